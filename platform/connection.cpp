@@ -1,0 +1,205 @@
+#include "connection.h"
+
+#include "errors.h"
+#include "query.h"
+
+#include <QGlobalStatic>
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+
+namespace Platform {
+
+namespace {
+using Registry = QHash<QString, Connection *>;
+Q_GLOBAL_STATIC(Registry, registry)
+
+QString key(const QString &alias)
+{
+    return alias.trimmed().toUpper();
+}
+} // namespace
+
+Connection::Connection(const QString &alias, QObject *parent)
+    : QObject(parent), m_alias(alias), m_dialect(std::make_unique<SqlDialect>())
+{
+    setObjectName(alias);
+    registry()->insert(key(alias), this);
+}
+
+Connection::~Connection()
+{
+    close();
+    if (registry.exists() && registry()->value(key(m_alias)) == this)
+        registry()->remove(key(m_alias));
+}
+
+Connection *Connection::find(const QString &alias)
+{
+    return registry()->value(key(alias), nullptr);
+}
+
+Connection &Connection::byAlias(const QString &alias)
+{
+    if (Connection *c = find(alias))
+        return *c;
+    throw DatabaseError(QStringLiteral("Conexão \"%1\" não encontrada.").arg(alias));
+}
+
+void Connection::setParams(const QStringList &lines)
+{
+    if (m_connected)
+        throw DatabaseError(QStringLiteral("Não é possível alterar os parâmetros de uma conexão aberta."));
+    m_params = lines;
+}
+
+QString Connection::param(const QString &name) const
+{
+    for (const QString &line : m_params) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString lineName = eq < 0 ? line : line.left(eq);
+        if (lineName.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString(u""_qs) : line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Connection::adopt(const QString &qtConnectionName)
+{
+    close();
+    QSqlDatabase database = QSqlDatabase::database(qtConnectionName, false);
+    if (!database.isValid() || !database.isOpen())
+        throw DatabaseError(
+            QStringLiteral("A conexão \"%1\" do programa hospedeiro não existe ou não está aberta.").arg(qtConnectionName));
+    auto dialect = SqlDialect::forDriver(database.driverName());
+    dialect->attach(database);
+    m_database = database;
+    m_dialect = std::move(dialect);
+    m_adopted = true;
+    m_connected = true;
+}
+
+void Connection::open()
+{
+    close();
+    if (!m_opener)
+        throw DatabaseError(QStringLiteral("A conexão \"%1\" não tem servidor nem usuário definidos.").arg(m_alias));
+    QSqlDatabase database = m_opener(*this);
+    if (!database.isOpen())
+        throw DatabaseError(database.lastError().text());
+    auto dialect = SqlDialect::forDriver(database.driverName());
+    dialect->attach(database);
+    m_database = database;
+    m_ownConnectionName = database.connectionName();
+    m_dialect = std::move(dialect);
+    m_adopted = false;
+    m_connected = true;
+    if (m_afterConnect) {
+        try {
+            m_afterConnect(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::ensureConnected()
+{
+    if (!m_connected)
+        open();
+}
+
+void Connection::close()
+{
+    const auto queries = m_queries;
+    for (Query *q : queries)
+        q->close();
+    m_queries.clear();
+    if (m_connected && !m_adopted && m_inTransaction && m_database.isOpen()) {
+        try {
+            m_dialect->rollback(m_database);
+        } catch (const DatabaseError &) {
+            // closing discards the work anyway
+        }
+    }
+    m_inTransaction = false;
+    m_connected = false;
+    m_adopted = false;
+    m_database = QSqlDatabase();
+    m_dialect = std::make_unique<SqlDialect>();
+    if (!m_ownConnectionName.isEmpty()) {
+        {
+            QSqlDatabase own = QSqlDatabase::database(m_ownConnectionName, false);
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(m_ownConnectionName);
+        m_ownConnectionName.clear();
+    }
+}
+
+SqlDialect &Connection::dialect() const
+{
+    return *m_dialect;
+}
+
+void Connection::startTransaction()
+{
+    ensureConnected();
+    if (m_inTransaction)
+        throw DatabaseError(QStringLiteral("Já existe uma transação em andamento na conexão \"%1\".").arg(m_alias));
+    m_dialect->begin(m_database);
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction)
+        return;
+    m_dialect->commit(m_database);
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    m_dialect->rollback(m_database);
+}
+
+void Connection::commitWork()
+{
+    if (!m_inTransaction)
+        return;
+    m_dialect->commit(m_database);
+    m_dialect->begin(m_database);
+}
+
+TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+{
+    if (!connection.inTransaction()) {
+        connection.startTransaction();
+        m_owns = true;
+    }
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_owns && !m_done) {
+        try {
+            m_connection.rollback();
+        } catch (...) {
+            // a destructor never throws; the connection reports the state on its next use
+        }
+    }
+}
+
+void TransactionGuard::commit()
+{
+    if (m_owns && !m_done)
+        m_connection.commit();
+    m_done = true;
+}
+
+} // namespace Platform

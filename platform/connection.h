@@ -1,0 +1,105 @@
+#pragma once
+
+#include "sqldialect.h"
+
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+class Query;
+
+// A database connection of the library, found by its alias (letter case ignored).
+// It either adopts a connection that the host registered with Qt SQL, sharing it
+// and never closing it, or opens one of its own through an opener from its
+// parameter list (NAME=VALUE lines).
+class Connection : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Opener = std::function<QSqlDatabase(Connection &)>;
+
+    explicit Connection(const QString &alias, QObject *parent = nullptr);
+    ~Connection() override;
+
+    static Connection *find(const QString &alias);
+    // Throws DatabaseError naming the alias when no connection has it.
+    static Connection &byAlias(const QString &alias);
+
+    QString alias() const { return m_alias; }
+
+    QStringList params() const { return m_params; }
+    // Refused while connected, as the connection component of the host platform does.
+    void setParams(const QStringList &lines);
+    // The value of the first line NAME=..., letter case of NAME ignored; null when absent.
+    QString param(const QString &name) const;
+
+    // Shares the host's open connection registered with Qt SQL under that name.
+    void adopt(const QString &qtConnectionName);
+    // Opens a connection of its own with the opener, then runs afterConnect.
+    void open();
+    // Closes the queries on it; lets go of an adopted connection, closes an own one.
+    void close();
+    bool isConnected() const { return m_connected; }
+    bool isAdopted() const { return m_adopted; }
+    // Opens through the opener when not connected.
+    void ensureConnected();
+
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    void setAfterConnect(std::function<void(Connection &)> step) { m_afterConnect = std::move(step); }
+
+    QSqlDatabase database() const { return m_database; }
+    SqlDialect &dialect() const;
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+    // A COMMIT inside a server block: ends the open work; a transaction of the
+    // library carries on in a new one, as on the server.
+    void commitWork();
+
+private:
+    friend class Query;
+    void attachQuery(Query *query) { m_queries.insert(query); }
+    void detachQuery(Query *query) { m_queries.remove(query); }
+
+    QString m_alias;
+    QStringList m_params;
+    QSqlDatabase m_database;
+    std::unique_ptr<SqlDialect> m_dialect;
+    QString m_ownConnectionName;
+    bool m_connected = false;
+    bool m_adopted = false;
+    bool m_inTransaction = false;
+    Opener m_opener;
+    std::function<void(Connection &)> m_afterConnect;
+    QSet<Query *> m_queries;
+};
+
+// Rolls back unless committed; a guard on a connection already in a transaction
+// joins it and leaves the outcome to the outer one.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(Connection &connection);
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard &) = delete;
+    TransactionGuard &operator=(const TransactionGuard &) = delete;
+
+    void commit();
+    bool owns() const { return m_owns; }
+
+private:
+    Connection &m_connection;
+    bool m_owns = false;
+    bool m_done = false;
+};
+
+} // namespace Platform

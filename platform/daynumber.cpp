@@ -1,0 +1,36 @@
+#include "daynumber.h"
+
+#include <cmath>
+
+namespace Platform::DayNumber {
+
+namespace {
+constexpr qint64 kEpochJulianDay = 2415019; // 1899-12-30
+constexpr double kMsecsPerDay = 86400000.0;
+} // namespace
+
+double fromDate(QDate date)
+{
+    return double(date.toJulianDay() - kEpochJulianDay);
+}
+
+double fromDateTime(const QDateTime &dateTime)
+{
+    return fromDate(dateTime.date()) + dateTime.time().msecsSinceStartOfDay() / kMsecsPerDay;
+}
+
+QDateTime toDateTime(double dayNumber)
+{
+    const double days = std::floor(dayNumber);
+    // Round to the millisecond so that 0.9999 of a day reads back as 23:59:51.360.
+    qint64 msecs = std::llround((dayNumber - days) * kMsecsPerDay);
+    qint64 wholeDays = qint64(days);
+    if (msecs >= qint64(kMsecsPerDay)) {
+        msecs -= qint64(kMsecsPerDay);
+        ++wholeDays;
+    }
+    return QDateTime(QDate::fromJulianDay(wholeDays + kEpochJulianDay),
+                     QTime::fromMSecsSinceStartOfDay(int(msecs)));
+}
+
+} // namespace Platform::DayNumber

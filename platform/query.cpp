@@ -1,0 +1,438 @@
+#include "query.h"
+
+#include "connection.h"
+#include "daynumber.h"
+#include "errors.h"
+#include "sqltokenizer.h"
+
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace Platform {
+
+// ---- Field
+
+QString Field::asString() const
+{
+    if (m_value.isNull())
+        return QString();
+    switch (m_value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = m_value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(m_value.toDouble(), 'g', 15);
+    default:
+        return m_value.toString();
+    }
+}
+
+double Field::asFloat() const
+{
+    if (m_value.isNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::QDateTime:
+        return DayNumber::fromDateTime(m_value.toDateTime());
+    case QMetaType::QString: {
+        const QString text = m_value.toString().trimmed();
+        bool ok = false;
+        double d = text.toDouble(&ok);
+        if (!ok)
+            d = QString(text).replace(u',', u'.').toDouble(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' não é um valor numérico válido").arg(text));
+        return d;
+    }
+    default:
+        return m_value.toDouble();
+    }
+}
+
+qint64 Field::asInteger() const
+{
+    if (m_value.isNull())
+        return 0;
+    switch (m_value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return m_value.toLongLong();
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 v = m_value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return v;
+        return std::llround(asFloat());
+    }
+    default:
+        return std::llround(asFloat());
+    }
+}
+
+QDateTime Field::asDateTime() const
+{
+    if (m_value.isNull())
+        return QDateTime();
+    switch (m_value.typeId()) {
+    case QMetaType::QDateTime:
+        return m_value.toDateTime();
+    case QMetaType::QDate:
+        return m_value.toDate().startOfDay();
+    case QMetaType::QString: {
+        const QString text = m_value.toString().trimmed();
+        for (const char *format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "dd/MM/yyyy"}) {
+            const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
+            if (dt.isValid())
+                return dt;
+        }
+        const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+        if (iso.isValid())
+            return iso;
+        throw Error(QStringLiteral("'%1' não é uma data válida").arg(text));
+    }
+    default:
+        return DayNumber::toDateTime(m_value.toDouble());
+    }
+}
+
+// ---- Query
+
+Query::Query(QString alias) : m_alias(std::move(alias)) {}
+
+Query::~Query()
+{
+    forgetConnection();
+}
+
+Connection &Query::connection() const
+{
+    return Connection::byAlias(m_alias);
+}
+
+void Query::setSql(const QStringList &lines)
+{
+    m_lines = lines;
+    textChanged();
+}
+
+void Query::setSql(const QString &text)
+{
+    setSql(text.split(u'\n'));
+}
+
+void Query::addLine(const QString &line)
+{
+    m_lines.append(line);
+    textChanged();
+}
+
+void Query::clearSql()
+{
+    m_lines.clear();
+    textChanged();
+}
+
+void Query::textChanged()
+{
+    close();
+    m_values.clear();
+    m_paramNames = Sql::parameterNames(Sql::tokenize(text()));
+}
+
+void Query::setParam(const QString &name, const QVariant &value)
+{
+    if (!m_paramNames.contains(name, Qt::CaseInsensitive))
+        throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado.").arg(name));
+    m_values.insert(name.toUpper(), value);
+}
+
+QVariant Query::param(const QString &name) const
+{
+    return m_values.value(name.toUpper());
+}
+
+void Query::open()
+{
+    run(true);
+}
+
+void Query::exec()
+{
+    run(false);
+}
+
+void Query::close()
+{
+    if (m_query)
+        m_query->finish();
+    m_open = false;
+    m_eof = m_bof = true;
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_dateColumns.clear();
+}
+
+void Query::forgetConnection()
+{
+    close();
+    m_query.reset();
+    m_preparedText.clear();
+    if (m_attached)
+        m_attached->detachQuery(this);
+    m_attached = nullptr;
+}
+
+void Query::run(bool wantRows)
+{
+    close();
+    Connection &c = connection();
+    c.ensureConnected();
+    if (m_attached != &c) {
+        forgetConnection();
+        m_attached = &c;
+        c.attachQuery(this);
+    }
+    for (const QString &name : std::as_const(m_paramNames))
+        if (!m_values.contains(name.toUpper()))
+            throw DatabaseError(QStringLiteral("Parâmetro \"%1\" sem valor.").arg(name));
+
+    const SqlProgram program = c.dialect().translate(text());
+    m_rowsAffected = 0;
+    if (program.isBlock) {
+        if (wantRows)
+            throw DatabaseError(QStringLiteral("Um bloco não retorna registros."));
+        runBlock(c, program);
+        return;
+    }
+    QSqlQuery &q = execute(c, program.steps.first().statement, {}, true, m_query);
+    if (!wantRows) {
+        m_rowsAffected = q.numRowsAffected();
+        q.finish();
+        return;
+    }
+    if (!q.isSelect()) {
+        q.finish();
+        throw DatabaseError(QStringLiteral("A instrução não retorna registros."));
+    }
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) {
+        m_fieldNames.append(record.fieldName(i));
+        m_fieldIndex.insert(record.fieldName(i).toUpper(), i);
+    }
+    m_dateColumns = c.dialect().dateColumns(q);
+    m_open = true;
+    first();
+}
+
+QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
+                          std::unique_ptr<QSqlQuery> &holder)
+{
+    const SqlDialect &dialect = connection.dialect();
+    if (!reusable || !holder || m_preparedText != statement.text) {
+        holder = std::make_unique<QSqlQuery>(connection.database());
+        holder->setForwardOnly(!reusable);
+        if (!holder->prepare(statement.text)) {
+            const QSqlError error = holder->lastError();
+            holder.reset();
+            m_preparedText.clear();
+            throwDatabaseError(dialect, error);
+        }
+        if (reusable)
+            m_preparedText = statement.text;
+    }
+    QSqlQuery &q = *holder;
+    if (statement.positional) {
+        for (int i = 0; i < statement.placeholders.size(); ++i)
+            q.bindValue(i, dialect.toDatabase(resolve(statement.placeholders.at(i), row)));
+    } else {
+        for (const QString &name : statement.placeholders)
+            q.bindValue(u':' + name, dialect.toDatabase(resolve(name, row)));
+    }
+    if (!q.exec())
+        throwDatabaseError(dialect, q.lastError());
+    return q;
+}
+
+QVariant Query::resolve(const QString &placeholder, const Row &row) const
+{
+    const QString key = placeholder.toUpper();
+    if (placeholder.contains(u'.')) {
+        const auto it = row.constFind(key);
+        if (it == row.cend())
+            throw DatabaseError(QStringLiteral("PLS-00302: component '%1' must be declared").arg(key));
+        return *it;
+    }
+    return m_values.value(key);
+}
+
+void Query::runBlock(Connection &connection, const SqlProgram &program)
+{
+    // The block is atomic as on the server: its work since the last COMMIT in it
+    // is undone when it fails.
+    SqlDialect &dialect = connection.dialect();
+    QSqlDatabase db = connection.database();
+    const bool owns = !connection.inTransaction();
+    auto raw = [&](const QString &sql) {
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            throwDatabaseError(dialect, q.lastError());
+    };
+    if (owns)
+        dialect.begin(db);
+    else
+        raw(QStringLiteral("SAVEPOINT ora_block"));
+    try {
+        runSteps(connection, program.steps, {}, owns);
+    } catch (...) {
+        try {
+            if (owns) {
+                dialect.rollback(db);
+            } else {
+                raw(QStringLiteral("ROLLBACK TO ora_block"));
+                raw(QStringLiteral("RELEASE ora_block"));
+            }
+        } catch (const DatabaseError &) {
+            // the block's own failure is the one to report
+        }
+        throw;
+    }
+    if (owns)
+        dialect.commit(db);
+    else
+        raw(QStringLiteral("RELEASE ora_block"));
+}
+
+void Query::runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction)
+{
+    for (const SqlStep &step : steps) {
+        switch (step.kind) {
+        case SqlStep::Kind::Commit:
+            if (ownsTransaction) {
+                connection.dialect().commit(connection.database());
+                connection.dialect().begin(connection.database());
+            } else {
+                connection.commitWork();
+                QSqlQuery q(connection.database());
+                if (!q.exec(QStringLiteral("SAVEPOINT ora_block")))
+                    throwDatabaseError(connection.dialect(), q.lastError());
+            }
+            break;
+        case SqlStep::Kind::Statement: {
+            std::unique_ptr<QSqlQuery> holder;
+            QSqlQuery &q = execute(connection, step.statement, row, false, holder);
+            m_rowsAffected += std::max(0, q.numRowsAffected());
+            break;
+        }
+        case SqlStep::Kind::Loop: {
+            // Rows are read before the body runs, as the server's cursor sees
+            // the data as of its opening, and a COMMIT in the body may not
+            // invalidate it.
+            QList<Row> rows;
+            {
+                std::unique_ptr<QSqlQuery> holder;
+                QSqlQuery &cursor = execute(connection, step.statement, row, false, holder);
+                const QSqlRecord record = cursor.record();
+                const QString prefix = step.loopVariable.toUpper() + u'.';
+                while (cursor.next()) {
+                    Row r = row;
+                    for (int i = 0; i < record.count(); ++i)
+                        r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
+                    rows.append(r);
+                }
+            }
+            for (const Row &r : std::as_const(rows))
+                runSteps(connection, step.body, r, ownsTransaction);
+            break;
+        }
+        }
+    }
+}
+
+bool Query::first()
+{
+    if (!m_open)
+        return false;
+    m_bof = true;
+    m_eof = !m_query->first();
+    return !m_eof;
+}
+
+bool Query::next()
+{
+    if (!m_open || m_eof)
+        return false;
+    if (m_query->next()) {
+        m_bof = false;
+        return true;
+    }
+    m_eof = true;
+    m_query->last(); // the last row stays current, as at the end of a dataset
+    return false;
+}
+
+bool Query::prior()
+{
+    if (!m_open || m_bof)
+        return false;
+    if (m_query->previous()) {
+        m_eof = false;
+        return true;
+    }
+    m_bof = true;
+    m_query->first();
+    return false;
+}
+
+bool Query::last()
+{
+    if (!m_open)
+        return false;
+    const bool any = m_query->last();
+    m_eof = true;
+    m_bof = !any;
+    return any;
+}
+
+bool Query::isEmpty() const
+{
+    return !m_open || (m_eof && m_bof && !m_query->isValid());
+}
+
+bool Query::hasField(const QString &name) const
+{
+    return m_fieldIndex.contains(name.toUpper());
+}
+
+Field Query::field(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name.toUpper());
+    if (it == m_fieldIndex.cend())
+        throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name));
+    return field(*it);
+}
+
+Field Query::field(int index) const
+{
+    if (index < 0 || index >= m_fieldNames.size())
+        throw DatabaseError(QStringLiteral("Campo de índice %1 não encontrado.").arg(index));
+    QVariant value;
+    if (m_open && m_query->isValid()) {
+        value = m_query->value(index);
+        if (m_dateColumns.value(index) && !value.isNull()
+            && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
+                || value.typeId() == QMetaType::Int))
+            value = DayNumber::toDateTime(value.toDouble());
+    }
+    return Field(m_fieldNames.at(index), value);
+}
+
+} // namespace Platform

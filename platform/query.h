@@ -1,0 +1,118 @@
+#pragma once
+
+#include "sqlprogram.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace Platform {
+
+class Connection;
+
+// One column of the current row.
+class Field
+{
+public:
+    Field(QString name, QVariant value) : m_name(std::move(name)), m_value(std::move(value)) {}
+
+    const QString &name() const { return m_name; }
+    const QVariant &value() const { return m_value; }
+    bool isNull() const { return m_value.isNull(); }
+    QString asString() const;      // empty for null; dates as dd/mm/yyyy[ hh:mm:ss]
+    double asFloat() const;        // 0 for null
+    qint64 asInteger() const;      // 0 for null; numbers rounded
+    QDateTime asDateTime() const;  // invalid for null; numbers are day numbers
+
+private:
+    QString m_name;
+    QVariant m_value;
+};
+
+// A statement of the server's SQL on a connection found by alias: its text as
+// lines, :name parameters (every occurrence carries the value), open for rows or
+// exec for none, and a cursor over the rows. A query that is freed closes itself.
+// Failures are DatabaseError with the server's message.
+class Query
+{
+public:
+    explicit Query(QString alias = QStringLiteral("Data_Base"));
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    QString alias() const { return m_alias; }
+    Connection &connection() const;
+
+    // Changing the text closes the query and forgets the parameters' values.
+    void setSql(const QStringList &lines);
+    void setSql(const QString &text);
+    void addLine(const QString &line);
+    void clearSql();
+    const QStringList &sql() const { return m_lines; }
+    QString text() const { return m_lines.join(u'\n'); }
+    QStringList paramNames() const { return m_paramNames; }
+
+    void setParam(const QString &name, const QVariant &value);
+    void setText(const QString &name, const QString &value) { setParam(name, value); }
+    void setInteger(const QString &name, qint64 value) { setParam(name, QVariant(qlonglong(value))); }
+    void setFloat(const QString &name, double value) { setParam(name, value); }
+    void setDateTime(const QString &name, const QDateTime &value) { setParam(name, value); }
+    void setNull(const QString &name) { setParam(name, QVariant()); }
+    QVariant param(const QString &name) const;
+
+    void open();
+    void exec();
+    void close();
+    bool isOpen() const { return m_open; }
+    int rowsAffected() const { return m_rowsAffected; }
+
+    bool first();
+    bool next();
+    bool prior();
+    bool last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const;
+
+    QStringList fieldNames() const { return m_fieldNames; }
+    int fieldCount() const { return int(m_fieldNames.size()); }
+    bool hasField(const QString &name) const;
+    Field field(const QString &name) const;
+    Field field(int index) const;
+
+private:
+    friend class Connection;
+    using Row = QHash<QString, QVariant>; // loop values by "R.COLUMN"
+
+    void textChanged();
+    void run(bool wantRows);
+    void runBlock(Connection &connection, const SqlProgram &program);
+    void runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction);
+    QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
+                       std::unique_ptr<QSqlQuery> &holder);
+    QVariant resolve(const QString &placeholder, const Row &row) const;
+    void forgetConnection();
+
+    QString m_alias;
+    QStringList m_lines;
+    QStringList m_paramNames;
+    QHash<QString, QVariant> m_values; // by upper-case name
+    Connection *m_attached = nullptr;
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_preparedText;
+    QStringList m_fieldNames;
+    QHash<QString, int> m_fieldIndex; // by upper-case name
+    QList<bool> m_dateColumns;
+    bool m_open = false;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_rowsAffected = 0;
+};
+
+} // namespace Platform

@@ -1,0 +1,67 @@
+#include "sqldialect.h"
+
+#include "errors.h"
+#include "sqlitedialect.h"
+#include "sqltokenizer.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Platform {
+
+std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
+{
+    if (driverName.startsWith(QLatin1StringView("QSQLITE")))
+        return std::make_unique<SqliteDialect>();
+    return std::make_unique<SqlDialect>();
+}
+
+void SqlDialect::attach(QSqlDatabase) {}
+
+SqlProgram SqlDialect::translate(const QString &sql) const
+{
+    SqlStatement statement;
+    statement.text = sql;
+    statement.positional = false;
+    for (const Sql::Token &t : Sql::tokenize(sql))
+        if (t.kind == Sql::TokenKind::Parameter)
+            statement.placeholders.append(t.text);
+    SqlProgram program;
+    program.steps.append(SqlStep{SqlStep::Kind::Statement, statement, {}, {}});
+    return program;
+}
+
+QList<bool> SqlDialect::dateColumns(const QSqlQuery &query) const
+{
+    return QList<bool>(query.record().count(), false);
+}
+
+void SqlDialect::begin(QSqlDatabase database)
+{
+    if (!database.transaction())
+        throwDatabaseError(*this, database.lastError());
+}
+
+void SqlDialect::commit(QSqlDatabase database)
+{
+    if (!database.commit())
+        throwDatabaseError(*this, database.lastError());
+}
+
+void SqlDialect::rollback(QSqlDatabase database)
+{
+    if (!database.rollback())
+        throwDatabaseError(*this, database.lastError());
+}
+
+QString SqlDialect::errorText(const QSqlError &error) const
+{
+    return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
+void throwDatabaseError(const SqlDialect &dialect, const QSqlError &error)
+{
+    throw DatabaseError(dialect.errorText(error));
+}
+
+} // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sqlprogram.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+
+namespace Platform {
+
+// What differs between database servers. The statements of the system are written
+// in the ERP server's SQL (Oracle); the base class hands them to the driver
+// unchanged, a subclass rewrites what its engine lacks.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // Chosen by the Qt driver name of the connection ("QSQLITE", "QOCI", ...).
+    static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
+
+    // Prepares a connection that the library starts to use (functions, settings).
+    virtual void attach(QSqlDatabase database);
+
+    virtual SqlProgram translate(const QString &sql) const;
+
+    // A bound value as the engine should receive it.
+    virtual QVariant toDatabase(const QVariant &value) const { return value; }
+    // Which result columns hold dates that the engine does not report as such.
+    virtual QList<bool> dateColumns(const QSqlQuery &query) const;
+
+    virtual void begin(QSqlDatabase database);
+    virtual void commit(QSqlDatabase database);
+    virtual void rollback(QSqlDatabase database);
+
+    // The server's message for a failure, as the operator's catalogue expects it.
+    virtual QString errorText(const QSqlError &error) const;
+};
+
+// Raises the database's own message when a call on the connection failed.
+[[noreturn]] void throwDatabaseError(const SqlDialect &dialect, const QSqlError &error);
+
+} // namespace Platform

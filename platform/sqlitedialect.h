@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sqldialect.h"
+#include "sqltokenizer.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace Platform {
+
+// Lets the embedded SQLite database run the server's (Oracle's) statements unchanged.
+//
+// The ERP's schemas live in one database file, a table `schema.table` being the
+// table `schema__table`, so that every transaction is atomic and readers never
+// block writers (WAL). Server routines are SQLite functions named by the routine's
+// dotted name with each dot written `__`; whoever opens the connection registers
+// them. A sequence `owner.name` is the row `name` of the table `owner.ORA_SEQUENCES`.
+class SqliteDialect : public SqlDialect
+{
+public:
+    void attach(QSqlDatabase database) override;
+    SqlProgram translate(const QString &sql) const override;
+    QVariant toDatabase(const QVariant &value) const override;
+    QList<bool> dateColumns(const QSqlQuery &query) const override;
+    void begin(QSqlDatabase database) override;
+    void commit(QSqlDatabase database) override;
+    void rollback(QSqlDatabase database) override;
+    QString errorText(const QSqlError &error) const override;
+
+    // The engine's name of a known table ("torvi_pcp__lote_entrada"), lower case.
+    bool isKnownTable(const QString &engineName) const;
+
+private:
+    friend class SqliteRewriter;
+    void learnTable(const QString &engineName) const;
+
+    mutable QSet<QString> m_tables;
+    mutable QHash<QString, SqlProgram> m_cache;
+};
+
+} // namespace Platform

@@ -1,0 +1,233 @@
+#include "sqlitefunctions.h"
+
+#include "daynumber.h"
+#include "errors.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace Platform::Sqlite {
+
+namespace {
+
+QVariant fromValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(value));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                                          sqlite3_value_bytes(value)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
+                                   sqlite3_value_bytes(value)));
+    default:
+        return QVariant();
+    }
+}
+
+void setResult(sqlite3_context *context, const QVariant &value)
+{
+    const QVariant v = toEngine(value);
+    if (v.isNull()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        sqlite3_result_int64(context, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_result_double(context, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        sqlite3_result_blob64(context, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT,
+                              SQLITE_UTF8);
+    }
+    }
+}
+
+void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    auto *function = static_cast<ScalarFunction *>(sqlite3_user_data(context));
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args.append(fromValue(argv[i]));
+    try {
+        setResult(context, (*function)(args));
+    } catch (const Error &e) {
+        const QByteArray message = e.message().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(context, "unknown failure in a server routine", -1);
+    }
+}
+
+void destroyFunction(void *p)
+{
+    delete static_cast<ScalarFunction *>(p);
+}
+
+[[noreturn]] void fail(sqlite3 *db)
+{
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
+sqlite3 *handle(const QSqlDatabase &database)
+{
+    if (!database.isOpen() || !database.driverName().startsWith(QLatin1StringView("QSQLITE")))
+        throw DatabaseError(QStringLiteral("A conexão não é um banco SQLite aberto."));
+    const QVariant h = database.driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(QStringLiteral("A conexão não é um banco SQLite aberto."));
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
+void addFunction(sqlite3 *db, const QString &name, int argCount, ScalarFunction function, bool deterministic)
+{
+    auto *userData = new ScalarFunction(std::move(function));
+    const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
+    const int rc = sqlite3_create_function_v2(db, name.toUtf8().constData(), argCount, flags, userData,
+                                              callFunction, nullptr, nullptr, destroyFunction);
+    if (rc != SQLITE_OK) // sqlite3_create_function_v2 calls the destructor itself on failure
+        fail(db);
+}
+
+QVariant toEngine(const QVariant &value)
+{
+    if (value.isNull())
+        return QVariant();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return DayNumber::fromDateTime(value.toDateTime());
+    case QMetaType::QDate:
+        return DayNumber::fromDate(value.toDate());
+    case QMetaType::Bool:
+        return qlonglong(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        fail(db);
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    const QVariant v = toEngine(value);
+    int rc;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(m_db);
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    fail(m_db);
+}
+
+QVariant Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index)),
+                                          sqlite3_column_bytes(m_stmt, index)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, index)),
+                                   sqlite3_column_bytes(m_stmt, index)));
+    default:
+        return QVariant();
+    }
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    Statement statement(db, sql);
+    statement.bindAll(values);
+    QVariant first;
+    if (statement.step()) {
+        first = statement.column(0);
+        while (statement.step()) {}
+    }
+    return first;
+}
+
+} // namespace Platform::Sqlite

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+// A statement ready for the driver, with its placeholders in order. A placeholder
+// names a parameter of the query or, inside a cursor loop, a column of the loop's
+// row written "r.column".
+struct SqlStatement
+{
+    QString text;
+    QStringList placeholders;
+    bool positional = true; // '?' placeholders; otherwise the driver binds :name itself
+};
+
+// What one query text becomes for a driver: one statement, or the steps of an
+// anonymous block that the query layer runs itself.
+struct SqlStep
+{
+    enum class Kind { Statement, Commit, Loop };
+    Kind kind = Kind::Statement;
+    SqlStatement statement;  // Statement; the cursor query of a Loop
+    QString loopVariable;    // Loop
+    QList<SqlStep> body;     // Loop
+};
+
+struct SqlProgram
+{
+    QList<SqlStep> steps;
+    bool isBlock = false;
+};
+
+} // namespace Platform

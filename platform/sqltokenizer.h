@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A lexer for the server's SQL, enough to rewrite statements without touching
+// string literals, quoted names or comments, and to find the :name parameters.
+namespace Platform::Sql {
+
+enum class TokenKind { Word, QuotedName, String, Number, Parameter, Comment, Space, Punct };
+
+struct Token
+{
+    TokenKind kind;
+    QString text; // exactly as written; for a Parameter the name without the colon
+
+    bool is(TokenKind k) const { return kind == k; }
+    bool isWord(QLatin1StringView word) const
+    {
+        return kind == TokenKind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
+    bool isPunct(QLatin1StringView p) const { return kind == TokenKind::Punct && text == p; }
+    bool isName() const { return kind == TokenKind::Word || kind == TokenKind::QuotedName; }
+    bool isBlank() const { return kind == TokenKind::Space || kind == TokenKind::Comment; }
+};
+
+using Tokens = QList<Token>;
+
+Tokens tokenize(const QString &sql);
+
+// The text back, parameters written as :name.
+QString join(const Tokens &tokens);
+
+// The distinct parameter names in order of first appearance (case kept as first written).
+QStringList parameterNames(const Tokens &tokens);
+
+// Splits a script into statements at semicolons outside parentheses; a
+// CREATE TRIGGER keeps its BEGIN ... END; body. Blank statements are dropped.
+QStringList splitScript(const QString &script);
+
+} // namespace Platform::Sql

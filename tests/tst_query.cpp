@@ -1,0 +1,300 @@
+// The query layer: connections by alias, parameters, values, the cursor, transactions.
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "support/testdatabase.h"
+
+#include <QtTest>
+
+using namespace Platform;
+
+class tst_Query : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aliasIgnoresLetterCase();
+    void unknownAliasFails();
+    void paramsAreLinesLookedUpByName();
+    void paramsRefusedWhileConnected();
+    void typedValuesRoundTrip_data();
+    void typedValuesRoundTrip();
+    void unknownOrUnboundParameterFails();
+    void cursorWalksRows();
+    void emptyResultIsAtEof();
+    void fieldLookupIgnoresCase();
+    void openOfAStatementWithoutRowsFails();
+    void guardRollsBackUnlessCommitted();
+    void nestedGuardJoinsTheOuterTransaction();
+    void failureCarriesTheServerMessage();
+    void freedQueryReleasesItsReadLock();
+    void closingLetsGoWithoutClosingTheHost();
+    void adoptingAnUnknownConnectionFails();
+
+private:
+    int count(const QString &where = QString());
+    std::unique_ptr<TestDatabase> m_db;
+};
+
+int tst_Query::count(const QString &where)
+{
+    Query q;
+    q.setSql(QStringLiteral("select count(*) n from torvi.item ") + where);
+    q.open();
+    return int(q.field(QStringLiteral("n")).asInteger());
+}
+
+void tst_Query::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    Query q;
+    q.setSql(QStringLiteral("CREATE TABLE torvi.ITEM (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(50), VALOR NUMBER, "
+                            "QUANDO DATE)"));
+    q.exec();
+    q.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto, valor, quando) VALUES (:id, :t, :v, :d)"));
+    for (int i = 1; i <= 3; ++i) {
+        q.setInteger(QStringLiteral("id"), i);
+        q.setText(QStringLiteral("t"), QStringLiteral("item %1").arg(i));
+        q.setFloat(QStringLiteral("v"), i * 1.5);
+        q.setDateTime(QStringLiteral("d"), QDateTime(QDate(2026, 1, i), QTime(10, 0)));
+        q.exec();
+    }
+}
+
+void tst_Query::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_Query::aliasIgnoresLetterCase()
+{
+    QCOMPARE(&Connection::byAlias(QStringLiteral("data_base")), m_db->connection.get());
+    Query q(QStringLiteral("DATA_BASE"));
+    q.setSql(QStringLiteral("select texto from torvi.item where id = 2"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("TEXTO")).asString(), QStringLiteral("item 2"));
+}
+
+void tst_Query::unknownAliasFails()
+{
+    Query q(QStringLiteral("Outra_Base"));
+    q.setSql(QStringLiteral("select 1 from dual"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+void tst_Query::paramsAreLinesLookedUpByName()
+{
+    Connection c(QStringLiteral("Param_Test"));
+    c.setParams({QStringLiteral("LANGUAGE=3"), QStringLiteral("DEFAULT COMPANY=12"), QStringLiteral("language=9"),
+                 QStringLiteral("EMPTY=")});
+    QCOMPARE(c.param(QStringLiteral("Language")), QStringLiteral("3"));
+    QCOMPARE(c.param(QStringLiteral("default company")), QStringLiteral("12"));
+    QVERIFY(!c.param(QStringLiteral("EMPTY")).isNull());
+    QVERIFY(c.param(QStringLiteral("MISSING")).isNull());
+}
+
+void tst_Query::paramsRefusedWhileConnected()
+{
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->connection->setParams({QStringLiteral("A=1")}));
+    m_db->connection->close();
+    m_db->connection->setParams({QStringLiteral("A=1")});
+    QCOMPARE(m_db->connection->params(), QStringList{QStringLiteral("A=1")});
+}
+
+void tst_Query::typedValuesRoundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("asString");
+    QTest::newRow("text") << QVariant(QStringLiteral("D'Ávila \"x\" -- /* \\")) << "D'Ávila \"x\" -- /* \\";
+    QTest::newRow("integer") << QVariant(qlonglong(12345678901)) << "12345678901";
+    QTest::newRow("float") << QVariant(0.125) << "0.125";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2026, 12, 15), QTime(23, 59, 59))) << "15/12/2026 23:59:59";
+    QTest::newRow("date at midnight") << QVariant(QDateTime(QDate(2026, 2, 28), QTime(0, 0))) << "28/02/2026";
+    QTest::newRow("null") << QVariant() << "";
+}
+
+void tst_Query::typedValuesRoundTrip()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, asString);
+    const bool isDate = value.typeId() == QMetaType::QDateTime;
+    Query q;
+    q.setSql(isDate ? QStringLiteral("UPDATE torvi.item SET quando = :v WHERE id = 1")
+                    : QStringLiteral("UPDATE torvi.item SET texto = :v WHERE id = 1"));
+    q.setParam(QStringLiteral("v"), value);
+    q.exec();
+    q.setSql(isDate ? QStringLiteral("select quando v from torvi.item where id = 1")
+                    : QStringLiteral("select texto v from torvi.item where id = 1"));
+    q.open();
+    const Field f = q.field(QStringLiteral("v"));
+    QCOMPARE(f.asString(), asString);
+    QCOMPARE(f.isNull(), value.isNull());
+    if (isDate)
+        QCOMPARE(f.asDateTime(), value.toDateTime());
+}
+
+void tst_Query::unknownOrUnboundParameterFails()
+{
+    Query q;
+    q.setSql(QStringLiteral("select texto from torvi.item where id = :id and valor > :minimo"));
+    QCOMPARE(q.paramNames(), (QStringList{QStringLiteral("id"), QStringLiteral("minimo")}));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.setInteger(QStringLiteral("outro"), 1));
+    q.setInteger(QStringLiteral("ID"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+void tst_Query::cursorWalksRows()
+{
+    Query q;
+    q.addLine(QStringLiteral("select id, texto"));
+    q.addLine(QStringLiteral("  from torvi.item"));
+    q.addLine(QStringLiteral(" order by id"));
+    q.open();
+    QVERIFY(!q.eof());
+    QVERIFY(q.bof());
+    QStringList seen;
+    for (; !q.eof(); q.next())
+        seen.append(q.field(QStringLiteral("id")).asString());
+    QCOMPARE(seen, (QStringList{"1", "2", "3"}));
+    QCOMPARE(q.field(QStringLiteral("id")).asInteger(), 3); // the last row stays current
+    QVERIFY(q.first());
+    QCOMPARE(q.field(QStringLiteral("id")).asInteger(), 1);
+    QVERIFY(q.last());
+    QVERIFY(q.eof());
+    QCOMPARE(q.field(QStringLiteral("texto")).asString(), QStringLiteral("item 3"));
+    QVERIFY(q.prior());
+    QCOMPARE(q.field(QStringLiteral("id")).asInteger(), 2);
+    q.close();
+    QVERIFY(!q.isOpen());
+}
+
+void tst_Query::emptyResultIsAtEof()
+{
+    Query q;
+    q.setSql(QStringLiteral("select id, texto from torvi.item where id < 0"));
+    q.open();
+    QVERIFY(q.eof());
+    QVERIFY(q.isEmpty());
+    QVERIFY(!q.next());
+    QVERIFY(q.field(QStringLiteral("texto")).isNull());
+    QCOMPARE(q.field(QStringLiteral("id")).asInteger(), 0);
+    QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("TEXTO")})); // as declared
+}
+
+void tst_Query::fieldLookupIgnoresCase()
+{
+    Query q;
+    q.setSql(QStringLiteral("select id \"Id\", valor from torvi.item where id = 2"));
+    q.open();
+    QCOMPARE(q.field(QStringLiteral("ID")).asInteger(), 2);
+    QCOMPARE(q.field(QStringLiteral("Valor")).asFloat(), 3.0);
+    QVERIFY(q.hasField(QStringLiteral("VALOR")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.field(QStringLiteral("nenhum")));
+}
+
+void tst_Query::openOfAStatementWithoutRowsFails()
+{
+    Query q;
+    q.setSql(QStringLiteral("UPDATE torvi.item SET valor = 0 WHERE id = 1"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+void tst_Query::guardRollsBackUnlessCommitted()
+{
+    Connection &c = *m_db->connection;
+    {
+        TransactionGuard guard(c);
+        QVERIFY(c.inTransaction());
+        Query q;
+        q.setSql(QStringLiteral("DELETE torvi.item WHERE id = 1"));
+        q.exec();
+        QCOMPARE(count(), 2);
+    }
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(count(), 3);
+    {
+        TransactionGuard guard(c);
+        Query q;
+        q.setSql(QStringLiteral("DELETE torvi.item WHERE id = 1"));
+        q.exec();
+        guard.commit();
+    }
+    QCOMPARE(count(), 2);
+}
+
+void tst_Query::nestedGuardJoinsTheOuterTransaction()
+{
+    Connection &c = *m_db->connection;
+    TransactionGuard outer(c);
+    {
+        TransactionGuard inner(c);
+        QVERIFY(!inner.owns());
+        Query q;
+        q.setSql(QStringLiteral("DELETE torvi.item WHERE id = 2"));
+        q.exec();
+        inner.commit();
+    }
+    QVERIFY(c.inTransaction());
+    c.rollback();
+    QCOMPARE(count(), 3);
+}
+
+void tst_Query::failureCarriesTheServerMessage()
+{
+    Query q;
+    q.setSql(QStringLiteral("INSERT INTO torvi.item (id) VALUES (1)"));
+    try {
+        q.exec();
+        QFAIL("a duplicate key must fail");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("UNIQUE constraint failed: torvi.ITEM.ID"));
+    }
+}
+
+void tst_Query::freedQueryReleasesItsReadLock()
+{
+    // With a rollback journal an unfinished read blocks every other writer.
+    QSqlQuery(m_db->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    writer.setDatabaseName(m_db->path());
+    writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+    QVERIFY(writer.open());
+    {
+        auto reader = std::make_unique<Query>();
+        reader->setSql(QStringLiteral("select id from torvi.item"));
+        reader->open();
+        QSqlQuery blocked(writer);
+        QVERIFY(!blocked.exec(QStringLiteral("UPDATE torvi__item SET valor = 9")));
+        reader.reset();
+        QSqlQuery free(writer);
+        QVERIFY2(free.exec(QStringLiteral("UPDATE torvi__item SET valor = 9")), qPrintable(free.lastError().text()));
+    }
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+void tst_Query::closingLetsGoWithoutClosingTheHost()
+{
+    Query q;
+    q.setSql(QStringLiteral("select id from torvi.item"));
+    q.open();
+    m_db->connection->close();
+    QVERIFY(!q.isOpen());
+    QVERIFY(!m_db->connection->isConnected());
+    QVERIFY(m_db->database().isOpen());
+    m_db->connection->adopt(m_db->qtName());
+    q.open();
+    QCOMPARE(q.field(0).asInteger(), 1);
+}
+
+void tst_Query::adoptingAnUnknownConnectionFails()
+{
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->connection->adopt(QStringLiteral("no-such-connection")));
+    QVERIFY(!m_db->connection->isConnected());
+}
+
+QTEST_GUILESS_MAIN(tst_Query)
+#include "tst_query.moc"

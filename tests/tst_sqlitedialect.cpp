@@ -1,0 +1,317 @@
+// Statements in the server's SQL run unchanged on the embedded SQLite database.
+#include "platform/daynumber.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "support/testdatabase.h"
+
+#include <QtTest>
+
+using namespace Platform;
+
+class tst_SqliteDialect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void statements_data();
+    void statements();
+    void fieldNamesKeepAccentedAliases();
+    void sysdateIsTheLocalClock();
+    void nextvalConsumesTheSequence();
+    void deleteWithoutFrom();
+    void blockCallsRoutinesWithBinds();
+    void blockLoopsOverCursorAndCommits();
+    void failingBlockLeavesNothing();
+    void failingBlockInsideTransactionKeepsEarlierWork();
+    void errors_data();
+    void errors();
+    void setRoleReachesTheServer();
+
+private:
+    QString scalar(const QString &sql, const QVariantMap &params = {});
+    void exec(const QString &sql, const QVariantMap &params = {});
+
+    std::unique_ptr<TestDatabase> m_db;
+    QStringList m_calls;
+};
+
+QString tst_SqliteDialect::scalar(const QString &sql, const QVariantMap &params)
+{
+    Query q;
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.field(0).asString();
+}
+
+void tst_SqliteDialect::exec(const QString &sql, const QVariantMap &params)
+{
+    Query q;
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.exec();
+}
+
+void tst_SqliteDialect::init()
+{
+    m_db = std::make_unique<TestDatabase>();
+    m_calls.clear();
+    sqlite3 *handle = Sqlite::handle(m_db->database());
+    Sqlite::addFunction(handle, QStringLiteral("torvi__pkg_teste__registra"), 2, [this](const QVariantList &a) {
+        m_calls.append(a.value(0).toString() + u'|' + a.value(1).toString());
+        return QVariant();
+    });
+    Sqlite::addFunction(handle, QStringLiteral("torvi__pkg_teste__falha"), 0, [](const QVariantList &) -> QVariant {
+        throw DatabaseError(QStringLiteral("ORA-20001: falhou"));
+    });
+    Sqlite::addFunction(handle, QStringLiteral("torvi__pkg_teste__empresa"), 0,
+                        [](const QVariantList &) { return QVariant(12); });
+    Sqlite::addFunction(handle, QStringLiteral("torvi_pcp__pkg_teste__move"), 2, [handle](const QVariantList &a) {
+        Sqlite::execute(handle, QStringLiteral("INSERT INTO torvi__movido (camara, caixa) VALUES (?, ?)"), a);
+        return QVariant();
+    });
+
+    for (const char *ddl : {
+             "CREATE TABLE torvi_mat.CAMARA (ID_CAMARA NUMBER PRIMARY KEY, CODIGO_CAMARA NUMBER, "
+             "DESCRICAO VARCHAR2(60), ATIVO NUMBER(1))",
+             "INSERT INTO torvi_mat.CAMARA VALUES (1, 10, 'Câmara Fria 1', 1)",
+             "INSERT INTO torvi_mat.CAMARA VALUES (2, 20, 'Túnel D''Ávila', 0)",
+             "CREATE TABLE torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA NUMBER PRIMARY KEY, "
+             "ID_CAMARA NUMBER, DATA DATE, DATA_SAIDA DATE)",
+             "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (1, 1, TO_DATE('15/12/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+             "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (2, 1, TO_DATE('15/12/2026 23:59:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+             "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (3, 2, TO_DATE('16/12/2026 00:00:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+             "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (4, 2, TO_DATE('14/12/2026 12:00:00', 'DD/MM/YYYY HH24:MI:SS'), SYSDATE)",
+             "CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
+             "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)",
+             "INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_TESTE', 0, 1)",
+             "CREATE TABLE torvi.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))",
+             "CREATE TABLE torvi.MOVIDO (CAMARA NUMBER, CAIXA VARCHAR2(30))",
+         })
+        exec(QString::fromUtf8(ddl));
+}
+
+void tst_SqliteDialect::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_SqliteDialect::statements_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QString>("expected");
+
+    const QDateTime afternoon(QDate(2026, 12, 15), QTime(14, 30));
+    QTest::newRow("USER") << "select user \"USER\" from dual" << QVariantMap() << "TESTER";
+    QTest::newRow("UID") << "select uid \"CODIGO_USER\" from dual" << QVariantMap() << "7";
+    QTest::newRow("literal keeps quotes, comments and colons")
+        << "select 'D''Ávila -- :nao /* x */' texto from dual" << QVariantMap() << "D'Ávila -- :nao /* x */";
+    QTest::newRow("quoted accented alias") << "select descricao \"Número Câmara\" from torvi_mat.camara where id_camara = :id"
+                                           << QVariantMap{{"id", 1}} << "Câmara Fria 1";
+    QTest::newRow("tag comment after the first keyword")
+        << "SELECT /*PRG# 6886*/ codigo_camara FROM torvi_mat.camara WHERE descricao = :d"
+        << QVariantMap{{"d", "Túnel D'Ávila"}} << "20";
+    QTest::newRow("every occurrence of a parameter, 0 = all")
+        << "select count(*) from torvi_mat.camara where id_camara = decode(:id, 0, id_camara, :id)"
+        << QVariantMap{{"id", 0}} << "2";
+    QTest::newRow("every occurrence of a parameter, one")
+        << "select count(*) from torvi_mat.camara where id_camara = decode(:id, 0, id_camara, :id)"
+        << QVariantMap{{"id", 2}} << "1";
+    QTest::newRow("numbered parameter") << "SELECT descricao FROM torvi_mat.camara WHERE codigo_camara = :1"
+                                        << QVariantMap{{"1", "20"}} << "Túnel D'Ávila";
+    QTest::newRow("date filter of one day")
+        << "select count(*) from torvi_pcp.enderecamento_caixa where data BETWEEN trunc(:DATA) AND (trunc(:DATA) + 0.9999)"
+        << QVariantMap{{"DATA", afternoon}} << "2";
+    QTest::newRow("date column read back as a date")
+        << "select data from torvi_pcp.enderecamento_caixa where id_enderecamento_caixa = 2" << QVariantMap()
+        << "15/12/2026 23:59:00";
+    QTest::newRow("ROWNUM = 1 of an ordered inner query")
+        << "select * from (select id_enderecamento_caixa from torvi_pcp.enderecamento_caixa order by data desc) "
+           "where rownum = 1"
+        << QVariantMap() << "3";
+    QTest::newRow("ROWNUM among other conditions")
+        << "select id_enderecamento_caixa from (select * from torvi_pcp.enderecamento_caixa e order by e.data) x "
+           "where x.id_camara = :c and rownum = 1"
+        << QVariantMap{{"c", 2}} << "4";
+    QTest::newRow("NVL and empty text as null") << "select nvl(:x, 'vazio') from dual" << QVariantMap{{"x", ""}} << "vazio";
+    QTest::newRow("Unicode UPPER") << "select upper('câmara') from dual" << QVariantMap() << "CÂMARA";
+    QTest::newRow("Unicode LOWER") << "select lower('ÁGUA') from dual" << QVariantMap() << "água";
+    QTest::newRow("LPAD") << "select lpad('7', 3, '0') from dual" << QVariantMap() << "007";
+    QTest::newRow("implied decimal of a collector mask")
+        << "select TO_NUMBER(:PESO , REPLACE('999V99' , 'V', '')) / (POWER(10 , LENGTH('999V99') - INSTR('999V99', 'V'))) from dual"
+        << QVariantMap{{"PESO", "12345"}} << "123.45";
+    QTest::newRow("TO_DATE and TO_CHAR") << "select to_char(to_date(:d, 'DD/MM/YYYY'), 'YYYY-MM-DD') from dual"
+                                         << QVariantMap{{"d", "05/03/2026"}} << "2026-03-05";
+    QTest::newRow("SUBSTR from position 0") << "select substr('abcdef', 0, 2) from dual" << QVariantMap() << "ab";
+    QTest::newRow("LIKE is case sensitive, lower")
+        << "select count(*) from torvi_mat.camara where descricao like 'câmara%'" << QVariantMap() << "0";
+    QTest::newRow("LIKE is case sensitive, exact")
+        << "select count(*) from torvi_mat.camara where descricao like 'Câmara%'" << QVariantMap() << "1";
+    QTest::newRow("window function")
+        << "select max(rn) from (select row_number() over (order by id_camara) rn from torvi_mat.camara)"
+        << QVariantMap() << "2";
+    QTest::newRow("table named by its own name")
+        << "select camara.codigo_camara from torvi_mat.camara where camara.id_camara = 1" << QVariantMap() << "10";
+    QTest::newRow("joined tables with aliases")
+        << "select c.descricao from torvi_mat.camara c, torvi_pcp.enderecamento_caixa e "
+           "where c.id_camara = e.id_camara and e.id_enderecamento_caixa = 4"
+        << QVariantMap() << "Túnel D'Ávila";
+    QTest::newRow("package function without parentheses")
+        << "select TORVI.PKG_TESTE.Empresa EMPRESA from dual" << QVariantMap() << "12";
+}
+
+void tst_SqliteDialect::statements()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, params);
+    QFETCH(QString, expected);
+    QCOMPARE(scalar(sql, params), expected);
+}
+
+void tst_SqliteDialect::fieldNamesKeepAccentedAliases()
+{
+    Query q;
+    q.setSql(QStringLiteral("select codigo_camara \"Código\", descricao \"Número Câmara\" from torvi_mat.camara"));
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{QStringLiteral("Código"), QStringLiteral("Número Câmara")}));
+    QCOMPARE(q.field(QStringLiteral("número câmara")).asString(), QStringLiteral("Câmara Fria 1"));
+}
+
+void tst_SqliteDialect::sysdateIsTheLocalClock()
+{
+    Query q;
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    const QDateTime server = q.field(QStringLiteral("Data")).asDateTime();
+    QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+void tst_SqliteDialect::nextvalConsumesTheSequence()
+{
+    const QString sql = QStringLiteral("SELECT TORVI_PCP.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL");
+    QCOMPARE(scalar(sql), QStringLiteral("1"));
+    QCOMPARE(scalar(sql), QStringLiteral("2"));
+    try {
+        scalar(QStringLiteral("SELECT TORVI_PCP.SQ_NAO_EXISTE.NEXTVAL SEQUENCIAL FROM DUAL"));
+        QFAIL("an unknown sequence must fail");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().startsWith(QLatin1StringView("ORA-02289")), qPrintable(e.message()));
+    }
+}
+
+void tst_SqliteDialect::deleteWithoutFrom()
+{
+    exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )"),
+         {{"CHAVE", 0}, {"DADOS", "a"}});
+    exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( :CHAVE , :DADOS )"),
+         {{"CHAVE", 1}, {"DADOS", "b"}});
+    Query q;
+    q.setSql(QStringLiteral("DELETE TORVI.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    q.setInteger(QStringLiteral("Chave"), 0);
+    q.exec();
+    QCOMPARE(q.rowsAffected(), 1);
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.clausula_in")), QStringLiteral("1"));
+}
+
+void tst_SqliteDialect::blockCallsRoutinesWithBinds()
+{
+    exec(QStringLiteral("BEGIN torvi.pkg_teste.registra(:a, 'x;y'); END;"), {{"a", "um"}});
+    exec(QStringLiteral("BEGIN\n  TORVI.PKG_TESTE.REGISTRA(:a, :a);\n  torvi.pkg_teste.registra(1, 2);\nEND;"),
+         {{"a", 5}});
+    QCOMPARE(m_calls, (QStringList{QStringLiteral("um|x;y"), QStringLiteral("5|5"), QStringLiteral("1|2")}));
+}
+
+void tst_SqliteDialect::blockLoopsOverCursorAndCommits()
+{
+    for (const char *box : {"00000000011", "R0000000012"})
+        exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN ( CHAVE , CARACTER ) VALUES ( 0 , :c )"), {{"c", box}});
+    const QStringList block{
+        "BEGIN",
+        "     FOR r IN ( SELECT /*PRG# 6886*/  caracter",
+        "                  FROM torvi.clausula_in",
+        "                 WHERE chave = 0 )",
+        "     LOOP",
+        "         torvi_pcp.pkg_teste.move( :p_id_camara, r.caracter );",
+        "         COMMIT;",
+        "     END LOOP;",
+        "END;",
+    };
+    Query q;
+    q.setSql(block);
+    q.setFloat(QStringLiteral("p_id_camara"), 2);
+    q.exec();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.movido where camara = 2")), QStringLiteral("2"));
+    QCOMPARE(scalar(QStringLiteral("select min(caixa) from torvi.movido")), QStringLiteral("00000000011"));
+}
+
+void tst_SqliteDialect::failingBlockLeavesNothing()
+{
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             exec(QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (5, 'a'); "
+                                                 "torvi.pkg_teste.falha; END;")));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.clausula_in where chave = 5")), QStringLiteral("0"));
+}
+
+void tst_SqliteDialect::failingBlockInsideTransactionKeepsEarlierWork()
+{
+    Connection &c = *m_db->connection;
+    c.startTransaction();
+    exec(QStringLiteral("INSERT INTO torvi.clausula_in (chave, caracter) VALUES (6, 'antes')"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             exec(QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (6, 'bloco'); "
+                                                 "torvi.pkg_teste.falha; END;")));
+    QVERIFY(c.inTransaction());
+    c.commit();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.clausula_in where chave = 6")), QStringLiteral("1"));
+}
+
+void tst_SqliteDialect::errors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown routine in a block")
+        << "BEGIN TORVI.NAO_EXISTE; END;" << "PLS-00201: identifier 'TORVI.NAO_EXISTE' must be declared";
+    QTest::newRow("unknown package function")
+        << "select torvi.pkg_x.nada(1) from dual" << "PLS-00201: identifier 'TORVI.PKG_X.NADA' must be declared";
+    QTest::newRow("syntax error keeps the engine's text") << "SELEC 1 FROM DUAL" << "near \"SELEC\": syntax error";
+    QTest::newRow("server routine's own message") << "BEGIN torvi.pkg_teste.falha; END;" << "ORA-20001: falhou";
+    QTest::newRow("unterminated block") << "BEGIN torvi.pkg_teste.falha;" << "PLS-00103: Encountered the symbol \"end-of-file\"";
+}
+
+void tst_SqliteDialect::errors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    try {
+        Query q;
+        q.setSql(sql);
+        q.exec();
+        QFAIL("the statement must fail");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void tst_SqliteDialect::setRoleReachesTheServer()
+{
+    QStringList roles;
+    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("set_role"), 2,
+                        [&roles](const QVariantList &a) -> QVariant {
+                            if (a.value(1).toString() != QLatin1StringView("SEGREDO'1"))
+                                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"));
+                            roles.append(a.value(0).toString());
+                            return QVariant();
+                        });
+    exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY \"SEGREDO'1\""));
+    QCOMPARE(roles, QStringList{QStringLiteral("TORVI_USER")});
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY ERRADA")));
+}
+
+QTEST_GUILESS_MAIN(tst_SqliteDialect)
+#include "tst_sqlitedialect.moc"
