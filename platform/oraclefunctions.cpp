@@ -1240,7 +1240,7 @@ QVariant lower(const QVariantList &args)
 
 const QList<Spec> &all()
 {
-    static const QList<Spec> specs = {
+    static const QList<Spec> table = {
         {"nvl", 2, 2, &nvl, true},
         {"decode", 3, 255, &decode, true},
         {"trunc", 1, 2, &trunc, true},
@@ -1255,7 +1255,7 @@ const QList<Spec> &all()
         {"upper", 1, 1, &upper, true},
         {"lower", 1, 1, &lower, true},
     };
-    return specs;
+    return table;
 }
 
 } // namespace Platform::OracleFunctions

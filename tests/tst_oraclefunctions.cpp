@@ -23,11 +23,11 @@ double day(int year, int month, int dayOfMonth, int hour = 0, int minute = 0, in
         + QTime(hour, minute, second).msecsSinceStartOfDay() / 86400000.0;
 }
 
-const F::Spec *findSpec(const QString &name)
+const F::Spec *findFunction(const QString &name)
 {
-    for (const F::Spec &spec : F::all()) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const F::Spec &entry : F::all()) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
     }
     return nullptr;
 }
@@ -59,12 +59,12 @@ void verifyCall()
     QFETCH(QString, function);
     QFETCH(QVariantList, args);
     QFETCH(QVariant, expected);
-    const F::Spec *spec = findSpec(function);
-    QVERIFY2(spec, qPrintable(function));
-    QVERIFY(args.size() >= spec->minArgs && args.size() <= spec->maxArgs);
+    const F::Spec *entry = findFunction(function);
+    QVERIFY2(entry, qPrintable(function));
+    QVERIFY(args.size() >= entry->minArgs && args.size() <= entry->maxArgs);
     QVariant actual;
     try {
-        actual = spec->function(args);
+        actual = entry->function(args);
     } catch (const DatabaseError &error) {
         QFAIL(qPrintable(error.message()));
     }
@@ -127,12 +127,12 @@ void tst_OracleFunctions::registration()
 {
     QFETCH(int, minArgs);
     QFETCH(int, maxArgs);
-    const F::Spec *spec = findSpec(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(spec);
-    QCOMPARE(spec->minArgs, minArgs);
-    QCOMPARE(spec->maxArgs, maxArgs);
-    QVERIFY(spec->function);
-    QVERIFY(spec->deterministic);
+    const F::Spec *entry = findFunction(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(entry);
+    QCOMPARE(entry->minArgs, minArgs);
+    QCOMPARE(entry->maxArgs, maxArgs);
+    QVERIFY(entry->function);
+    QVERIFY(entry->deterministic);
 }
 
 void tst_OracleFunctions::registrationHasNothingElse()
@@ -479,10 +479,10 @@ void tst_OracleFunctions::errors()
     QFETCH(QString, function);
     QFETCH(QVariantList, args);
     QFETCH(QString, message);
-    const F::Spec *spec = findSpec(function);
-    QVERIFY(spec);
+    const F::Spec *entry = findFunction(function);
+    QVERIFY(entry);
     try {
-        const QVariant result = spec->function(args);
+        const QVariant result = entry->function(args);
         QFAIL(qPrintable(QStringLiteral("no error; returned %1").arg(describe(result))));
     } catch (const DatabaseError &error) {
         QCOMPARE(error.message(), message);
