@@ -144,8 +144,15 @@ void Query::clearSql()
 void Query::textChanged()
 {
     close();
-    m_values.clear();
     m_paramNames = Sql::parameterNames(Sql::tokenize(text()));
+    // Values of parameters that the new text still has are kept, as the host platform's queries did.
+    QHash<QString, QVariant> kept;
+    for (const QString &name : std::as_const(m_paramNames)) {
+        const auto it = m_values.constFind(name.toUpper());
+        if (it != m_values.cend())
+            kept.insert(it.key(), it.value());
+    }
+    m_values = kept;
 }
 
 void Query::setParam(const QString &name, const QVariant &value)

@@ -49,7 +49,7 @@ public:
     QString alias() const { return m_alias; }
     Connection &connection() const;
 
-    // Changing the text closes the query and forgets the parameters' values.
+    // Changing the text closes the query; parameters the new text still has keep their values.
     void setSql(const QStringList &lines);
     void setSql(const QString &text);
     void addLine(const QString &line);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace Platform {
+class Query;
+}
+
+// The shared services module: the small database questions every screen asks, the
+// server's key-list table, the workstation name and two text utilities. Every
+// database routine runs one statement on a query of its own bound to Data_Base.
+namespace U_TORVI {
+
+QDateTime F_DataHoraServidor();
+QString F_NomeEmpresa(double codigo_empresa);
+QString F_UsuarioBanco();
+qint32 F_CodigoUsuario();
+QVariant F_EmpresaAtual();
+// The three names are pasted into the statement: callers pass names of their own, never typed text.
+QVariant F_BuscaCampo(const QString &Tabela, const QString &Campo, const QString &ColunaChave,
+                      const QString &Condicao, const QVariant &ValorChave);
+double F_ProximoSequencial(const QString &sequencia);
+void Pr_ApagaClausulaIn(qint32 chave);
+void Pr_GravaClausulaIn(qint32 chave, const QVariant &valor);
+QString F_NomeEstacao();
+QString F_SubstituiTudo(const QString &texto, const QString &procurado, const QString &substituto);
+void Pr_SubstituiNoSQL(Platform::Query &query, const QString &procurado, const QString &substituto);
+
+// The text form of a value as the process formats it (numbers with '.', dates dd/mm/yyyy[ hh:mm:ss]).
+QString textForm(const QVariant &value);
+
+} // namespace U_TORVI
