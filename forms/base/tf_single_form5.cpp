@@ -1,0 +1,147 @@
+#include "tf_single_form5.h"
+
+#include "platform/eventguard.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const char kClassicGrid[] = "classicGrid";
+}
+
+TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_Single_Form5"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair->setFixedWidth(65);
+    connect(B_Sair, &QToolButton::clicked, this, [this] { Platform::EventGuard::run([this] { B_SairClick(); }); });
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    Sair1 = PopupMenu3->addAction(QStringLiteral("&Sair"));
+    Sair1->setObjectName(QStringLiteral("Sair1"));
+    Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Sair1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Sair1); // the shortcut works wherever the focus is in the screen
+    connect(Sair1, &QAction::triggered, this, [this] { Platform::EventGuard::run([this] { Sair1Click(); }); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu3->popup(mapToGlobal(at)); });
+
+    qApp->installEventFilter(this);
+}
+
+TF_Single_Form5::~TF_Single_Form5()
+{
+    qApp->removeEventFilter(this);
+}
+
+QToolButton *TF_Single_Form5::addToolButton(const QString &objectName, const QString &caption, const QString &hint)
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFixedSize(70, 26);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setBold(true);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TF_Single_Form5::markClassicGrid(QWidget *grid)
+{
+    grid->setProperty(kClassicGrid, true);
+}
+
+void TF_Single_Form5::B_SairClick()
+{
+    close();
+}
+
+void TF_Single_Form5::Sair1Click()
+{
+    // The handler itself, not the button: Esc closes even when B_Sair is disabled or hidden.
+    B_SairClick();
+}
+
+void TF_Single_Form5::FormCreate()
+{
+    QCoreApplication::processEvents();
+}
+
+void TF_Single_Form5::FormShow() {}
+
+void TF_Single_Form5::FormDestroy() {}
+
+void TF_Single_Form5::showEvent(QShowEvent *event)
+{
+    TF_Global_Form5::showEvent(event);
+    Platform::EventGuard::run([this] { FormShow(); });
+}
+
+void TF_Single_Form5::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog would reject on Esc and default-click on Enter, bypassing the screen's own paths.
+    if (event->key() == Qt::Key_Escape) {
+        Platform::EventGuard::run([this] { Sair1Click(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    TF_Global_Form5::keyPressEvent(event);
+}
+
+bool TF_Single_Form5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != this || QApplication::focusWidget() != widget)
+        return false;
+    bool swallowed = false;
+    Platform::EventGuard::run([&] { swallowed = FormKeyPress(widget, key); });
+    return swallowed;
+}
+
+bool TF_Single_Form5::FormKeyPress(QWidget *focused, QKeyEvent *)
+{
+    for (QWidget *w = focused; w && w != this; w = w->parentWidget()) {
+        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
+            return false; // a new line in a memo
+        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+            if (view->property(kClassicGrid).toBool() && view->model() && view->model()->columnCount() > 0) {
+                const QModelIndex current = view->currentIndex();
+                const int columns = view->model()->columnCount();
+                const int row = current.isValid() ? current.row() : 0;
+                const int column = current.isValid() ? (current.column() + 1) % columns : 0;
+                view->setCurrentIndex(view->model()->index(row, column));
+            }
+            return false; // the grid receives the Enter as well
+        }
+    }
+    focusNextChild();
+    return true;
+}
