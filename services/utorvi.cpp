@@ -1,9 +1,13 @@
 #include "utorvi.h"
 
 #include "platform/errors.h"
+#include "platform/gridview.h"
+#include "platform/querymodel.h"
+#include "platform/standarddialogs.h"
 #include "platform/query.h"
 
 #include <QSysInfo>
+#include <QTableView>
 
 namespace U_TORVI {
 
@@ -191,6 +195,25 @@ void Pr_SubstituiNoSQL(Platform::Query &query, const QString &procurado, const Q
     for (QString &line : lines)
         line = F_SubstituiTudo(line, procurado, substituto);
     query.setSql(lines);
+}
+
+void Pr_FiltrosDinamicos(Platform::GridView &view, bool Ativar, bool Avisar, bool Reposicionar)
+{
+    if (Ativar && Avisar)
+        Platform::StandardDialogs::instance().message(
+            &view, Platform::StandardDialogs::Icon::Information,
+            QStringLiteral("Ao ativar os filtros dinâmicos, o desempenho deste módulo pode ficar mais lento."),
+            Platform::StandardDialogs::Buttons::Ok);
+    const bool available = view.model() && view.model()->isAvailable();
+    if (Reposicionar && available)
+        view.model()->fetchAll(); // to the last row: every row is read
+    view.setGridMode(!Ativar);
+    view.setColumnsFilterable(Ativar);
+    if (Reposicionar && available && view.visibleRowCount() > 0) {
+        QTableView *table = view.table();
+        table->setCurrentIndex(table->model()->index(0, 0));
+        table->scrollToTop();
+    }
 }
 
 } // namespace U_TORVI

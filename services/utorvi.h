@@ -5,6 +5,7 @@
 #include <QVariant>
 
 namespace Platform {
+class GridView;
 class Query;
 }
 
@@ -27,6 +28,10 @@ void Pr_GravaClausulaIn(qint32 chave, const QVariant &valor);
 QString F_NomeEstacao();
 QString F_SubstituiTudo(const QString &texto, const QString &procurado, const QString &substituto);
 void Pr_SubstituiNoSQL(Platform::Query &query, const QString &procurado, const QString &substituto);
+
+// Switches a grid between fetching on demand (fast) and every row loaded with
+// per-column filtering and sorting (dynamic filters).
+void Pr_FiltrosDinamicos(Platform::GridView &view, bool Ativar, bool Avisar, bool Reposicionar);
 
 // The text form of a value as the process formats it (numbers with '.', dates dd/mm/yyyy[ hh:mm:ss]).
 QString textForm(const QVariant &value);

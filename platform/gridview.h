@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QLineEdit;
+class QTableView;
+
+namespace Platform {
+
+class ColumnFilterProxy;
+class QueryModel;
+
+// The project's data grid: a table over a query model. In grid mode rows are
+// fetched on demand and columns offer no filter or sort; with the dynamic filters
+// on, every row is loaded and each column can be filtered (a row of fields above
+// the titles) and sorted (a click on the title).
+class GridView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setModel(QueryModel *model);
+    QueryModel *model() const { return m_model; }
+    QTableView *table() const { return m_table; }
+
+    void setGridMode(bool fetchOnDemand);
+    bool gridMode() const { return m_gridMode; }
+    void setColumnsFilterable(bool on);
+    bool columnsFilterable() const { return m_filterable; }
+    void setColumnFilter(int column, const QString &text);
+
+    // Rows of the model (not of the view) that the operator selected.
+    QList<int> selectedRows() const;
+    int visibleRowCount() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildFilters();
+    void placeFilters();
+
+    QTableView *m_table;
+    QWidget *m_filterRow;
+    QList<QLineEdit *> m_filters;
+    ColumnFilterProxy *m_proxy;
+    QueryModel *m_model = nullptr;
+    bool m_gridMode = true;
+    bool m_filterable = false;
+};
+
+} // namespace Platform
