@@ -297,7 +297,8 @@ private:
                 } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
                            && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
                     i = nextIndex + 1; // SQLite selects without FROM
-                } else if (t.isWord(QLatin1StringView("DELETE")) && !(next && next->isWord(QLatin1StringView("FROM")))) {
+                } else if (t.isWord(QLatin1StringView("DELETE")) && startsStatement(before)
+                           && !(next && next->isWord(QLatin1StringView("FROM")))) {
                     out.append(t);
                     out.append(word(QStringLiteral(" FROM")));
                 } else {
@@ -347,6 +348,12 @@ private:
         limitRownum(out);
         result.text = join(out);
         return result;
+    }
+
+    // DELETE as a statement, not as a trigger's event or a foreign key's action.
+    static bool startsStatement(const Token *before)
+    {
+        return !before || before->isPunct(QLatin1StringView(";")) || isOneOf(*before, {"BEGIN", "THEN", "ELSE", "LOOP"});
     }
 
     static bool deleteTarget(const Tokens &out)
@@ -471,6 +478,8 @@ void SqliteDialect::attach(QSqlDatabase database)
     m_tables.clear();
     m_cache.clear();
     Sqlite::Statement tables(db, QStringLiteral("SELECT lower(name) FROM sqlite_master "
+                                                "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\' "
+                                                "UNION SELECT lower(name) FROM sqlite_temp_master "
                                                 "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\'"));
     while (tables.step())
         m_tables.insert(tables.column(0).toString());
@@ -483,6 +492,9 @@ SqlProgram SqliteDialect::translate(const QString &sql) const
         return *cached;
     const std::size_t tablesBefore = m_tables.size();
     SqlProgram program = SqliteRewriter(*this).program(sql);
+    // A role's password is not kept beyond the statement that carries it.
+    if (program.steps.size() == 1 && program.steps.first().statement.text.startsWith(QLatin1StringView("SELECT set_role(")))
+        return program;
     if (std::size_t(m_tables.size()) != tablesBefore)
         m_cache.clear();
     if (m_cache.size() >= kCacheLimit)

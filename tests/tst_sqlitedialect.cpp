@@ -22,6 +22,7 @@ private slots:
     void sysdateIsTheLocalClock();
     void nextvalConsumesTheSequence();
     void deleteWithoutFrom();
+    void deleteInTriggersAndForeignKeys();
     void blockCallsRoutinesWithBinds();
     void blockLoopsOverCursorAndCommits();
     void failingBlockLeavesNothing();
@@ -217,6 +218,21 @@ void tst_SqliteDialect::deleteWithoutFrom()
     q.exec();
     QCOMPARE(q.rowsAffected(), 1);
     QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.clausula_in")), QStringLiteral("1"));
+}
+
+void tst_SqliteDialect::deleteInTriggersAndForeignKeys()
+{
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    exec(QStringLiteral("CREATE TABLE torvi.PAI (ID NUMBER PRIMARY KEY)"));
+    exec(QStringLiteral("CREATE TABLE torvi.FILHO (ID NUMBER, PAI NUMBER REFERENCES torvi.PAI (ID) ON DELETE CASCADE)"));
+    exec(QStringLiteral("CREATE TRIGGER TRG_PAI_DEL AFTER DELETE ON torvi.PAI FOR EACH ROW BEGIN "
+                        "DELETE torvi.movido WHERE camara = OLD.ID; END"));
+    exec(QStringLiteral("INSERT INTO torvi.pai VALUES (3)"));
+    exec(QStringLiteral("INSERT INTO torvi.filho VALUES (1, 3)"));
+    exec(QStringLiteral("INSERT INTO torvi.movido VALUES (3, 'x')"));
+    exec(QStringLiteral("DELETE torvi.pai WHERE id = 3"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.filho")), QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.movido")), QStringLiteral("0"));
 }
 
 void tst_SqliteDialect::blockCallsRoutinesWithBinds()

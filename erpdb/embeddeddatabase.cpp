@@ -1,0 +1,174 @@
+#include "embeddeddatabase.h"
+
+#include "passwordhash.h"
+#include "routinevalues.h"
+#include "schemaloader.h"
+#include "serverroutines.h"
+#include "session.h"
+
+#include "platform/sqlitefunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+namespace ErpDb {
+
+using Internal::raise;
+using Platform::Sqlite::Statement;
+
+namespace {
+
+constexpr char kRolePasswordVariable[] = "TORVI_ROLE_PASSWORD";
+// The setting's default, for a demonstration database that nobody configured.
+constexpr QLatin1StringView kRolePasswordDefault("ERPEMBUTIDODEMONSTRACAO2024X1");
+
+// Who the session is before logOn: the owner of the ERP's schemas, a name no
+// password can log on as (it is no row of torvi.USUARIO_BANCO).
+constexpr QLatin1StringView kOwnerUser("TORVI");
+constexpr qlonglong kOwnerUserId = 0;
+// As the library's own DEFAULT COMPANY.
+constexpr qlonglong kDefaultCompany = 1;
+
+constexpr QLatin1StringView kLogonDenied("ORA-01017: invalid username/password; logon denied");
+
+std::shared_ptr<Internal::Session> requireSession(const QSqlDatabase &database)
+{
+    auto session = Internal::sessionOf(Platform::Sqlite::handle(database));
+    if (!session)
+        raise(QStringLiteral("As rotinas do servidor não estão registradas nesta conexão."));
+    return session;
+}
+
+void pragma(QSqlDatabase database, const QString &statement, const QString &expected = QString())
+{
+    QSqlQuery q(database);
+    if (!q.exec(statement))
+        raise(q.lastError().text());
+    if (!expected.isEmpty() && !(q.next() && q.value(0).toString().compare(expected, Qt::CaseInsensitive) == 0))
+        raise(QStringLiteral("O banco de dados não aceitou \"%1\".").arg(statement));
+}
+
+} // namespace
+
+QString configuredRolePassword()
+{
+    return qEnvironmentVariable(kRolePasswordVariable, kRolePasswordDefault);
+}
+
+QSqlDatabase open(const OpenOptions &options)
+{
+    if (options.folder.isEmpty() || options.connectionName.isEmpty())
+        raise(QStringLiteral("A pasta e o nome da conexão do banco de dados são obrigatórios."));
+    if (QSqlDatabase::contains(options.connectionName))
+        raise(QStringLiteral("A conexão \"%1\" já existe.").arg(options.connectionName));
+    if (!QDir().mkpath(options.folder))
+        raise(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(options.folder));
+    const QString path = QDir(options.folder).absoluteFilePath(QStringLiteral("erp.db"));
+    if (!QFileInfo::exists(path)) {
+        if (!options.createIfMissing)
+            raise(QStringLiteral("O banco de dados \"%1\" não existe.").arg(path));
+        Internal::createDatabaseFile(path, options.rolePassword.isEmpty() ? configuredRolePassword()
+                                                                          : options.rolePassword);
+    }
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), options.connectionName);
+    // mode=rw: a file removed meanwhile is an error, never a new empty database.
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
+    try {
+        if (!db.open())
+            raise(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, db.lastError().text()));
+        // Readers never wait for a writer, and a transaction over several schemas
+        // is atomic: they are tables of one file.
+        pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("wal"));
+        pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        registerServerRoutines(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(options.connectionName);
+        throw;
+    }
+    return db;
+}
+
+void close(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void registerServerRoutines(QSqlDatabase database)
+{
+    sqlite3 *db = Platform::Sqlite::handle(database);
+    auto session = std::make_shared<Internal::Session>();
+    session->user = kOwnerUser;
+    session->userId = kOwnerUserId;
+    session->company = kDefaultCompany;
+    Internal::registerRoutines(db, session);
+    Internal::bindSession(db, session);
+}
+
+void logOn(QSqlDatabase database, const QString &user, const QString &password)
+{
+    const auto session = requireSession(database);
+    const QString name = user.trimmed().toUpper();
+    Statement stored(Platform::Sqlite::handle(database),
+                     QStringLiteral("SELECT USER_ID, PASSWORD_SALT, PASSWORD_HASH, ACCOUNT_STATUS "
+                                    "FROM torvi__USUARIO_BANCO WHERE USERNAME = ?1"));
+    stored.bind(1, name);
+    if (!stored.step()) {
+        // As slow as a wrong password, so that timing tells no user names.
+        PasswordHash::make(password);
+        raise(QString(kLogonDenied));
+    }
+    if (!PasswordHash::matches(password, stored.column(1).toString(), stored.column(2).toString()))
+        raise(QString(kLogonDenied));
+    if (stored.column(3).toString() != QLatin1StringView("OPEN"))
+        raise(QStringLiteral("ORA-28000: the account is locked"));
+    session->user = name;
+    session->userId = stored.column(0).toLongLong();
+}
+
+qlonglong createUser(QSqlDatabase database, const QString &user, const QString &password)
+{
+    const QString name = user.trimmed().toUpper();
+    if (name.isEmpty())
+        raise(QStringLiteral("ORA-01935: missing user or role name"));
+    if (password.isEmpty())
+        raise(QStringLiteral("ORA-00988: missing or invalid password(s)"));
+    sqlite3 *db = Platform::Sqlite::handle(database);
+    if (!Platform::Sqlite::execute(db, QStringLiteral("SELECT 1 FROM torvi__USUARIO_BANCO WHERE USERNAME = ?1"), {name})
+             .isNull()
+        || name == kOwnerUser)
+        raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name").arg(name));
+    const PasswordHash::Stored hashed = PasswordHash::make(password);
+    const QVariant id = Platform::Sqlite::execute(
+        db,
+        QStringLiteral("INSERT INTO torvi__USUARIO_BANCO (USER_ID, USERNAME, PASSWORD_SALT, PASSWORD_HASH) "
+                       "SELECT COALESCE(MAX(USER_ID), 0) + 1, ?1, ?2, ?3 FROM torvi__USUARIO_BANCO RETURNING USER_ID"),
+        {name, hashed.salt, hashed.hash});
+    return id.toLongLong();
+}
+
+SessionInfo sessionInfo(QSqlDatabase database)
+{
+    const auto session = requireSession(database);
+    SessionInfo info;
+    info.user = session->user;
+    info.userId = session->userId;
+    info.company = session->company;
+    info.nlsParameters = session->nls;
+    info.enabledRoles = session->roles;
+    info.pendingInconsistencies = int(session->inconsistencies.size());
+    return info;
+}
+
+} // namespace ErpDb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The ERP's database in embedded form: one SQLite file (erp.db) in a folder, the
+// ERP schemas' tables named schema__table (the SQLite dialect adapter maps the
+// server's schema.table onto them), the server routines registered on every
+// connection as SQLite functions. docs/database.md describes it.
+namespace ErpDb {
+
+struct OpenOptions
+{
+    QString folder;                 // holds erp.db; created when missing
+    QString connectionName;         // the Qt SQL connection name to register
+    bool createIfMissing = true;    // a new database gets the schema of db/
+    int busyTimeoutMs = 10000;      // how long a statement waits for another workstation's lock
+    // The TORVI_USER role's password hashed into a new database; empty takes the
+    // setting (configuredRolePassword).
+    QString rolePassword;
+};
+
+// Opens (creating the schema when the file is new) and registers the connection
+// with Qt SQL under options.connectionName; server routines are registered on it.
+// Throws Platform::DatabaseError with a clear message when it cannot.
+QSqlDatabase open(const OpenOptions &options);
+
+// Closes a connection made by open and removes it from Qt SQL, once no
+// Platform::Connection adopts it any more.
+void close(const QString &connectionName);
+
+// Registers the server routines (and USER, UID, set_role) on an open connection to
+// the file, with a new session: user TORVI (uid 0) until logOn, company 1.
+void registerServerRoutines(QSqlDatabase database);
+
+// Proves a database user's password and makes it the session's user.
+// Throws Platform::DatabaseError "ORA-01017: invalid username/password; logon denied".
+void logOn(QSqlDatabase database, const QString &user, const QString &password);
+
+// Adds a database user (name upper-cased, password kept as a salted hash only)
+// and gives its USER_ID. Throws Platform::DatabaseError when the name is taken.
+qlonglong createUser(QSqlDatabase database, const QString &user, const QString &password);
+
+// The role password setting: the environment variable TORVI_ROLE_PASSWORD.
+QString configuredRolePassword();
+
+// What the server keeps for the connection's session.
+struct SessionInfo
+{
+    QString user;
+    qlonglong userId = 0;
+    QVariant company;
+    QHash<QString, QString> nlsParameters;  // empty until TORVI.SET_NLS_PARAMETERS
+    QStringList enabledRoles;
+    int pendingInconsistencies = 0;
+};
+// Throws Platform::DatabaseError when the routines are not registered on it.
+SessionInfo sessionInfo(QSqlDatabase database);
+
+} // namespace ErpDb

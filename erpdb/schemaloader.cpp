@@ -1,0 +1,122 @@
+#include "schemaloader.h"
+
+#include "passwordhash.h"
+#include "routinevalues.h"
+
+#include "platform/connection.h"
+#include "platform/query.h"
+#include "platform/sqltokenizer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace ErpDb::Internal {
+
+namespace {
+
+constexpr int kStaleLockMs = 10 * 60 * 1000;
+constexpr QLatin1StringView kBuildingSuffix(".building-");
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        raise(QStringLiteral("O esquema do banco de dados (%1) não está embutido no programa.").arg(path));
+    return QString::fromUtf8(file.readAll());
+}
+
+void loadSchema(const QString &alias, const QString &rolePassword)
+{
+    Platform::Connection &connection = Platform::Connection::byAlias(alias);
+    Platform::TransactionGuard guard(connection);
+    for (const QString &file : schemaFiles()) {
+        for (const QString &statement : Platform::Sql::splitScript(readResource(file))) {
+            try {
+                Platform::Query q(alias);
+                q.setSql(statement);
+                q.exec();
+            } catch (const Platform::DatabaseError &e) {
+                raise(QStringLiteral("%1: %2\n%3").arg(QFileInfo(file).fileName(), e.message(), statement));
+            }
+        }
+    }
+    const PasswordHash::Stored role = PasswordHash::make(rolePassword);
+    Platform::Query q(alias);
+    q.setSql(QStringLiteral("INSERT INTO torvi.PAPEL_BANCO (ROLE, SALT, HASH) VALUES ('TORVI_USER', :salt, :hash)"));
+    q.setText(QStringLiteral("salt"), role.salt);
+    q.setText(QStringLiteral("hash"), role.hash);
+    q.exec();
+    guard.commit();
+}
+
+void build(const QString &path, const QString &rolePassword)
+{
+    const QString qtName = QStringLiteral("erpdb-build-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
+        db.setDatabaseName(path);
+        try {
+            if (!db.open())
+                raise(db.lastError().text());
+            Platform::Connection connection(qtName);
+            connection.adopt(qtName);
+            loadSchema(qtName, rolePassword);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(qtName);
+            throw;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName);
+}
+
+// Leftovers of a creator that died: nobody else builds while the lock is held.
+void removeUnfinished(const QFileInfo &target)
+{
+    const QString pattern = target.fileName() + kBuildingSuffix + u'*';
+    for (const QFileInfo &leftover : target.dir().entryInfoList({pattern}, QDir::Files))
+        QFile::remove(leftover.filePath());
+}
+
+} // namespace
+
+QStringList schemaFiles()
+{
+    return {QStringLiteral(":/erpdb/torvi.sql"),     QStringLiteral(":/erpdb/torvi_fis.sql"),
+            QStringLiteral(":/erpdb/torvi_mat.sql"), QStringLiteral(":/erpdb/torvi_pcp.sql"),
+            QStringLiteral(":/erpdb/torvi_rh.sql"),  QStringLiteral(":/erpdb/torvi_ven.sql")};
+}
+
+void createDatabaseFile(const QString &path, const QString &rolePassword)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.lock())
+        raise(QStringLiteral("Não foi possível criar o banco de dados \"%1\": a pasta está bloqueada.").arg(path));
+    const QFileInfo target(path);
+    if (target.exists())
+        return;
+    removeUnfinished(target);
+    const QString building = path + kBuildingSuffix + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        build(building, rolePassword);
+    } catch (...) {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+        throw;
+    }
+    if (!QFile::rename(building, path)) {
+        QFile::remove(building);
+        raise(QStringLiteral("Não foi possível criar o banco de dados \"%1\".").arg(path));
+    }
+}
+
+} // namespace ErpDb::Internal

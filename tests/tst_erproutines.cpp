@@ -1,0 +1,528 @@
+// The embedded ERP database's server routines, called with the server's own
+// statements through the query layer: session company and language settings, the
+// error catalogue, accounting inconsistencies, box transfers, users and the role.
+#include "erpdb/embeddeddatabase.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "platform/sqlitefunctions.h"
+#include "support/erptestdatabase.h"
+
+#include <QtTest>
+
+using namespace Platform;
+
+class tst_ErpRoutines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void company_data();
+    void company();
+    void companyBelongsToTheConnection();
+    void nlsParametersBelongToTheSession();
+    void keyListBelongsToTheSession();
+    void errorMessage_data();
+    void errorMessage();
+    void errorCatalogueIsDataInItsOrder();
+    void inconsistenciesAreRecordedThenCleared();
+    void transferSelectedBoxes();
+    void transferByNumber_data();
+    void transferByNumber();
+    void transferToAddress_data();
+    void transferToAddress();
+    void transferFollowsTheCallersTransaction_data();
+    void transferFollowsTheCallersTransaction();
+    void transferErrors_data();
+    void transferErrors();
+    void failedTransferLeavesNothing();
+    void userBeforeLogOn();
+    void logOn_data();
+    void logOn();
+    void passwordsAreSaltedHashesOnly();
+    void setRole_data();
+    void setRole();
+
+private:
+    QString scalar(const QString &sql, const QVariantMap &params = {}, const QString &alias = QStringLiteral("Data_Base"));
+    void exec(const QString &sql, const QVariantMap &params = {}, const QString &alias = QStringLiteral("Data_Base"));
+    QString failure(const QString &sql, const QVariantMap &params = {});
+    // "chamber/address:open addressings" of a box row, "-" for null.
+    QString place(int box);
+
+    std::unique_ptr<ErpTestDatabase> m_db;
+};
+
+namespace {
+const QString kSetCompany = QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(:empresa); END;");
+const QString kGetCompany = QStringLiteral("select TORVI.PKG_TORVI.Get_Empresa EMPRESA from dual");
+const QString kTransferEnd = QStringLiteral(
+    " BEGIN             \n"
+    "   torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara_end( :p_id_camara_destino, :id_lote_entrada, "
+    ":id_endereco ); \n"
+    " END;              ");
+} // namespace
+
+void tst_ErpRoutines::init()
+{
+    m_db = std::make_unique<ErpTestDatabase>();
+    m_db->insertPlant();
+}
+
+void tst_ErpRoutines::cleanup()
+{
+    m_db.reset();
+}
+
+QString tst_ErpRoutines::scalar(const QString &sql, const QVariantMap &params, const QString &alias)
+{
+    Query q(alias);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.field(0).asString();
+}
+
+void tst_ErpRoutines::exec(const QString &sql, const QVariantMap &params, const QString &alias)
+{
+    Query q(alias);
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.exec();
+}
+
+QString tst_ErpRoutines::failure(const QString &sql, const QVariantMap &params)
+{
+    try {
+        exec(sql, params);
+    } catch (const DatabaseError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+QString tst_ErpRoutines::place(int box)
+{
+    return scalar(QStringLiteral("select nvl(to_char(l.id_camara), '-') || '/' || nvl(to_char(l.id_endereco_almoxarifado), '-') "
+                                 "|| ':' || (select count(*) from torvi_pcp.enderecamento_caixa e "
+                                 "where e.id_lote_entrada = l.id_lote_entrada and e.data_saida is null) "
+                                 "from torvi_pcp.lote_entrada l where l.id_lote_entrada = :id"),
+                  {{"id", box}});
+}
+
+void tst_ErpRoutines::company_data()
+{
+    QTest::addColumn<QVariantList>("set");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("none set: the default company") << QVariantList{} << "1";
+    QTest::newRow("set as a floating-point number") << QVariantList{12.0} << "12";
+    QTest::newRow("last one set") << QVariantList{3, 5} << "5";
+    QTest::newRow("zero, all companies") << QVariantList{0} << "0";
+    QTest::newRow("numeric text") << QVariantList{QStringLiteral("7")} << "7";
+}
+
+void tst_ErpRoutines::company()
+{
+    QFETCH(QVariantList, set);
+    QFETCH(QString, expected);
+    for (const QVariant &value : std::as_const(set))
+        exec(kSetCompany, {{"empresa", value}});
+    QCOMPARE(scalar(kGetCompany), expected);
+}
+
+void tst_ErpRoutines::companyBelongsToTheConnection()
+{
+    Connection other(QStringLiteral("Outra"));
+    other.adopt(m_db->open());
+    exec(kSetCompany, {{"empresa", 12.0}});
+    exec(kSetCompany, {{"empresa", 7.0}}, QStringLiteral("Outra"));
+    QCOMPARE(scalar(kGetCompany), QStringLiteral("12"));
+    QCOMPARE(scalar(kGetCompany, {}, QStringLiteral("Outra")), QStringLiteral("7"));
+    QCOMPARE(failure(kSetCompany, {{"empresa", QStringLiteral("doze")}}),
+             QStringLiteral("ORA-06502: PL/SQL: numeric or value error: character to number conversion error"));
+    QCOMPARE(scalar(kGetCompany), QStringLiteral("12"));
+}
+
+void tst_ErpRoutines::nlsParametersBelongToTheSession()
+{
+    const QString other = m_db->open();
+    QVERIFY(ErpDb::sessionInfo(m_db->database()).nlsParameters.isEmpty());
+    exec(QStringLiteral("BEGIN TORVI.SET_NLS_PARAMETERS; END;"));
+    const auto nls = ErpDb::sessionInfo(m_db->database()).nlsParameters;
+    QCOMPARE(nls.value(QStringLiteral("NLS_DATE_FORMAT")), QStringLiteral("DD/MM/YYYY"));
+    QCOMPARE(nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS")), QStringLiteral(",."));
+    QVERIFY(ErpDb::sessionInfo(QSqlDatabase::database(other, false)).nlsParameters.isEmpty());
+}
+
+void tst_ErpRoutines::keyListBelongsToTheSession()
+{
+    Connection other(QStringLiteral("Outra"));
+    other.adopt(m_db->open());
+    exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, '12345678901')"));
+    exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN (CHAVE, CARACTER) VALUES (0, 'da outra')"), {},
+         QStringLiteral("Outra"));
+    const QString list = QStringLiteral("select count(*) || ':' || max(caracter) from torvi.clausula_in where chave = 0");
+    QCOMPARE(scalar(list), QStringLiteral("1:12345678901"));
+    QCOMPARE(scalar(list, {}, QStringLiteral("Outra")), QStringLiteral("1:da outra"));
+    exec(QStringLiteral("DELETE TORVI.CLAUSULA_IN WHERE CHAVE = :Chave"), {{"Chave", 0}});
+    QCOMPARE(scalar(list, {}, QStringLiteral("Outra")), QStringLiteral("1:da outra"));
+}
+
+void tst_ErpRoutines::errorMessage_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("server code") << "ORA-00001: unique constraint (TORVI_PCP.PK_LOTE) violated"
+                                 << "Registro já cadastrado. Verifique!";
+    QTest::newRow("engine's words") << "UNIQUE constraint failed: torvi_pcp.LOTE_ENTRADA.ID_LOTE_ENTRADA"
+                                    << "Registro já cadastrado. Verifique!";
+    QTest::newRow("code inside a longer text") << "Erro ao gravar:\nORA-02292: integrity constraint violated"
+                                               << "Registro não pode ser excluído porque possui registros dependentes!";
+    QTest::newRow("application error: its own words")
+        << "ORA-20001: Caixa 123 não encontrada\nORA-06512: at \"TORVI_PCP.PKG_ENDERECAMENTO_CAIXA\", line 12"
+        << "Caixa 123 não encontrada";
+    QTest::newRow("specific code before application errors") << "ORA-20001: x\nORA-00054: resource busy"
+                                                              << "Registro em uso por outro usuário. Tente novamente!";
+    QTest::newRow("nothing matches: the raw text") << "Falha desconhecida 42" << "Falha desconhecida 42";
+    QTest::newRow("letter case matters") << "ora-00001: unique" << "ora-00001: unique";
+}
+
+void tst_ErpRoutines::errorMessage()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QCOMPARE(scalar(QStringLiteral("select torvi.pkg_erro.mensagem_erro(:1) mensagem from dual"), {{"1", raw}}), shown);
+}
+
+void tst_ErpRoutines::errorCatalogueIsDataInItsOrder()
+{
+    const QString sql = QStringLiteral("select torvi.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    const QVariantMap raw{{"1", QStringLiteral("ORA-00001: unique constraint violated")}};
+    exec(QStringLiteral("INSERT INTO torvi.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, ORDEM) "
+                        "VALUES (100, 'unique constraint', 'Texto da casa', 1)"));
+    QCOMPARE(scalar(sql, raw), QStringLiteral("Texto da casa"));
+    exec(QStringLiteral("UPDATE torvi.ERRO_MENSAGEM SET ORDEM = 101 WHERE ID_ERRO_MENSAGEM = 100"));
+    QCOMPARE(scalar(sql, raw), QStringLiteral("Registro já cadastrado. Verifique!"));
+}
+
+void tst_ErpRoutines::inconsistenciesAreRecordedThenCleared()
+{
+    const QString record = QStringLiteral("BEGIN  TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    const QString clear = QStringLiteral("BEGIN  TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  "
+                                         "DELETE TORVI_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    const QString rows = QStringLiteral("select count(*) from torvi_fis.inconsistencia_contabilizacao");
+    const QString pending = QStringLiteral(
+        "BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(:empresa, :data, :chave, :especie, "
+        ":documento, :descricao); END;");
+    const QDateTime day(QDate(2026, 3, 2), QTime(10, 30));
+    {
+        // Like the server's package state, pending inconsistencies outlive the
+        // rollback of the accounting that found them.
+        TransactionGuard failedAccounting(*m_db->connection);
+        exec(pending, {{"empresa", 1}, {"data", day}, {"chave", 77}, {"especie", QStringLiteral("NF-e")},
+                       {"documento", QStringLiteral("123")}, {"descricao", QStringLiteral("Conta sem contrapartida")}});
+        exec(pending, {{"empresa", 1}, {"data", day}, {"chave", 78}, {"especie", QStringLiteral("NF-e")},
+                       {"documento", QStringLiteral("124")}, {"descricao", QString(300, u'x')}});
+        const QString raised =
+            failure(QStringLiteral("BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.verifica_inconsistencia; END;"));
+        QVERIFY2(raised.contains(QLatin1StringView("CTB_ONLINE")), qPrintable(raised));
+    }
+    QCOMPARE(scalar(rows), QStringLiteral("0"));
+    exec(record);
+    QCOMPARE(scalar(rows), QStringLiteral("2"));
+    Query list;
+    list.setSql(QStringList{"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
+                            "  from torvi_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie"});
+    list.open();
+    QCOMPARE(list.field(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    QCOMPARE(list.field(QStringLiteral("DATA")).asDateTime(), day);
+    QCOMPARE(list.field(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("123"));
+    QVERIFY(list.next());
+    QCOMPARE(list.field(QStringLiteral("DESCRICAO")).asString().size(), 250);
+    list.close();
+    exec(record); // recorded once
+    QCOMPARE(scalar(rows), QStringLiteral("2"));
+    exec(clear);
+    QCOMPARE(scalar(rows), QStringLiteral("0"));
+    QCOMPARE(ErpDb::sessionInfo(m_db->database()).pendingInconsistencies, 0);
+    QCOMPARE(failure(QStringLiteral("BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.verifica_inconsistencia; END;")),
+             QString());
+}
+
+void tst_ErpRoutines::transferSelectedBoxes()
+{
+    ErpDb::logOn(m_db->database(), QStringLiteral("OPERADOR"), QStringLiteral("segredo0"));
+    exec(QStringLiteral("DELETE TORVI.CLAUSULA_IN WHERE CHAVE = :Chave"), {{"Chave", 0}});
+    for (const char *box : {"12345678901", "12345678902"})
+        exec(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN (CHAVE, CARACTER) VALUES (:chave, :valor)"),
+             {{"chave", 0}, {"valor", QString::fromLatin1(box)}});
+    exec(QStringList{"BEGIN", "     FOR r IN ( SELECT /*PRG# 6886*/  caracter", "                  FROM torvi.clausula_in",
+                     "                 WHERE chave = 0 )", "     LOOP",
+                     "         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );",
+                     "         COMMIT;", "     END LOOP;", "END;"}
+             .join(u'\n'),
+         {{"p_id_camara", 200.0}});
+
+    QCOMPARE(place(1), QStringLiteral("200/-:1"));
+    QCOMPARE(place(2), QStringLiteral("200/-:1"));
+    QCOMPARE(place(4), QStringLiteral("-/-:0")); // shipped with the same number: untouched
+    Query moved;
+    moved.setSql(QStringLiteral("select e.id_enderecamento_caixa, e.id_lote_entrada, e.operacao, e.usuario, e.data, "
+                                "(select o.data_saida from torvi_pcp.enderecamento_caixa o "
+                                "where o.id_enderecamento_caixa = e.id_lote_entrada) saida_anterior "
+                                "from torvi_pcp.enderecamento_caixa e where e.data_saida is null order by 1"));
+    moved.open();
+    for (int box : {1, 2}) {
+        QCOMPARE(moved.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asInteger(), 10 + box); // the sequence
+        QCOMPARE(moved.field(QStringLiteral("ID_LOTE_ENTRADA")).asInteger(), box);
+        QCOMPARE(moved.field(QStringLiteral("OPERACAO")).asString(), QStringLiteral("T"));
+        QCOMPARE(moved.field(QStringLiteral("USUARIO")).asString(), QStringLiteral("OPERADOR"));
+        // The old stay ends when the new one begins.
+        QCOMPARE(moved.field(QStringLiteral("SAIDA_ANTERIOR")).asDateTime(), moved.field(QStringLiteral("DATA")).asDateTime());
+        moved.next();
+    }
+    QVERIFY(moved.eof());
+}
+
+void tst_ErpRoutines::transferByNumber_data()
+{
+    QTest::addColumn<double>("chamber");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("addressings");
+
+    QTest::newRow("another chamber: no address") << 200.0 << "12345678902" << 2 << "200/-:1" << 3;
+    QTest::newRow("a box without a place") << 200.0 << "12345678903" << 3 << "200/-:1" << 3;
+    QTest::newRow("its own chamber: stays at its address") << 100.0 << "12345678902" << 2 << "100/1000:1" << 2;
+    QTest::newRow("number given as a number") << 200.0 << "12345678902.0" << 2 << "200/-:1" << 3;
+}
+
+void tst_ErpRoutines::transferByNumber()
+{
+    QFETCH(double, chamber);
+    QFETCH(QString, number);
+    QFETCH(int, box);
+    QFETCH(QString, expected);
+    QFETCH(int, addressings);
+    const QVariant caixa = number.contains(u'.') ? QVariant(number.toDouble()) : QVariant(number);
+    exec(QStringLiteral("BEGIN torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara(:camara, :caixa); END;"),
+         {{"camara", chamber}, {"caixa", caixa}});
+    QCOMPARE(place(box), expected);
+    QCOMPARE(place(1), QStringLiteral("100/1000:1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa")), QString::number(addressings));
+}
+
+void tst_ErpRoutines::transferToAddress_data()
+{
+    QTest::addColumn<double>("chamber");
+    QTest::addColumn<QVariant>("address");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("newAddressings");
+
+    QTest::newRow("chamber and address") << 200.0 << QVariant(2000.0) << "200/2000:1" << 1;
+    QTest::newRow("no address: null") << 200.0 << QVariant() << "200/-:1" << 1;
+    QTest::newRow("address 0 is none") << 200.0 << QVariant(0.0) << "200/-:1" << 1;
+    QTest::newRow("same chamber, other address") << 100.0 << QVariant(1001.0) << "100/1001:1" << 1;
+    QTest::newRow("already there: nothing written") << 100.0 << QVariant(1000.0) << "100/1000:1" << 0;
+}
+
+void tst_ErpRoutines::transferToAddress()
+{
+    QFETCH(double, chamber);
+    QFETCH(QVariant, address);
+    QFETCH(QString, expected);
+    QFETCH(int, newAddressings);
+    exec(kTransferEnd, {{"p_id_camara_destino", chamber}, {"id_lote_entrada", 1}, {"id_endereco", address}});
+    QCOMPARE(place(1), expected);
+    QCOMPARE(place(2), QStringLiteral("100/1000:1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa where id_lote_entrada = 1")),
+             QString::number(1 + newAddressings));
+}
+
+void tst_ErpRoutines::transferFollowsTheCallersTransaction_data()
+{
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("rolled back: nothing stays") << false << "100/1000:1";
+    QTest::newRow("committed: moved") << true << "200/2000:1";
+}
+
+void tst_ErpRoutines::transferFollowsTheCallersTransaction()
+{
+    QFETCH(bool, commit);
+    QFETCH(QString, expected);
+    const QString addressings = QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa");
+    {
+        TransactionGuard guard(*m_db->connection);
+        exec(kTransferEnd, {{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 1}, {"id_endereco", 2000.0}});
+        exec(kTransferEnd, {{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 3}, {"id_endereco", QVariant()}});
+        QCOMPARE(place(1), QStringLiteral("200/2000:1"));
+        if (commit)
+            guard.commit();
+    }
+    QCOMPARE(place(1), expected);
+    QCOMPARE(place(3), commit ? QStringLiteral("200/-:1") : QStringLiteral("-/-:0"));
+    QCOMPARE(scalar(addressings), commit ? QStringLiteral("4") : QStringLiteral("2"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa where data_saida is not null")),
+             commit ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void tst_ErpRoutines::transferErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("params");
+    QTest::addColumn<QString>("message");
+
+    const QString byNumber =
+        QStringLiteral("BEGIN torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara(:camara, :caixa); END;");
+    QTest::newRow("unknown box number") << byNumber << QVariantMap{{"camara", 200.0}, {"caixa", "123"}}
+                                        << "ORA-20001: Caixa 123 não encontrada";
+    QTest::newRow("unknown chamber, by number")
+        << byNumber << QVariantMap{{"camara", 9.0}, {"caixa", "12345678901"}} << "ORA-20002: Câmara 9 não encontrada";
+    QTest::newRow("unknown chamber, by row")
+        << kTransferEnd << QVariantMap{{"p_id_camara_destino", 9.0}, {"id_lote_entrada", 1}, {"id_endereco", QVariant()}}
+        << "ORA-20002: Câmara 9 não encontrada";
+    QTest::newRow("unknown box row")
+        << kTransferEnd
+        << QVariantMap{{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 55}, {"id_endereco", QVariant()}}
+        << "ORA-20001: Caixa (lote de entrada 55) não encontrada";
+    QTest::newRow("shipped box row")
+        << kTransferEnd
+        << QVariantMap{{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 4}, {"id_endereco", QVariant()}}
+        << "ORA-20004: Caixa 12345678901 já expedida";
+    QTest::newRow("address of another chamber")
+        << kTransferEnd << QVariantMap{{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 1}, {"id_endereco", 1000.0}}
+        << "ORA-20003: Endereço 1000 não pertence à câmara 200";
+    QTest::newRow("unknown address")
+        << kTransferEnd << QVariantMap{{"p_id_camara_destino", 200.0}, {"id_lote_entrada", 1}, {"id_endereco", 77.0}}
+        << "ORA-20003: Endereço 77 não encontrado";
+}
+
+void tst_ErpRoutines::transferErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, params);
+    QFETCH(QString, message);
+    QCOMPARE(failure(sql, params), message);
+    QCOMPARE(place(1), QStringLiteral("100/1000:1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa")), QStringLiteral("2"));
+    // The operator reads the routine's own words.
+    QCOMPARE(scalar(QStringLiteral("select torvi.pkg_erro.mensagem_erro(:1) mensagem from dual"), {{"1", message}}),
+             message.mid(message.indexOf(u':') + 2));
+}
+
+void tst_ErpRoutines::failedTransferLeavesNothing()
+{
+    // Fails after closing the open addressing, called outside any transaction.
+    exec(QStringLiteral("DELETE torvi_pcp.ORA_SEQUENCES WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'"));
+    try {
+        scalar(QStringLiteral("select torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara(200, '12345678901') "
+                              "x from dual"));
+        QFAIL("the transfer must fail");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ORA-02289: sequence does not exist"));
+    }
+    QCOMPARE(place(1), QStringLiteral("100/1000:1"));
+    QCOMPARE(scalar(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa where data_saida is not null")),
+             QStringLiteral("0"));
+}
+
+void tst_ErpRoutines::userBeforeLogOn()
+{
+    QCOMPARE(scalar(QStringLiteral("select user \"USER\" from dual")), QStringLiteral("TORVI"));
+    QCOMPARE(scalar(QStringLiteral("select uid \"CODIGO_USER\" from dual")), QStringLiteral("0"));
+}
+
+void tst_ErpRoutines::logOn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("right") << "SUPERVISOR" << "segredo1" << "";
+    QTest::newRow("name in lower case") << "supervisor" << "segredo1" << "";
+    QTest::newRow("wrong password") << "SUPERVISOR" << "segredo2" << "ORA-01017: invalid username/password; logon denied";
+    QTest::newRow("password's case matters") << "SUPERVISOR" << "SEGREDO1"
+                                             << "ORA-01017: invalid username/password; logon denied";
+    QTest::newRow("empty password") << "SUPERVISOR" << "" << "ORA-01017: invalid username/password; logon denied";
+    QTest::newRow("unknown user") << "NINGUEM" << "segredo1" << "ORA-01017: invalid username/password; logon denied";
+    QTest::newRow("the owner cannot log on") << "TORVI" << "segredo1"
+                                             << "ORA-01017: invalid username/password; logon denied";
+    QTest::newRow("locked account") << "BLOQUEADO" << "segredo1" << "ORA-28000: the account is locked";
+}
+
+void tst_ErpRoutines::logOn()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    const QString id = scalar(QStringLiteral("select user_id from torvi.usuario_banco where username = 'SUPERVISOR'"));
+    ErpDb::logOn(m_db->database(), QStringLiteral("OPERADOR"), QStringLiteral("segredo0"));
+    try {
+        ErpDb::logOn(m_db->database(), user, password);
+        QVERIFY2(error.isEmpty(), "the logon must fail");
+        QCOMPARE(scalar(QStringLiteral("select user \"USER\" from dual")), QStringLiteral("SUPERVISOR"));
+        QCOMPARE(scalar(QStringLiteral("select uid \"CODIGO_USER\" from dual")), id);
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), error);
+        // A failed logon leaves the session as it was.
+        QCOMPARE(scalar(QStringLiteral("select user \"USER\" from dual")), QStringLiteral("OPERADOR"));
+    }
+}
+
+void tst_ErpRoutines::passwordsAreSaltedHashesOnly()
+{
+    const QString password = QStringLiteral("mesmasenha");
+    const qlonglong first = ErpDb::createUser(m_db->database(), QStringLiteral("Um"), password);
+    QCOMPARE(ErpDb::createUser(m_db->database(), QStringLiteral("DOIS"), password), first + 1);
+    Query users;
+    users.setSql(QStringLiteral("select * from torvi.usuario_banco where username in ('UM', 'DOIS') order by user_id"));
+    users.open();
+    QStringList hashes;
+    for (; !users.eof(); users.next()) {
+        for (const QString &column : users.fieldNames())
+            QVERIFY(!users.field(column).asString().contains(password));
+        hashes.append(users.field(QStringLiteral("PASSWORD_HASH")).asString());
+    }
+    QCOMPARE(hashes.size(), 2);
+    QVERIFY(hashes[0] != hashes[1]);
+    QVERIFY(hashes[0].startsWith(QLatin1StringView("pbkdf2-sha256$")));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::createUser(m_db->database(), QStringLiteral("um"), password));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::createUser(m_db->database(), QStringLiteral("TRES"), QString()));
+}
+
+void tst_ErpRoutines::setRole_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("error");
+
+    const QString role = ErpTestDatabase::rolePassword();
+    QTest::newRow("the configured password") << "SET ROLE TORVI_USER IDENTIFIED BY " + role << "";
+    QTest::newRow("role name in lower case") << "SET ROLE torvi_user IDENTIFIED BY " + role << "";
+    QTest::newRow("wrong password") << "SET ROLE TORVI_USER IDENTIFIED BY " + role.left(28) + u'X'
+                                    << "ORA-01979: missing or invalid password for role 'TORVI_USER'";
+    QTest::newRow("the setting's default is not it")
+        << "SET ROLE TORVI_USER IDENTIFIED BY ERPEMBUTIDODEMONSTRACAO2024X1"
+        << "ORA-01979: missing or invalid password for role 'TORVI_USER'";
+    QTest::newRow("unknown role") << "SET ROLE OUTRO_PAPEL IDENTIFIED BY " + role
+                                  << "ORA-01919: role 'OUTRO_PAPEL' does not exist";
+}
+
+void tst_ErpRoutines::setRole()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, error);
+    QCOMPARE(failure(statement), error);
+    QCOMPARE(ErpDb::sessionInfo(m_db->database()).enabledRoles,
+             error.isEmpty() ? QStringList{QStringLiteral("TORVI_USER")} : QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_ErpRoutines)
+#include "tst_erproutines.moc"
