@@ -1,0 +1,150 @@
+#include "sound.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGlobalStatic>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <map>
+#include <stdexcept>
+
+namespace Platform::Sound {
+
+namespace {
+
+class QtOutput : public Output
+{
+public:
+    QtOutput()
+    {
+        // Effects must not outlive the application they were made in.
+        if (auto *app = QCoreApplication::instance())
+            QObject::connect(app, &QObject::destroyed, &m_context, [this] { m_effects.clear(); });
+    }
+
+    void playFile(const QString &path) override
+    {
+        if (!QCoreApplication::instance())
+            return;
+        auto &effect = m_effects[path];
+        // An effect that failed (no device, a bad file) is given a new chance each time.
+        if (!effect || effect->status() == QSoundEffect::Error) {
+            effect = std::make_unique<QSoundEffect>();
+            effect->setSource(QUrl::fromLocalFile(path));
+        }
+        effect->play();
+    }
+
+    void beep() override
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            QApplication::beep();
+    }
+
+private:
+    QObject m_context;
+    std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
+};
+
+struct State
+{
+    std::unique_ptr<Output> output;
+    QString folder;
+
+    Output &current()
+    {
+        if (!output)
+            output = std::make_unique<QtOutput>();
+        return *output;
+    }
+};
+Q_GLOBAL_STATIC(State, state)
+
+} // namespace
+
+void RecordingOutput::playFile(const QString &path)
+{
+    if (failing)
+        throw std::runtime_error("audio device failed");
+    played.append(path);
+}
+
+void RecordingOutput::beep()
+{
+    if (failing)
+        throw std::runtime_error("audio device failed");
+    played.append(beepEntry());
+}
+
+QString defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/enderecamento/sons");
+}
+
+QString folder()
+{
+    if (!state()->folder.isEmpty())
+        return state()->folder;
+    const QString fromEnvironment = qEnvironmentVariable(kFolderVariable);
+    return fromEnvironment.isEmpty() ? defaultFolder() : fromEnvironment;
+}
+
+void setFolder(const QString &folder)
+{
+    state()->folder = folder;
+}
+
+QString filePath(const QString &name)
+{
+    return QDir(folder()).filePath(name);
+}
+
+bool exists(const QString &name)
+{
+    return QFileInfo(filePath(name)).isFile();
+}
+
+void play(const QString &name) noexcept
+{
+    if (state.isDestroyed())
+        return; // the process is ending
+    try {
+        const QString path = filePath(name);
+        if (QFileInfo(path).isFile())
+            state()->current().playFile(path);
+        else
+            state()->current().beep();
+    } catch (...) {
+        // A sound is never worth a failure.
+    }
+}
+
+void beep() noexcept
+{
+    if (state.isDestroyed())
+        return;
+    try {
+        state()->current().beep();
+    } catch (...) {
+    }
+}
+
+void install(std::unique_ptr<Output> output)
+{
+    state()->output = std::move(output);
+}
+
+void release() noexcept
+{
+    try {
+        if (!state.isDestroyed())
+            state()->output.reset();
+    } catch (...) {
+    }
+}
+
+} // namespace Platform::Sound
