@@ -1,0 +1,117 @@
+// makeplant: creates the embedded ERP database in a folder and fills it with a demo
+// plant of the size asked, then prints what it holds and how long it took.
+#include "erpdb/demoplant.h"
+#include "erpdb/embeddeddatabase.h"
+#include "platform/errors.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+void report(const ErpDb::PlantSummary &s)
+{
+    const auto &c = s.counts;
+    out() << "empresas " << c.companies << ", almoxarifados " << c.warehouses << ", câmaras " << c.chambers
+          << ", endereços " << c.addresses << " (" << c.blockedAddresses << " bloqueados), produtos " << c.products
+          << '\n'
+          << "caixas " << c.boxes << ", endereçamentos abertos " << c.openAddressings << ", fechados "
+          << c.closedAddressings << '\n'
+          << "layouts de código de barras " << c.barcodeLayouts << ", layouts de coletor " << c.collectorLayouts
+          << ", funcionários " << c.employees << ", usuários " << s.users.join(QStringLiteral(", ")) << '\n'
+          << "câmara " << s.chamber.code << " (" << s.chamber.description << "), estação " << s.stationName << '\n';
+    for (const ErpDb::ChamberRef &loaded : s.loadedChambers)
+        out() << "câmara carregada " << loaded.code << " (" << loaded.description << ")\n";
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("makeplant"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Cria o banco ERP embutido (erp.db) na pasta e o preenche com uma planta de demonstração.\n"
+        "Senhas dos usuários: ERPDB_DEMO_PASSWORD_<USUÁRIO>, ERPDB_DEMO_PASSWORD ou o nome em minúsculas."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("tiny, demo (padrão) ou large."),
+                                        QStringLiteral("tamanho"), QStringLiteral("demo"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Semente (padrão 1)."),
+                                        QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("O dia de hoje da planta (aaaa-mm-dd)."),
+                                        QStringLiteral("dia"));
+    parser.addOption(sizeOption);
+    parser.addOption(seedOption);
+    parser.addOption(dateOption);
+    parser.addPositionalArgument(QStringLiteral("pasta"), QStringLiteral("Pasta do banco; não pode conter erp.db."));
+    parser.process(app);
+
+    QTextStream err(stderr);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1)
+        parser.showHelp(2);
+    const QString sizeName = parser.value(sizeOption);
+    ErpDb::PlantSize size;
+    if (sizeName == QLatin1StringView("tiny"))
+        size = ErpDb::PlantSize::tiny();
+    else if (sizeName == QLatin1StringView("demo"))
+        size = ErpDb::PlantSize::demo();
+    else if (sizeName == QLatin1StringView("large"))
+        size = ErpDb::PlantSize::large();
+    else {
+        err << "Tamanho desconhecido: " << sizeName << '\n';
+        return 2;
+    }
+    bool seedOk = false;
+    const quint32 seed = parser.value(seedOption).toUInt(&seedOk);
+    QDate today;
+    if (parser.isSet(dateOption))
+        today = QDate::fromString(parser.value(dateOption), Qt::ISODate);
+    if (!seedOk || (parser.isSet(dateOption) && !today.isValid())) {
+        err << "Semente ou dia inválido.\n";
+        return 2;
+    }
+    const QString folder = QDir(args.first()).absolutePath();
+    const QString file = QDir(folder).filePath(QStringLiteral("erp.db"));
+    if (QFileInfo::exists(file)) {
+        err << "Já existe um banco em " << file << ".\n";
+        return 1;
+    }
+
+    const QString connection = QStringLiteral("makeplant");
+    try {
+        QElapsedTimer timer;
+        timer.start();
+        ErpDb::OpenOptions options;
+        options.folder = folder;
+        options.connectionName = connection;
+        QSqlDatabase db = ErpDb::open(options);
+        const qint64 schemaMs = timer.restart();
+        const ErpDb::PlantSummary summary = ErpDb::generateDemoPlant(db, size, seed, today);
+        const qint64 plantMs = timer.elapsed();
+        db = QSqlDatabase();
+        ErpDb::close(connection);
+        report(summary);
+        out() << "banco " << file << ": " << QFileInfo(file).size() / (1024 * 1024) << " MiB\n"
+              << "tempo: esquema " << schemaMs << " ms, planta " << plantMs << " ms\n";
+    } catch (const Platform::Error &e) {
+        ErpDb::close(connection);
+        err << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
