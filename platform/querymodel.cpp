@@ -2,7 +2,6 @@
 
 #include "query.h"
 
-#include <QDateTime>
 
 namespace Platform {
 
@@ -102,19 +101,7 @@ int QueryModel::columnCount(const QModelIndex &parent) const
 
 QString QueryModel::displayText(const QVariant &value)
 {
-    if (value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
-    }
+    return Field(QString(), value).asString();
 }
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
