@@ -1,0 +1,112 @@
+#include "hostdatabase.h"
+
+#include "erpdb/demoplant.h"
+#include "erpdb/embeddeddatabase.h"
+
+#include "platform/connection.h"
+#include "platform/query.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+
+namespace Host {
+
+namespace {
+
+const QString kAlias = QStringLiteral("Host");
+// One seed: every demo database is the same plant.
+constexpr quint32 kDemoSeed = 20240601;
+
+int countOf(const QString &sql)
+{
+    Platform::Query q(kAlias);
+    q.setSql(sql);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+} // namespace
+
+HostDatabase::HostDatabase(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+
+HostDatabase::~HostDatabase()
+{
+    close();
+}
+
+bool HostDatabase::open(const QString &folder)
+{
+    close();
+    m_folder = folder;
+    ErpDb::OpenOptions options;
+    options.folder = folder;
+    options.connectionName = m_connectionName;
+    QSqlDatabase database = ErpDb::open(options);
+    m_connection = std::make_unique<Platform::Connection>(kAlias);
+    m_connection->adopt(m_connectionName);
+    if (countOf(QStringLiteral("select count(*) from torvi_fis.empresa")) > 0)
+        return false;
+    ErpDb::generateDemoPlant(database, ErpDb::PlantSize::demo(), kDemoSeed);
+    // The dialect learns the tables when it adopts.
+    m_connection->adopt(m_connectionName);
+    return true;
+}
+
+HostDatabase::Counts HostDatabase::counts()
+{
+    Counts c;
+    c.companies = countOf(QStringLiteral("select count(*) from torvi_fis.empresa"));
+    c.chambers = countOf(QStringLiteral("select count(*) from torvi_mat.camara"));
+    c.addresses = countOf(QStringLiteral("select count(*) from torvi_mat.endereco_almoxarifado"));
+    c.boxes = countOf(QStringLiteral("select count(*) from torvi_pcp.lote_entrada"));
+    c.openAddressings =
+        countOf(QStringLiteral("select count(*) from torvi_pcp.enderecamento_caixa where data_saida is null"));
+    c.users = countOf(QStringLiteral("select count(*) from torvi.usuario_banco"));
+    return c;
+}
+
+void HostDatabase::logOn(const QString &user, const QString &password, int company)
+{
+    ErpDb::logOn(QSqlDatabase::database(m_connectionName, false), user, password);
+    Platform::Query setCompany(kAlias);
+    setCompany.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(:empresa); END;"));
+    setCompany.setFloat(QStringLiteral("empresa"), company);
+    setCompany.exec();
+}
+
+void HostDatabase::handOver(const QList<QPair<QString, QString>> &params)
+{
+    Platform::TransactionGuard transaction(*m_connection);
+    Platform::Query stale(kAlias);
+    stale.setSql(QStringLiteral("delete torvi.torvi_session where name like '*BDE*%'"));
+    stale.exec();
+    Platform::Query insert(kAlias);
+    insert.setSql(QStringLiteral("insert into torvi.torvi_session (name, c_value, n_value) values (:name, :value, :n)"));
+    int n = 0;
+    for (const auto &[name, value] : params) {
+        insert.setText(QStringLiteral("name"), QStringLiteral("*BDE*") + name);
+        insert.setText(QStringLiteral("value"), value);
+        insert.setInteger(QStringLiteral("n"), ++n);
+        insert.exec();
+    }
+    transaction.commit();
+}
+
+QString HostDatabase::filePath() const
+{
+    return QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db"));
+}
+
+bool HostDatabase::isOpen() const
+{
+    return QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void HostDatabase::close()
+{
+    m_connection.reset();
+    if (QSqlDatabase::contains(m_connectionName))
+        ErpDb::close(m_connectionName);
+}
+
+} // namespace Host

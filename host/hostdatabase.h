@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+namespace Platform {
+class Connection;
+}
+
+namespace Host {
+
+// The ERP client's own connection to the embedded ERP database, registered with
+// Qt SQL under a name that the plug-in adopts.
+class HostDatabase
+{
+public:
+    struct Counts
+    {
+        int companies = 0;
+        int chambers = 0;
+        int addresses = 0;
+        int boxes = 0;
+        int openAddressings = 0;
+        int users = 0;
+    };
+
+    explicit HostDatabase(QString connectionName);
+    ~HostDatabase();
+    HostDatabase(const HostDatabase &) = delete;
+    HostDatabase &operator=(const HostDatabase &) = delete;
+
+    // Opens the database of the folder, creating it when missing and filling an
+    // empty one with the demo plant; true when it filled it. Throws Platform::Error.
+    bool open(const QString &folder);
+    Counts counts();
+    // Proves the password and selects the session's company. Throws Platform::DatabaseError.
+    void logOn(const QString &user, const QString &password, int company);
+    // Replaces any hand-over rows left behind with these (*BDE* + name, in order),
+    // committed. Throws Platform::DatabaseError.
+    void handOver(const QList<QPair<QString, QString>> &params);
+    QString connectionName() const { return m_connectionName; }
+    QString filePath() const;
+    bool isOpen() const;
+    void close();
+
+private:
+    QString m_connectionName;
+    QString m_folder;
+    std::unique_ptr<Platform::Connection> m_connection; // alias "Host"
+};
+
+} // namespace Host

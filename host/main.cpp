@@ -1,0 +1,220 @@
+// The ERP client in small: what it does for the plug-in, step by step on stdout.
+#include "hostdatabase.h"
+#include "options.h"
+#include "pluginlibrary.h"
+#include "screenwatcher.h"
+
+#include "erpdb/demoplant.h"
+
+#include "platform/errors.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstdio>
+
+using namespace Host;
+
+namespace {
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "host: %s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "host: %s\n", text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+struct Credentials
+{
+    QString user;
+    QString password;
+    QString passwordSource; // where it came from, never the password itself
+};
+
+Credentials credentialsFor(const Options &options)
+{
+    QSettings settings(options.settingsFile, QSettings::IniFormat);
+    Credentials c;
+    c.user = !options.user.isEmpty() ? options.user
+                                     : settings.value(QStringLiteral("logon/user"), QStringLiteral("OPERADOR")).toString();
+    if (qEnvironmentVariableIsSet("ERP_PASSWORD")) {
+        c.password = qEnvironmentVariable("ERP_PASSWORD");
+        c.passwordSource = QStringLiteral("ERP_PASSWORD");
+    } else if (settings.contains(QStringLiteral("logon/password"))) {
+        c.password = settings.value(QStringLiteral("logon/password")).toString();
+        c.passwordSource = QStringLiteral("settings file");
+        const QFile::Permissions open = QFile::ReadGroup | QFile::ReadOther;
+        if (QFile::permissions(options.settingsFile) & open)
+            complain(QStringLiteral("warning: %1 holds a password and others can read it (chmod 600 it).")
+                         .arg(options.settingsFile));
+    } else {
+        c.password = ErpDb::demoPassword(c.user);
+        c.passwordSource = QStringLiteral("demo default");
+    }
+    return c;
+}
+
+// The settings a BDE session would hand over; the password is not among them.
+QList<QPair<QString, QString>> handOverRows(const Options &options, const HostDatabase &database, const QString &user)
+{
+    return {
+        {QStringLiteral("SERVER NAME"), database.filePath()},
+        {QStringLiteral("USER NAME"), user.toUpper()},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+        {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},
+        {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")},
+    };
+}
+
+int run(const Options &options, bool offscreen)
+{
+    PluginLibrary library;
+    switch (library.load(options.library)) {
+    case PluginLibrary::Status::MissingLibrary:
+        complain(QStringLiteral("cannot load the library %1: %2").arg(options.library, library.error()));
+        return MissingLibrary;
+    case PluginLibrary::Status::MissingExport:
+        complain(QStringLiteral("the library %1 is not the plug-in: %2").arg(options.library, library.error()));
+        return MissingExport;
+    case PluginLibrary::Status::Loaded:
+        say(QStringLiteral("library loaded: %1").arg(options.library));
+        break;
+    }
+    // The plug-in must see LibExit before it is unloaded, whatever happens below.
+    auto unload = [&library] {
+        library.libExit();
+        say(QStringLiteral("LibExit called"));
+        library.unload();
+        say(QStringLiteral("library unloaded"));
+    };
+
+    HostDatabase database(QStringLiteral("erp-host"));
+    try {
+        const bool filled = database.open(options.databaseFolder);
+        const HostDatabase::Counts c = database.counts();
+        say(QStringLiteral("database %1: %2 (%3 companies, %4 chambers, %5 addresses, %6 boxes, "
+                           "%7 open addressings, %8 users)")
+                .arg(filled ? QStringLiteral("created with the demo plant") : QStringLiteral("opened"),
+                     database.filePath())
+                .arg(c.companies)
+                .arg(c.chambers)
+                .arg(c.addresses)
+                .arg(c.boxes)
+                .arg(c.openAddressings)
+                .arg(c.users));
+    } catch (const Platform::Error &e) {
+        complain(QStringLiteral("cannot open the database in %1: %2").arg(options.databaseFolder, e.message()));
+        unload();
+        return DatabaseUnavailable;
+    }
+
+    const Credentials credentials = credentialsFor(options);
+    try {
+        database.logOn(credentials.user, credentials.password, options.company);
+        say(QStringLiteral("logged on as %1 (password from %2), company %3")
+                .arg(credentials.user.toUpper(), credentials.passwordSource)
+                .arg(options.company));
+    } catch (const Platform::Error &e) {
+        complain(QStringLiteral("cannot log on as %1 (password from %2): %3")
+                     .arg(credentials.user, credentials.passwordSource, e.message()));
+        unload();
+        return DatabaseUnavailable;
+    }
+
+    try {
+        const auto rows = handOverRows(options, database, credentials.user);
+        database.handOver(rows);
+        QStringList names;
+        for (const auto &row : rows)
+            names.append(row.first);
+        say(QStringLiteral("rows handed over: %1 (%2)").arg(rows.size()).arg(names.join(QStringLiteral(", "))));
+    } catch (const Platform::Error &e) {
+        complain(QStringLiteral("cannot write the hand-over rows: %1").arg(e.message()));
+        unload();
+        return DatabaseUnavailable;
+    }
+
+    if (!options.script.isEmpty())
+        say(QStringLiteral("script %1: feeding labels is not supported yet; ignored").arg(options.script));
+
+    ScreenWatcher::Settings watch;
+    watch.closeMessages = offscreen;
+    watch.closeScreen = offscreen || !options.screenshot.isEmpty();
+    watch.screenshot = options.screenshot;
+    ScreenWatcher watcher(watch, say);
+
+    watcher.start();
+    const QByteArray handle = database.connectionName().toUtf8();
+    library.dbSync(nullptr, handle.constData(), nullptr);
+    say(QStringLiteral("DBSync called (connection \"%1\")").arg(database.connectionName()));
+    watcher.check();
+
+    say(QStringLiteral("Ex_F_EnderecamentoCaixa called (%1)")
+            .arg(options.modal ? QStringLiteral("modal") : QStringLiteral("modeless")));
+    library.exF(nullptr, options.modal ? 1 : 0);
+    watcher.check();
+    say(QStringLiteral("Ex_F_EnderecamentoCaixa returned"));
+    if (!options.modal && watcher.screenOpen()) {
+        // The operator works in the modeless screen; the host waits for it to close.
+        QEventLoop untilClosed;
+        QObject::connect(&watcher, &ScreenWatcher::screenClosed, &untilClosed, &QEventLoop::quit);
+        untilClosed.exec();
+    }
+    watcher.stop();
+
+    unload();
+    say(QStringLiteral("host connection %1").arg(database.isOpen() ? QStringLiteral("still open")
+                                                                    : QStringLiteral("closed by the library")));
+    database.close();
+
+    if (!watcher.screenSeen()) {
+        complain(QStringLiteral("the library showed no screen"));
+        return watcher.messagesSeen() > 0 ? LibraryReported : Failure;
+    }
+    if (watcher.messagesSeen() > 0)
+        return LibraryReported;
+    if (watcher.screenshotFailed())
+        return Failure;
+    return Success;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Without a display the host still runs, on the offscreen platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !hasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setApplicationName(QStringLiteral("enderecamentocaixa-host"));
+    QApplication app(argc, argv);
+    const bool offscreen = QGuiApplication::platformName() == QLatin1StringView("offscreen")
+                           || QGuiApplication::platformName() == QLatin1StringView("minimal");
+
+    const ParseResult parsed = parseOptions(app.arguments());
+    if (!parsed.help.isEmpty()) {
+        std::fputs(parsed.help.toUtf8().constData(), stdout);
+        return Success;
+    }
+    if (!parsed.options) {
+        complain(parsed.error);
+        complain(QStringLiteral("see --help"));
+        return BadOptions;
+    }
+    if (offscreen)
+        say(QStringLiteral("no display: running offscreen"));
+    return run(*parsed.options, offscreen);
+}

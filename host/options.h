@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace Host {
+
+// Distinct exit codes, so that scripts and tests can tell the failures apart.
+enum ExitCode {
+    Success = 0,
+    Failure = 1,            // anything else, said on stderr
+    MissingLibrary = 2,
+    MissingExport = 3,
+    DatabaseUnavailable = 4, // cannot open, create or log on
+    LibraryReported = 5,     // the library showed an error message
+    BadOptions = 64,         // as sysexits' EX_USAGE
+};
+
+struct Options
+{
+    QString databaseFolder;
+    int company = 1;
+    int language = 1;
+    bool modal = true;
+    QString library;
+    QString user;           // empty: the settings file's, else the demo operator
+    QString settingsFile;
+    QString script;
+    QString screenshot;
+};
+
+struct ParseResult
+{
+    std::optional<Options> options; // empty with an error, or after help
+    QString error;
+    QString help;                   // set when --help was asked
+};
+
+// Parses the arguments as QApplication left them (program name first).
+ParseResult parseOptions(const QStringList &arguments);
+
+QString defaultDatabaseFolder();
+QString defaultLibrary();
+QString defaultSettingsFile();
+
+} // namespace Host

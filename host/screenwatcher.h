@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace Host {
+
+// Notices the windows the plug-in shows while one of its exports runs (modal
+// loops included): reports them, saves the screenshot, and closes what nobody
+// could close on an offscreen platform.
+class ScreenWatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Settings
+    {
+        bool closeScreen = false;   // close the screen once seen (and shot)
+        bool closeMessages = false; // close the library's message boxes once reported
+        QString screenshot;         // PNG path, empty for none
+    };
+    using Reporter = std::function<void(const QString &)>;
+
+    ScreenWatcher(Settings settings, Reporter report, QObject *parent = nullptr);
+
+    // Remembers the windows already there; only new ones count.
+    void start();
+    void stop();
+    // Looks for new windows now (also done every few milliseconds while started).
+    void check();
+
+    bool screenSeen() const { return m_screenSeen; }
+    bool screenOpen() const;
+    int messagesSeen() const { return m_messages; }
+    bool screenshotFailed() const { return m_screenshotFailed; }
+
+signals:
+    void screenClosed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onScreen(QWidget *screen);
+    void onMessage(QWidget *box);
+
+    Settings m_settings;
+    Reporter m_report;
+    QTimer m_timer;
+    QSet<QWidget *> m_known; // compared only, never dereferenced
+    QPointer<QWidget> m_screen;
+    bool m_screenSeen = false;
+    bool m_screenshotTaken = false;
+    bool m_screenshotFailed = false;
+    int m_messages = 0;
+};
+
+} // namespace Host

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+
+namespace Plugin {
+
+struct SessionSummary;
+
+// Stands where the addressing screen will be: shows the session the library
+// adopted, so that the host's hand-over can be seen working.
+class PlaceholderScreen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PlaceholderScreen(const SessionSummary &summary, QWidget *parent = nullptr);
+};
+
+} // namespace Plugin

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace Session {
+class DataModule;
+}
+
+namespace Plugin {
+
+// What the library knows of its session, for the placeholder screen. A value
+// that could not be read holds the failure's text instead.
+struct SessionSummary
+{
+    QString user;
+    QString company;
+    QString language;
+    QStringList params; // secrets hidden
+};
+
+SessionSummary summarise(const Session::DataModule &dataModule);
+
+} // namespace Plugin
