@@ -1,5 +1,6 @@
 #include "embeddeddatabase.h"
 
+#include "connectionsetup.h"
 #include "passwordhash.h"
 #include "routinevalues.h"
 #include "schemaloader.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
 
 namespace ErpDb {
 
@@ -42,15 +41,6 @@ std::shared_ptr<Internal::Session> requireSession(const QSqlDatabase &database)
     return session;
 }
 
-void pragma(QSqlDatabase database, const QString &statement, const QString &expected = QString())
-{
-    QSqlQuery q(database);
-    if (!q.exec(statement))
-        raise(q.lastError().text());
-    if (!expected.isEmpty() && !(q.next() && q.value(0).toString().compare(expected, Qt::CaseInsensitive) == 0))
-        raise(QStringLiteral("O banco de dados não aceitou \"%1\".").arg(statement));
-}
-
 } // namespace
 
 QString configuredRolePassword()
@@ -75,17 +65,12 @@ QSqlDatabase open(const OpenOptions &options)
     }
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), options.connectionName);
-    // mode=rw: a file removed meanwhile is an error, never a new empty database.
-    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setDatabaseName(Internal::fileUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));
     try {
         if (!db.open())
             raise(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, db.lastError().text()));
-        // Readers never wait for a writer, and a transaction over several schemas
-        // is atomic: they are tables of one file.
-        pragma(db, QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("wal"));
-        pragma(db, QStringLiteral("PRAGMA foreign_keys = ON"));
-        registerServerRoutines(db);
+        Internal::prepareConnection(db);
     } catch (...) {
         db.close();
         db = QSqlDatabase();

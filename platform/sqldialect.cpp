@@ -11,7 +11,8 @@ namespace Platform {
 
 std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
 {
-    if (driverName.startsWith(QLatin1StringView("QSQLITE")))
+    // QSQLITE and the drivers built on it (QERPSQLITE, the embedded ERP database).
+    if (driverName.contains(QLatin1StringView("SQLITE")))
         return std::make_unique<SqliteDialect>();
     return std::make_unique<SqlDialect>();
 }

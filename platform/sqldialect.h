@@ -20,7 +20,7 @@ class SqlDialect
 public:
     virtual ~SqlDialect() = default;
 
-    // Chosen by the Qt driver name of the connection ("QSQLITE", "QOCI", ...).
+    // Chosen by the Qt driver name of the connection ("QSQLITE", "QERPSQLITE", "QOCI", ...).
     static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
 
     // Prepares a connection that the library starts to use (functions, settings).

@@ -93,7 +93,7 @@ void destroyFunction(void *p)
 
 sqlite3 *handle(const QSqlDatabase &database)
 {
-    if (!database.isOpen() || !database.driverName().startsWith(QLatin1StringView("QSQLITE")))
+    if (!database.isOpen() || !database.driverName().contains(QLatin1StringView("SQLITE")))
         throw DatabaseError(QStringLiteral("A conexão não é um banco SQLite aberto."));
     const QVariant h = database.driver()->handle();
     if (qstrcmp(h.typeName(), "sqlite3*") != 0)

@@ -1,20 +1,15 @@
 #include "tf_single_form5.h"
 
+#include "enterwalk.h"
+
 #include "platform/eventguard.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-const char kClassicGrid[] = "classicGrid";
-}
 
 TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent)
 {
@@ -70,7 +65,7 @@ QToolButton *TF_Single_Form5::addToolButton(const QString &objectName, const QSt
 
 void TF_Single_Form5::markClassicGrid(QWidget *grid)
 {
-    grid->setProperty(kClassicGrid, true);
+    BaseForms::markClassicGrid(grid);
 }
 
 void TF_Single_Form5::B_SairClick()
@@ -128,20 +123,8 @@ bool TF_Single_Form5::eventFilter(QObject *watched, QEvent *event)
 
 bool TF_Single_Form5::FormKeyPress(QWidget *focused, QKeyEvent *)
 {
-    for (QWidget *w = focused; w && w != this; w = w->parentWidget()) {
-        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))
-            return false; // a new line in a memo
-        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-            if (view->property(kClassicGrid).toBool() && view->model() && view->model()->columnCount() > 0) {
-                const QModelIndex current = view->currentIndex();
-                const int columns = view->model()->columnCount();
-                const int row = current.isValid() ? current.row() : 0;
-                const int column = current.isValid() ? (current.column() + 1) % columns : 0;
-                view->setCurrentIndex(view->model()->index(row, column));
-            }
-            return false; // the grid receives the Enter as well
-        }
-    }
+    if (!BaseForms::enterMovesFocus(this, focused))
+        return false;
     focusNextChild();
     return true;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// What every connection to erp.db gets, whoever opens it (ErpDb::open, the
+// QERPSQLITE driver), so that no workstation sees a different database.
+namespace ErpDb::Internal {
+
+// The file as an SQLite URI: read-write (or read-only) but never created, so a
+// file removed meanwhile is an error rather than a new empty database.
+QString fileUri(const QString &path, bool readOnly = false);
+
+// WAL, foreign keys and the server routines on a connection just opened to the
+// file. Throws Platform::DatabaseError.
+void prepareConnection(QSqlDatabase database);
+
+} // namespace ErpDb::Internal
