@@ -17,6 +17,9 @@ void QueryModel::refresh()
     beginResetModel();
     m_rows.clear();
     m_fields = isAvailable() ? m_query->fieldNames() : QStringList();
+    m_dateColumns.clear();
+    for (const QString &field : std::as_const(m_fields))
+        m_dateColumns.append(m_dateFields.contains(field.toUpper()));
     m_atEnd = !isAvailable() || m_query->isEmpty();
     if (!m_atEnd)
         m_query->first();
@@ -31,8 +34,10 @@ QVariantList QueryModel::currentRow() const
 {
     QVariantList row;
     row.reserve(m_fields.size());
-    for (int i = 0; i < m_fields.size(); ++i)
-        row.append(m_query->field(i).value());
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const Field field = m_query->field(i);
+        row.append(m_dateColumns.at(i) && !field.isNull() ? QVariant(field.asDateTime()) : field.value());
+    }
     return row;
 }
 
@@ -71,6 +76,11 @@ void QueryModel::setTitle(const QString &field, const QString &title)
     m_titles.insert(field.toUpper(), title);
     if (!m_fields.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+}
+
+void QueryModel::setDateField(const QString &field)
+{
+    m_dateFields.insert(field.toUpper());
 }
 
 int QueryModel::columnOf(const QString &field) const

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -27,6 +28,8 @@ public:
     // Column titles by field name (letter case ignored); the field name otherwise.
     void setTitle(const QString &field, const QString &title);
     int columnOf(const QString &field) const;
+    // A column the screen knows holds dates: numbers (SQLite's day numbers) are taken as date-times.
+    void setDateField(const QString &field);
     QVariant value(int row, const QString &field) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,6 +47,8 @@ private:
     Query *m_query;
     QStringList m_fields;
     QHash<QString, QString> m_titles; // by upper-case field name
+    QSet<QString> m_dateFields;       // by upper-case field name
+    QList<bool> m_dateColumns;
     QList<QVariantList> m_rows;
     bool m_atEnd = true;
     bool m_fetching = false;

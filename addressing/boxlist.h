@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/query.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace Platform {
+class QueryModel;
+}
+
+// The list of boxes with an open addressing in the chosen chamber (Q_Caixas) and
+// the last-label panel (Q_Ultima) that follows its newest addressing. The list is
+// read on demand through its model: opening it never reads every row.
+namespace Addressing {
+
+// What the panel shows of the last label, as the operator reads it.
+struct LastLabel
+{
+    QString descricao;
+    QString numeroLote;
+    QString dataProducao;
+    QString quantidade;
+    QString numeroCaixa;
+    QString pesoBruto;
+    QString taraTotal;
+    QString pesoLiquido;
+};
+
+class BoxList
+{
+public:
+    // What the list is opened for.
+    struct Filter
+    {
+        qint64 codigoCamara = 0;
+        double idEndereco = 0;          // 0: every address of the chamber
+        std::optional<QDate> data;      // only that day's addressings
+    };
+
+    BoxList();
+    ~BoxList();
+    BoxList(const BoxList &) = delete;
+    BoxList &operator=(const BoxList &) = delete;
+
+    static const QString &filterMarker();
+    static const QString &dateCondition();
+
+    // The text as designed (v_sql_caixas), with the marker.
+    const QStringList &designText() const { return m_designText; }
+    // Replaces the marker by the date condition, or restores the designed text. Closes the list.
+    void setDateFilter(bool on);
+
+    void open(const Filter &filter);
+    void close();
+    bool isOpen() const { return Q_Caixas.isOpen(); }
+
+    Platform::QueryModel *model() const { return m_model; }
+
+    // Of the whole result, as the first row carries them; 0 or null while closed or empty.
+    int qtdeImportado() const { return m_qtdeImportado; }
+    QVariant qtdeCaixas() const { return m_qtdeCaixas; }
+    QVariant idUltima() const { return m_idUltima; }
+
+    // Opens the panel on that addressing (null: no row).
+    void openUltima(const QVariant &idEnderecamentoCaixa);
+    LastLabel lastLabel() const;
+
+    static QString formatWeight(double value);
+
+    Platform::Query Q_Caixas;
+    Platform::Query Q_Ultima;
+
+private:
+    QStringList m_designText;
+    Platform::QueryModel *m_model;
+    int m_qtdeImportado = 0;
+    QVariant m_qtdeCaixas;
+    QVariant m_idUltima;
+};
+
+} // namespace Addressing

@@ -1,0 +1,761 @@
+// The addressing screen offscreen on a small demo plant: showing, the chamber and the
+// address by code and by lookup, the list with its date filter, the last-label
+// panel, the transfer button, the counter, the grid's filters, the rules' messages.
+#include "addressing/fieldedits.h"
+#include "addressing/tf_enderecamentocaixa.h"
+#include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "dialogs/tf_pesquisaglobal5.h"
+#include "erpdb/demoplant.h"
+#include "platform/errors.h"
+#include "platform/eventguard.h"
+#include "platform/gridview.h"
+#include "platform/query.h"
+#include "platform/querymodel.h"
+#include "platform/sound.h"
+#include "platform/standarddialogs.h"
+#include "erpdb/embeddeddatabase.h"
+#include "platform/connection.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Platform;
+using Addressing::NumericEdit;
+
+namespace {
+
+// A copy of one tiny demo plant, built once per run, opened as the host opens it and
+// adopted by the library's connection Data_Base.
+class PlantDatabase
+{
+public:
+    PlantDatabase() : m_name(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
+        ErpDb::OpenOptions options;
+        options.folder = m_dir.path();
+        options.connectionName = m_name;
+        options.createIfMissing = false;
+        ErpDb::open(options);
+        connection = std::make_unique<Platform::Connection>(QStringLiteral("Data_Base"));
+        connection->adopt(m_name);
+    }
+
+    ~PlantDatabase()
+    {
+        connection.reset();
+        ErpDb::close(m_name);
+    }
+
+    static const ErpDb::PlantSummary &summary()
+    {
+        templateFolder();
+        return plant();
+    }
+
+    std::unique_ptr<Platform::Connection> connection;
+
+private:
+    static ErpDb::PlantSummary &plant()
+    {
+        static ErpDb::PlantSummary summary;
+        return summary;
+    }
+
+    static QString templateFolder()
+    {
+        static QTemporaryDir folder;
+        static const bool built = [] {
+            ErpDb::OpenOptions options;
+            options.folder = folder.path();
+            options.connectionName = QStringLiteral("plant-template");
+            plant() = ErpDb::generateDemoPlant(ErpDb::open(options), ErpDb::PlantSize::tiny(), 7);
+            ErpDb::close(options.connectionName);
+            return true;
+        }();
+        Q_UNUSED(built);
+        return folder.path();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_name;
+};
+
+const QString kChamberRefused = QStringLiteral(
+    "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+
+qint64 count(const QString &sql, const QVariantHash &params)
+{
+    Query q;
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.field(0).asInteger();
+}
+
+void exec(const QString &sql, const QVariantHash &params = {})
+{
+    Query q;
+    q.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.exec();
+}
+
+// Open addressings listed for a chamber: those of boxes that are in it now.
+qint64 openAddressings(double chamber, std::optional<QDate> day = std::nullopt)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa e, torvi_pcp.lote_entrada l "
+                                 "WHERE l.id_lote_entrada = e.id_lote_entrada AND e.data_saida IS NULL "
+                                 "AND e.id_camara = :c AND l.id_camara = :c");
+    QVariantHash params{{QStringLiteral("c"), chamber}};
+    if (day) {
+        sql += QStringLiteral(" AND e.data >= :d AND e.data < :d + 1");
+        params.insert(QStringLiteral("d"), day->startOfDay());
+    }
+    return count(sql, params);
+}
+
+void typeCode(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+// Enter leaves the field for the next one, as the operator does.
+void enter(QWidget *field)
+{
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+QStringList column(const QueryModel *model, const QString &field)
+{
+    QStringList values;
+    for (int r = 0; r < model->rowCount(); ++r)
+        values.append(QueryModel::displayText(model->value(r, field)));
+    return values;
+}
+
+} // namespace
+
+class tst_AddressingScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void creationAndShowing();
+    void chamberByCode();
+    void refusedChamber_data();
+    void refusedChamber();
+    void chamberByLookup();
+    void addressByCode();
+    void addressNotFound_data();
+    void addressNotFound();
+    void blockedAddressKeepsTheFormerSelection_data();
+    void blockedAddressKeepsTheFormerSelection();
+    void addressLookupNeedsAChamber();
+    void addressLookupTakesTheCodeWithinTheChamber_data();
+    void addressLookupTakesTheCodeWithinTheChamber();
+    void changingTheChamberClearsTheAddress();
+    void dateFilter();
+    void dateExitListsThatDay();
+    void lastLabelPanel_data();
+    void lastLabelPanel();
+    void transferButton_data();
+    void transferButton();
+    void counterReset();
+    void gridColumnsAndFilters();
+    void ruleMessages_data();
+    void ruleMessages();
+    void closingAndDestruction();
+
+private:
+    TF_EnderecamentoCaixa &showScreen();
+    void selectChamber(int code);
+    // Answers the next operator message with OK, keeping its text.
+    void answerOperatorDialog();
+    // Answers the next lookup with the row whose first column is value; keeps the first column shown.
+    void chooseInLookup(const QVariant &value);
+
+    std::unique_ptr<PlantDatabase> m_db;
+    ErpDb::PlantSummary m_plant = PlantDatabase::summary();
+    ScriptedDialogs *m_dialogs = nullptr;
+    std::unique_ptr<TF_EnderecamentoCaixa> m_screen;
+    QStringList m_errors;
+    QStringList m_operatorMessages;
+    QList<qint64> m_lookupCodes;
+};
+
+void tst_AddressingScreen::init()
+{
+    m_db = std::make_unique<PlantDatabase>();
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    StandardDialogs::install(std::move(dialogs));
+    Sound::install(std::make_unique<Sound::RecordingOutput>());
+    m_errors.clear();
+    m_operatorMessages.clear();
+    m_lookupCodes.clear();
+    EventGuard::setHandler([this](const std::exception &e) { m_errors.append(EventGuard::messageOf(e)); });
+}
+
+void tst_AddressingScreen::cleanup()
+{
+    m_screen.reset();
+    EventGuard::resetHandler();
+    Sound::install(nullptr);
+    StandardDialogs::install(nullptr);
+    m_db.reset();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TF_EnderecamentoCaixa &tst_AddressingScreen::showScreen()
+{
+    m_screen = std::make_unique<TF_EnderecamentoCaixa>();
+    m_screen->show();
+    if (!QTest::qWaitForWindowActive(m_screen.get()))
+        qWarning("the screen did not become active");
+    return *m_screen;
+}
+
+void tst_AddressingScreen::selectChamber(int code)
+{
+    typeCode(m_screen->EditCamara, QString::number(code));
+    enter(m_screen->EditCamara);
+}
+
+void tst_AddressingScreen::answerOperatorDialog()
+{
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    QTimer::singleShot(0, d, [this, d] {
+        m_operatorMessages.append(d->Label1->text());
+        QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
+    });
+}
+
+void tst_AddressingScreen::chooseInLookup(const QVariant &value)
+{
+    TF_PesquisaGlobal5 *d = m_screen->lookupDialog();
+    QTimer::singleShot(0, d, [this, d, value] {
+        d->DataSource1->fetchAll();
+        for (int r = 0; r < d->DataSource1->rowCount(); ++r) {
+            const QVariant code = d->DataSource1->index(r, 0).data(Qt::EditRole);
+            m_lookupCodes.append(code.toLongLong());
+            if (code.toLongLong() == value.toLongLong())
+                d->DBGrid1->setCurrentIndex(d->DataSource1->index(r, 0));
+        }
+        if (d->DBGrid1->currentIndex().isValid())
+            QTest::mouseClick(d->B_OK, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+void tst_AddressingScreen::creationAndShowing()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    QCOMPARE(s.windowTitle(), QStringLiteral("Endereçamento"));
+    QCOMPARE(s.b_configurar->text(), QStringLiteral("S&canner"));
+    QCOMPARE(s.b_configurar->toolTip(), QStringLiteral("Configurar Scanner"));
+    QVERIFY(!s.btnImportar->isVisible());
+    QCOMPARE(s.SpeedButton2->text(), QStringLiteral("Transferir de &Câmara"));
+    QCOMPARE(s.B_CodBarManual->text(), QStringLiteral("CodBar &Manual"));
+    QCOMPARE(s.btnContador->text(), QStringLiteral("&Zerar Contador"));
+    QCOMPARE(s.ckbxData->text(), QStringLiteral("Etiquetas Endereçadas em "));
+
+    // The date condition took the marker's place at creation; nothing is listed yet.
+    const QString text = s.boxList().Q_Caixas.text();
+    QVERIFY(!text.contains(QStringLiteral("/*FILTRO*/")));
+    QVERIFY(text.contains(QStringLiteral("AND e.DATA BETWEEN trunc(:DATA) AND (trunc(:DATA) + 0.9999)")));
+    QVERIFY(!s.boxList().isOpen());
+    QCOMPARE(s.boxList().model()->rowCount(), 0);
+    for (QLabel *panel : {s.txtDescricao, s.txtNumeroLote, s.txtDataProducao, s.txtQuantidade, s.txtNumeroCaixa,
+                          s.txtPesoBruto, s.txtTaraTotal, s.txtPesoLiquido, s.txtQtdeCaixas})
+        QVERIFY2(panel->text().isEmpty(), qPrintable(panel->objectName()));
+    QCOMPARE(s.Label2->text(), QStringLiteral("-"));
+    QCOMPARE(s.LblEndereco->text(), QStringLiteral("-"));
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000000"));
+    QVERIFY(s.ckbxData->isChecked());
+    QCOMPARE(s.edtData->value().value_or(QDate()), QDate::currentDate());
+    QVERIFY(!s.btnTransferirCamara->isVisible());
+    QVERIFY(!s.ckbManual->isChecked());
+    QCOMPARE(QApplication::focusWidget(), s.EditCamara);
+    // This workstation types its labels (the plant's reader setting).
+    QVERIFY(s.EditCodBar->isVisible());
+    QVERIFY(!s.B_CodBarManual->isVisible());
+    QCOMPARE(s.v_id_camara, 0.0);
+    QCOMPARE(s.v_id_endereco, 0.0);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::chamberByCode()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    QCOMPARE(s.v_id_camara, double(m_plant.chamber.id));
+    QCOMPARE(s.Label2->text(), m_plant.chamber.description);
+    QCOMPARE(QApplication::focusWidget(), s.EdtEndereco);
+    const qint64 today = openAddressings(m_plant.chamber.id, QDate::currentDate());
+    QVERIFY(today > 0);
+    QCOMPARE(s.boxList().model()->rowCount(), int(today));
+    QCOMPARE(s.txtQtdeCaixas->text(), QString::number(today));
+    QVERIFY(m_dialogs->shown().isEmpty());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::refusedChamber_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("another company's") << m_plant.branchChamber.code;
+    QTest::newRow("inactive") << m_plant.inactiveChamber.code;
+    QTest::newRow("without addresses") << m_plant.chamberWithoutAddresses.code;
+    QTest::newRow("unknown") << 9999;
+}
+
+void tst_AddressingScreen::refusedChamber()
+{
+    QFETCH(int, code);
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    QVERIFY(s.boxList().model()->rowCount() > 0);
+
+    selectChamber(code);
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Error);
+    QCOMPARE(m_dialogs->shown().first().text, kChamberRefused);
+    QCOMPARE(s.v_id_camara, 0.0);
+    QVERIFY(s.Label2->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), s.EditCamara);
+    // Nothing listed for a chamber the operator may not address into.
+    QCOMPARE(s.boxList().model()->rowCount(), 0);
+    QVERIFY(s.txtNumeroCaixa->text().isEmpty());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::chamberByLookup()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    chooseInLookup(m_plant.chamber.code);
+    QTest::keyClick(s.EditCamara, Qt::Key_F3);
+    QCOMPARE(s.v_id_camara, double(m_plant.chamber.id));
+    QCOMPARE(s.EditCamara->value(), qint64(m_plant.chamber.code));
+    QCOMPARE(s.Label2->text(), m_plant.chamber.description);
+    QVERIFY(s.boxList().isOpen());
+    // Only the company's active chambers that have addresses are offered.
+    QVERIFY(m_lookupCodes.contains(m_plant.otherChamber.code));
+    for (const ErpDb::ChamberRef &refused :
+         {m_plant.branchChamber, m_plant.inactiveChamber, m_plant.chamberWithoutAddresses})
+        QVERIFY2(!m_lookupCodes.contains(refused.code), qPrintable(refused.description));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::addressByCode()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.ckbxData->click(); // every day
+    selectChamber(m_plant.chamber.code);
+    const int all = s.boxList().model()->rowCount();
+    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
+    enter(s.EdtEndereco);
+    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
+    QCOMPARE(s.LblEndereco->text(), m_plant.collective.description);
+    const QStringList places = column(s.boxList().model(), QStringLiteral("DESCRICAO_ENDERECO_ALMOXARIFAD"));
+    QVERIFY(!places.isEmpty());
+    QVERIFY(places.size() < all);
+    QCOMPARE(places, QStringList(places.size(), m_plant.collective.description));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::addressNotFound_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("unknown") << 987654;
+    QTest::newRow("inactive") << m_plant.inactive.busca;
+}
+
+void tst_AddressingScreen::addressNotFound()
+{
+    QFETCH(int, code);
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    typeCode(s.EdtEndereco, QString::number(code));
+    enter(s.EdtEndereco);
+    QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Endereço inválido ou não cadastrado!")});
+    QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Information);
+    QCOMPARE(s.v_id_endereco, 0.0);
+    QCOMPARE(s.EdtEndereco->text(), QStringLiteral("0"));
+    QCOMPARE(s.LblEndereco->text(), QStringLiteral("-"));
+    QVERIFY(s.boxList().isOpen());
+}
+
+void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection_data()
+{
+    QTest::addColumn<bool>("byLookup");
+    QTest::newRow("by code") << false;
+    QTest::newRow("by lookup") << true;
+}
+
+void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection()
+{
+    QFETCH(bool, byLookup);
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.ckbxData->click();
+    selectChamber(m_plant.chamber.code);
+    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
+    enter(s.EdtEndereco);
+    const QStringList listed = column(s.boxList().model(), QStringLiteral("NUMERO_CAIXA"));
+    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
+
+    if (byLookup) {
+        chooseInLookup(m_plant.blocked.busca);
+        s.b_endereco->click();
+    } else {
+        typeCode(s.EdtEndereco, QString::number(m_plant.blocked.busca));
+        enter(s.EdtEndereco);
+    }
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Error);
+    QCOMPARE(m_dialogs->shown().first().text,
+             QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"%1\" !")
+                 .arg(m_plant.blockedReason));
+    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
+    QCOMPARE(s.focusWidget(), s.EdtEndereco);
+    QCOMPARE(column(s.boxList().model(), QStringLiteral("NUMERO_CAIXA")), listed);
+    QVERIFY(m_errors.isEmpty()); // the silent abort shows nothing more
+}
+
+void tst_AddressingScreen::addressLookupNeedsAChamber()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.EdtEndereco->setFocus();
+    answerOperatorDialog();
+    QTest::keyClick(s.EdtEndereco, Qt::Key_F3);
+    QCOMPARE(m_operatorMessages, QStringList{QStringLiteral("Atenção! Câmara Destino não informada!")});
+    QVERIFY(s.F_ImpressaoEtiquetasMensagem->SpeedButton1->isVisibleTo(s.F_ImpressaoEtiquetasMensagem));
+    QVERIFY(!s.F_ImpressaoEtiquetasMensagem->SpeedButton2->isVisibleTo(s.F_ImpressaoEtiquetasMensagem));
+    QCOMPARE(s.F_ImpressaoEtiquetasMensagem->Label1->font().pointSize(), 18);
+    QCOMPARE(s.focusWidget(), s.EditCamara);
+    QCOMPARE(s.v_id_endereco, 0.0);
+}
+
+void tst_AddressingScreen::addressLookupTakesTheCodeWithinTheChamber_data()
+{
+    QTest::addColumn<int>("chamber");
+    QTest::addColumn<qint64>("address");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("inactiveCode"); // an address code the lookup must not offer
+
+    // Both chambers have an address with the same code.
+    QCOMPARE(m_plant.sameBuscaInOtherChamber.busca, m_plant.collective.busca);
+    QTest::newRow("showcase chamber") << m_plant.chamber.code << m_plant.collective.id
+                                      << m_plant.collective.description << m_plant.inactive.busca;
+    QTest::newRow("the other chamber") << m_plant.otherChamber.code << m_plant.sameBuscaInOtherChamber.id
+                                       << m_plant.sameBuscaInOtherChamber.description << -1;
+}
+
+void tst_AddressingScreen::addressLookupTakesTheCodeWithinTheChamber()
+{
+    QFETCH(int, chamber);
+    QFETCH(qint64, address);
+    QFETCH(QString, description);
+    QFETCH(int, inactiveCode);
+
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(chamber);
+    chooseInLookup(m_plant.collective.busca);
+    s.b_endereco->click();
+    QCOMPARE(s.EdtEndereco->value(), qint64(m_plant.collective.busca));
+    QCOMPARE(s.v_id_endereco, double(address));
+    QCOMPARE(s.LblEndereco->text(), description);
+    QCOMPARE(s.focusWidget(), s.EdtEndereco);
+    // Only the chamber's own active addresses are offered.
+    QCOMPARE(m_lookupCodes.count(m_plant.collective.busca), 1);
+    QVERIFY(!m_lookupCodes.contains(inactiveCode));
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::changingTheChamberClearsTheAddress()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.ckbxData->click();
+    selectChamber(m_plant.chamber.code);
+    const int all = s.boxList().model()->rowCount();
+    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
+    enter(s.EdtEndereco);
+    QVERIFY(s.boxList().model()->rowCount() < all);
+
+    typeCode(s.EditCamara, QString::number(m_plant.chamber.code));
+    // At once, before the chamber itself is taken over.
+    QVERIFY(s.EdtEndereco->text().isEmpty());
+    QVERIFY(s.LblEndereco->text().isEmpty());
+    QCOMPARE(s.v_id_endereco, 0.0);
+    enter(s.EditCamara);
+    QCOMPARE(s.boxList().model()->rowCount(), all);
+    QCOMPARE(qint64(all), openAddressings(m_plant.chamber.id));
+}
+
+void tst_AddressingScreen::dateFilter()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList days = column(s.boxList().model(), QStringLiteral("DATA"));
+    QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, QDate::currentDate()));
+    QCOMPARE(days, QStringList(days.size(), today));
+
+    s.ckbxData->click();
+    QVERIFY(!s.edtData->isEnabled());
+    QVERIFY(!s.edtData->value());
+    const qint64 all = openAddressings(m_plant.chamber.id);
+    QVERIFY(all > days.size());
+    QCOMPARE(qint64(s.boxList().model()->rowCount()), all);
+    QVERIFY(!s.boxList().Q_Caixas.text().contains(QStringLiteral("e.DATA BETWEEN")));
+
+    s.edtData->setValue(QDate(2001, 1, 1));
+    s.ckbxData->click();
+    QVERIFY(s.edtData->isEnabled());
+    QCOMPARE(s.edtData->value().value_or(QDate()), QDate::currentDate());
+    QCOMPARE(column(s.boxList().model(), QStringLiteral("DATA")), days);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::dateExitListsThatDay()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    Query q;
+    q.setSql(QStringLiteral("SELECT MIN(e.data) d FROM torvi_pcp.enderecamento_caixa e, torvi_pcp.lote_entrada l "
+                            "WHERE l.id_lote_entrada = e.id_lote_entrada AND e.data_saida IS NULL "
+                            "AND e.id_camara = :c AND l.id_camara = :c"));
+    q.setFloat(QStringLiteral("c"), m_plant.chamber.id);
+    q.open();
+    const QDate day = q.field(QStringLiteral("d")).asDateTime().date();
+    QVERIFY(day < QDate::currentDate());
+
+    s.edtData->setFocus();
+    s.edtData->setValue(day);
+    s.EditCamara->setFocus(); // leaving the date
+    const QStringList days = column(s.boxList().model(), QStringLiteral("DATA"));
+    QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, day));
+    QCOMPARE(days, QStringList(days.size(), day.toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+void tst_AddressingScreen::lastLabelPanel_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("grouped, leading zeros kept") << QStringLiteral("01234567890") << QStringLiteral("01.234.567-890");
+    QTest::newRow("reprint as stored") << QStringLiteral("R3100000001") << QStringLiteral("R3100000001");
+}
+
+void tst_AddressingScreen::lastLabelPanel()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, shown);
+    // The newest addressing of the chamber: a box never addressed before, weighed anew.
+    const qint64 box = m_plant.unaddressed.id;
+    exec(QStringLiteral("UPDATE torvi_pcp.lote_entrada SET numero_caixa = :n, peso = 1234.5, tara_total = 0.75, "
+                        "quantidade = 2 WHERE id_lote_entrada = :b"),
+         {{QStringLiteral("n"), number}, {QStringLiteral("b"), box}});
+    exec(QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entrada, "
+                        "id_camara, id_endereco_almoxarifado, operacao) VALUES (:id, :b, :c, :e, 'E')"),
+         {{QStringLiteral("id"), m_plant.lastAddressingId + 1},
+          {QStringLiteral("b"), box},
+          {QStringLiteral("c"), m_plant.chamber.id},
+          {QStringLiteral("e"), m_plant.collective.id}});
+    Query product;
+    product.setSql(QStringLiteral("SELECT p.codigo_produto || ' - ' || p.descricao d, l.data_producao "
+                                  "FROM torvi_pcp.lote_entrada l, torvi_ven.produto p "
+                                  "WHERE p.sequencial_produto = l.sequencial_produto AND l.id_lote_entrada = :b"));
+    product.setInteger(QStringLiteral("b"), box);
+    product.open();
+
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    QCOMPARE(s.txtNumeroCaixa->text(), shown);
+    QCOMPARE(s.txtPesoBruto->text(), QStringLiteral("1.235,250"));
+    QCOMPARE(s.txtTaraTotal->text(), QStringLiteral("0,750"));
+    QCOMPARE(s.txtPesoLiquido->text(), QStringLiteral("1.234,500"));
+    QCOMPARE(s.txtQuantidade->text(), QStringLiteral("2"));
+    QCOMPARE(s.txtDescricao->text(), product.field(QStringLiteral("d")).asString().left(70));
+    QCOMPARE(s.txtDataProducao->text(),
+             product.field(QStringLiteral("data_producao")).asDateTime().toString(QStringLiteral("dd/MM/yyyy")));
+    QVERIFY(s.txtNumeroLote->text().contains(QStringLiteral(" - ")));
+
+    // Narrowed to an address without that box, the panel follows the list.
+    typeCode(s.EdtEndereco, QString::number(m_plant.singleProduct.busca));
+    enter(s.EdtEndereco);
+    s.ckbxData->click(); // every day of that address
+    QVERIFY(s.txtNumeroCaixa->text() != shown);
+    QVERIFY(!s.txtNumeroCaixa->text().isEmpty());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::transferButton_data()
+{
+    QTest::addColumn<QVariant>("importado");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("no mark") << QVariant() << false;
+    QTest::newRow("0 counts as a mark") << QVariant(0) << true;
+    QTest::newRow("1") << QVariant(1) << true;
+}
+
+void tst_AddressingScreen::transferButton()
+{
+    QFETCH(QVariant, importado);
+    QFETCH(bool, visible);
+    exec(QStringLiteral("UPDATE torvi_pcp.enderecamento_caixa SET importado = NULL"));
+    exec(QStringLiteral("UPDATE torvi_pcp.enderecamento_caixa SET importado = :i "
+                        "WHERE data_saida IS NULL AND id_lote_entrada = :b"),
+         {{QStringLiteral("i"), importado}, {QStringLiteral("b"), m_plant.stored.id}});
+    TF_EnderecamentoCaixa &s = showScreen();
+    selectChamber(m_plant.chamber.code);
+    QVERIFY(s.boxList().model()->rowCount() > 0);
+    QCOMPARE(s.btnTransferirCamara->isVisible(), visible);
+    QCOMPARE(s.btnTransferirCamara->text(), QStringLiteral("&Transferir Caixas Selecionadas de Câmara"));
+}
+
+void tst_AddressingScreen::counterReset()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.v_contador_caixas = 7;
+    s.txtContador->setText(QStringLiteral("000007"));
+    s.btnContador->click();
+    QCOMPARE(s.v_contador_caixas, 0);
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000000"));
+    QVERIFY(!(s.btnContador->focusPolicy() & Qt::TabFocus));
+}
+
+void tst_AddressingScreen::gridColumnsAndFilters()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    s.ckbxData->click();
+    selectChamber(m_plant.chamber.code);
+    QTableView *table = s.cxGrid1->table();
+    QStringList titles;
+    for (int v = 0; v < table->horizontalHeader()->count(); ++v) {
+        const int c = table->horizontalHeader()->logicalIndex(v);
+        if (!table->isColumnHidden(c))
+            titles.append(table->model()->headerData(c, Qt::Horizontal).toString());
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("Código"), QStringLiteral("Produto"), QStringLiteral("Data"),
+                                  QStringLiteral("Usuário"), QStringLiteral("Nº Caixa"), QStringLiteral("Endereço")}));
+    QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(table->toolTip(), QStringLiteral("Clique com o botão direito do mouse para mais opções..."));
+    QCOMPARE(s.AtivarFiltros->text(), QStringLiteral("A&tivar Filtros Dinâmicos"));
+    QCOMPARE(s.DesativarFiltros->text(), QStringLiteral("D&esativar Filtros Dinâmicos"));
+
+    s.AtivarFiltros->trigger();
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Information);
+    QVERIFY(!s.cxGrid1->gridMode());
+    QVERIFY(s.cxGrid1->columnsFilterable());
+    const int column = s.boxList().model()->columnOf(QStringLiteral("NUMERO_CAIXA"));
+    s.cxGrid1->setColumnFilter(column, m_plant.stored.number);
+    QCOMPARE(s.cxGrid1->visibleRowCount(), 1);
+
+    s.DesativarFiltros->trigger();
+    QCOMPARE(m_dialogs->shown().size(), 1); // switched off without the notice
+    QVERIFY(s.cxGrid1->gridMode());
+    QVERIFY(!s.cxGrid1->columnsFilterable());
+    QCOMPARE(s.cxGrid1->visibleRowCount(), s.boxList().model()->rowCount());
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::ruleMessages_data()
+{
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<bool>("standardBox"); // else the operator dialog
+    QTest::addColumn<bool>("aborts");
+    QTest::addColumn<QString>("start");
+
+    const QString blocked = QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: ");
+    QTest::newRow("block, S") << QStringLiteral("blockS") << true << true << blocked;
+    QTest::newRow("block, N") << QStringLiteral("blockN") << false << true << blocked;
+    QTest::newRow("mixing") << QStringLiteral("mixing") << false << false << QStringLiteral("Já existem ");
+    QTest::newRow("capacity, full") << QStringLiteral("full") << false << false
+                                    << QStringLiteral("Operação não permitida! O Endereço ");
+    QTest::newRow("capacity, blocked") << QStringLiteral("capacityBlocked") << false << true << blocked;
+}
+
+void tst_AddressingScreen::ruleMessages()
+{
+    QFETCH(QString, rule);
+    QFETCH(bool, standardBox);
+    QFETCH(bool, aborts);
+    QFETCH(QString, start);
+
+    Query other;
+    other.setSql(QStringLiteral("SELECT numero_caixa FROM torvi_pcp.lote_entrada WHERE sequencial_produto <> :p "
+                                "AND expedido = 0 AND cancelado = 0 ORDER BY id_lote_entrada"));
+    other.setFloat(QStringLiteral("p"), m_plant.singleProductSequencial);
+    other.open();
+    const QString otherProductBox = other.field(0).asString();
+    const double chamber = m_plant.chamber.id;
+
+    TF_EnderecamentoCaixa &s = showScreen();
+    if (!standardBox)
+        answerOperatorDialog();
+    bool aborted = false;
+    bool result = true;
+    try {
+        if (rule == QLatin1String("blockS"))
+            s.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("S"));
+        else if (rule == QLatin1String("blockN"))
+            s.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("N"));
+        else if (rule == QLatin1String("mixing"))
+            result = s.F_ValidaPermiteMisturarProdutos(chamber, m_plant.singleProduct.id, otherProductBox);
+        else if (rule == QLatin1String("full"))
+            result = s.validaEnderecoCamara(chamber, m_plant.full.id);
+        else
+            result = s.validaEnderecoCamara(chamber, m_plant.blocked.id);
+    } catch (const SilentAbort &) {
+        aborted = true;
+    }
+    QCOMPARE(aborted, aborts);
+    if (!aborts)
+        QVERIFY(!result);
+    const QStringList shown = standardBox ? m_dialogs->messages() : m_operatorMessages;
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(start), qPrintable(shown.first()));
+    QCOMPARE((standardBox ? m_operatorMessages : m_dialogs->messages()), QStringList());
+
+    // Nothing to refuse: no message, no abort.
+    m_operatorMessages.clear();
+    s.Pr_ValidaEnderecamentoBloqueado(m_plant.collective.id, QStringLiteral("S"));
+    QVERIFY(s.validaEnderecoCamara(chamber, m_plant.collective.id));
+    QCOMPARE(m_operatorMessages, QStringList());
+}
+
+void tst_AddressingScreen::closingAndDestruction()
+{
+    TF_EnderecamentoCaixa &s = showScreen();
+    QPointer<TF_ImpressaoEtiquetasMensagem> dialog = s.F_ImpressaoEtiquetasMensagem;
+    QVERIFY(dialog);
+    s.B_Sair->click();
+    QVERIFY(!s.isVisible());
+    QVERIFY(dialog); // a modeless screen is only hidden
+    m_screen.reset();
+    QVERIFY(!dialog);
+}
+
+QTEST_MAIN(tst_AddressingScreen)
+#include "tst_addressingscreen.moc"
