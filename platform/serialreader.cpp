@@ -1,0 +1,162 @@
+#include "serialreader.h"
+
+#include "platform/eventguard.h"
+
+#include <QLoggingCategory>
+#include <QSerialPort>
+
+namespace Platform {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSerial, "enderecamentocaixa.serial", QtWarningMsg)
+
+QSerialPort::FlowControl portFlow(SerialSettings::FlowControl flow)
+{
+    switch (flow) {
+    case SerialSettings::FlowControl::Software: return QSerialPort::SoftwareControl;
+    case SerialSettings::FlowControl::None: return QSerialPort::NoFlowControl;
+    default: return QSerialPort::HardwareControl;
+    }
+}
+
+} // namespace
+
+SerialReader::SerialReader(QObject *parent) : QObject(parent), m_port(new QSerialPort(this))
+{
+    // The individual flow settings at design; "Custom" keeps whatever they are.
+    m_port->setFlowControl(QSerialPort::HardwareControl);
+    connect(m_port, &QSerialPort::readyRead, this, &SerialReader::readAvailable);
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (error == QSerialPort::ResourceError)
+            portFailed();
+    });
+}
+
+SerialReader::~SerialReader()
+{
+    if (!m_pending.isEmpty())
+        qCWarning(lcSerial) << m_pending.size() << "label(s) read but never processed:" << m_pending;
+}
+
+bool SerialReader::open(const SerialSettings &settings)
+{
+    close();
+    m_settings = settings;
+    // ComPortLeitorBeforeOpen; a label half-received before a close cannot be completed.
+    m_splitter.setStopText(QStringLiteral("\r\n"));
+    m_splitter.clear();
+
+    m_port->setPortName(settings.portName);
+    m_port->setBaudRate(settings.baudRate);
+    m_port->setDataBits(settings.dataBits);
+    m_port->setParity(settings.parity);
+    m_port->setStopBits(settings.stopBits);
+    if (settings.flowControl != SerialSettings::FlowControl::Custom)
+        m_port->setFlowControl(portFlow(settings.flowControl));
+
+    if (!m_port->open(QIODevice::ReadOnly)) {
+        m_errorText = QStringLiteral("%1: %2").arg(settings.portName, m_port->errorString());
+        m_port->clearError();
+        return false;
+    }
+    m_errorText.clear();
+    // DTR is held off at design. Lines a pseudo-terminal lacks are no failure.
+    m_port->setDataTerminalReady(false);
+    m_port->clearError();
+    return true;
+}
+
+void SerialReader::close()
+{
+    if (!m_port->isOpen())
+        return;
+    // Bytes already at the port are taken in before it closes: they may end a label.
+    m_port->waitForReadyRead(0);
+    readAvailable();
+    m_port->close();
+    m_port->clearError();
+}
+
+bool SerialReader::isOpen() const
+{
+    return m_port->isOpen();
+}
+
+void SerialReader::beginProcessing()
+{
+    ++m_processing;
+}
+
+void SerialReader::endProcessing()
+{
+    if (m_processing == 0)
+        return;
+    if (--m_processing == 0)
+        scheduleDelivery();
+}
+
+void SerialReader::readAvailable()
+{
+    QByteArray bytes = m_port->readAll();
+    if (bytes.isEmpty())
+        return;
+    if (m_processing > 0)
+        bytes.removeIf([](char byte) { return byte == '\0'; });
+    const qint64 droppedBefore = m_splitter.droppedCount();
+    const QStringList packets = m_splitter.feed(bytes);
+    if (const qint64 dropped = m_splitter.droppedCount() - droppedBefore) {
+        qCWarning(lcSerial).nospace() << "port " << m_settings.portName << ": " << dropped
+                                      << " characters without a stop text dropped";
+    }
+    for (const QString &text : packets)
+        m_pending.enqueue(text);
+    scheduleDelivery();
+}
+
+void SerialReader::portFailed()
+{
+    m_errorText = QStringLiteral("%1: %2").arg(m_settings.portName, m_port->errorString());
+    qCWarning(lcSerial).noquote() << m_errorText;
+    // The device is gone; nothing more can come from it until it is opened again.
+    m_port->close();
+}
+
+void SerialReader::scheduleDelivery()
+{
+    if (m_scheduled || m_pending.isEmpty())
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &SerialReader::deliverNext, Qt::QueuedConnection);
+}
+
+void SerialReader::deliverNext()
+{
+    m_scheduled = false;
+    // Inside a delivery or a processing, a nested loop must not start the next label;
+    // the end of either schedules it again.
+    if (m_delivering || m_processing > 0 || m_pending.isEmpty())
+        return;
+    const QString text = m_pending.dequeue();
+    const QPointer<SerialReader> self(this);
+    m_delivering = true;
+    EventGuard::run([&] { emit packet(text); });
+    if (!self)
+        return;
+    m_delivering = false;
+    scheduleDelivery();
+}
+
+SerialReader::ProcessingScope::ProcessingScope(SerialReader *reader) : m_reader(reader)
+{
+    if (m_reader)
+        m_reader->beginProcessing();
+}
+
+SerialReader::ProcessingScope::~ProcessingScope()
+{
+    if (m_reader)
+        m_reader->endProcessing();
+}
+
+} // namespace Platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+
+namespace Platform {
+
+// The scanner port's settings as the "PORT.INI" file keeps them, in the section
+// named after the port component. Only the basic group is stored.
+struct SerialSettings
+{
+    // Custom leaves the port's own flow setting as it is (hardware until changed).
+    enum class FlowControl { Hardware, Software, None, Custom };
+
+    static constexpr char kSection[] = "ComPortLeitor";
+    static constexpr char kFileName[] = "PORT.INI";
+
+    QString portName = QStringLiteral("ttyS0");
+    qint32 baudRate = 9600;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    FlowControl flowControl = FlowControl::Hardware;
+
+    // A missing file or key leaves the setting as it is; a value outside its list
+    // gives that key's fallback. Values are matched ignoring case.
+    void load(const QString &path);
+    // False when the file could not be written.
+    bool save(const QString &path) const;
+
+    bool operator==(const SerialSettings &) const = default;
+
+    // The texts the file holds, in the order a settings dialog lists them.
+    static QStringList baudRateTexts(); // "Custom" first, then the standard rates
+    static QStringList dataBitsTexts();
+    static QStringList parityTexts();
+    static QStringList stopBitsTexts();
+    static QStringList flowControlTexts();
+
+    static QString textOf(QSerialPort::DataBits value);
+    static QString textOf(QSerialPort::Parity value);
+    static QString textOf(QSerialPort::StopBits value);
+    static QString textOf(FlowControl value);
+    // The rate as the file writes it, or "Custom" when it is not a listed one.
+    static QString baudRateText(qint32 rate);
+
+    // A text of the lists above, ignoring case; fallback when it is none of them.
+    static QSerialPort::DataBits dataBitsFrom(const QString &text, QSerialPort::DataBits fallback);
+    static QSerialPort::Parity parityFrom(const QString &text, QSerialPort::Parity fallback);
+    static QSerialPort::StopBits stopBitsFrom(const QString &text, QSerialPort::StopBits fallback);
+    static FlowControl flowControlFrom(const QString &text, FlowControl fallback);
+};
+
+// The library's working folder: the system's temporary folder + "QUENMAR/",
+// created with its parents; "/var/tmp/TORVI/" when that cannot be had. Ends with
+// the separator.
+QString F_PastaTemporaria();
+// F_PastaTemporaria() + "PORT.INI".
+QString serialSettingsPath();
+
+namespace Internal {
+QString workFolderIn(const QString &temporaryFolder, const QString &fallback);
+}
+
+} // namespace Platform
