@@ -27,6 +27,8 @@
 
 using Platform::EventGuard::run;
 
+TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+
 namespace {
 
 constexpr int kMaxColumnWidth = 300;

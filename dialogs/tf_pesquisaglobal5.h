@@ -95,3 +95,6 @@ private:
 
     int m_wordSearch = 0; // the form's tag of the original: 1 in word-search style
 };
+
+// The library's lookup dialog, from its first export to LibExit.
+extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;

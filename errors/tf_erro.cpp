@@ -15,6 +15,8 @@
 
 #include "platform/eventguard.h"
 
+TF_Erro *F_Erro = nullptr;
+
 namespace {
 
 QPixmap backgroundPicture(QSize size)

@@ -40,3 +40,6 @@ private:
     void catalogueBranch(const QString &message);
     void accountingBranch();
 };
+
+// The library's single error dialog, from its first export to LibExit.
+extern TF_Erro *F_Erro;

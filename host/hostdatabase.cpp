@@ -2,11 +2,15 @@
 
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
+#include "erpdb/erpsqldriver.h"
 
 #include "platform/connection.h"
+#include "platform/databasealiases.h"
 #include "platform/query.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QSqlDatabase>
 
 namespace Host {
@@ -42,6 +46,7 @@ bool HostDatabase::open(const QString &folder)
     options.folder = folder;
     options.connectionName = m_connectionName;
     QSqlDatabase database = ErpDb::open(options);
+    describeWorkstationAlias(database.databaseName());
     m_connection = std::make_unique<Platform::Connection>(kAlias);
     m_connection->adopt(m_connectionName);
     if (countOf(QStringLiteral("select count(*) from torvi_fis.empresa")) > 0)
@@ -50,6 +55,21 @@ bool HostDatabase::open(const QString &folder)
     // The dialect learns the tables when it adopts.
     m_connection->adopt(m_connectionName);
     return true;
+}
+
+void HostDatabase::describeWorkstationAlias(const QString &databaseFile)
+{
+    // A workstation configured by its administrator keeps its own file.
+    if (!qEnvironmentVariableIsEmpty(Platform::DatabaseAliases::kFileVariable))
+        return;
+    const QString path = QDir(m_folder).filePath(QStringLiteral("aliases.ini"));
+    QSettings aliases(path, QSettings::IniFormat);
+    aliases.beginGroup(QStringLiteral("Data_Base"));
+    aliases.setValue(QStringLiteral("Driver"), QString(ErpDb::kDriverName));
+    aliases.setValue(QStringLiteral("Database"), databaseFile);
+    aliases.endGroup();
+    aliases.sync();
+    qputenv(Platform::DatabaseAliases::kFileVariable, QFile::encodeName(path));
 }
 
 HostDatabase::Counts HostDatabase::counts()

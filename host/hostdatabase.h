@@ -47,6 +47,10 @@ public:
     void close();
 
 private:
+    // Points the workstation's alias Data_Base at this database (a file beside it),
+    // so that the library's own connections reach it.
+    void describeWorkstationAlias(const QString &databaseFile);
+
     QString m_connectionName;
     QString m_folder;
     std::unique_ptr<Platform::Connection> m_connection; // alias "Host"

@@ -5,6 +5,7 @@
 #include "screenwatcher.h"
 
 #include "erpdb/demoplant.h"
+#include "erpdb/erpsqldriver.h"
 
 #include "platform/errors.h"
 
@@ -201,6 +202,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("enderecamentocaixa-host"));
     QApplication app(argc, argv);
+    // The embedded database's client driver, for the connections the library opens itself.
+    ErpDb::registerDriver();
     const bool offscreen = QGuiApplication::platformName() == QLatin1StringView("offscreen")
                            || QGuiApplication::platformName() == QLatin1StringView("minimal");
 

@@ -84,16 +84,23 @@ void Connection::open()
     close();
     if (!m_opener)
         throw DatabaseError(QStringLiteral("A conexão \"%1\" não tem servidor nem usuário definidos.").arg(m_alias));
-    QSqlDatabase database = m_opener(*this);
-    if (!database.isOpen())
-        throw DatabaseError(database.lastError().text());
-    auto dialect = SqlDialect::forDriver(database.driverName());
-    dialect->attach(database);
-    m_database = database;
-    m_ownConnectionName = database.connectionName();
-    m_dialect = std::move(dialect);
-    m_adopted = false;
-    m_connected = true;
+    {
+        // No copy of the new connection may outlive a failure: closing removes it from Qt SQL.
+        QSqlDatabase database = m_opener(*this);
+        m_ownConnectionName = database.connectionName();
+        if (!database.isOpen()) {
+            const QString failure = database.lastError().text();
+            database = QSqlDatabase();
+            close();
+            throw DatabaseError(failure);
+        }
+        auto dialect = SqlDialect::forDriver(database.driverName());
+        dialect->attach(database);
+        m_database = database;
+        m_dialect = std::move(dialect);
+        m_adopted = false;
+        m_connected = true;
+    }
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -112,9 +119,11 @@ void Connection::ensureConnected()
 
 void Connection::close()
 {
+    // Forgotten, not only closed: a statement prepared on this connection must not
+    // outlive it, and a query must not point at a connection that is freed.
     const auto queries = m_queries;
     for (Query *q : queries)
-        q->close();
+        q->forgetConnection();
     m_queries.clear();
     if (m_connected && !m_adopted && m_inTransaction && m_database.isOpen()) {
         try {

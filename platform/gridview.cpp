@@ -2,6 +2,7 @@
 
 #include "querymodel.h"
 
+#include <QGlobalStatic>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -10,6 +11,21 @@
 #include <QVBoxLayout>
 
 namespace Platform {
+
+namespace {
+Q_GLOBAL_STATIC(GridView::TextSource, textSource)
+} // namespace
+
+void GridView::setTextSource(TextSource source)
+{
+    *textSource() = std::move(source);
+}
+
+QString GridView::text(const QString &id, const QString &builtIn)
+{
+    const TextSource source = *textSource();
+    return source ? source(id, builtIn) : builtIn;
+}
 
 // Keeps the rows whose every filtered column contains its text (letter case ignored).
 class ColumnFilterProxy : public QSortFilterProxyModel
@@ -109,7 +125,7 @@ void GridView::rebuildFilters()
     const int columns = m_model ? m_model->columnCount() : 0;
     for (int c = 0; c < columns; ++c) {
         auto *edit = new QLineEdit(m_filterRow);
-        edit->setPlaceholderText(QStringLiteral("filtro"));
+        edit->setPlaceholderText(text(QStringLiteral("GridFilterPlaceholder"), QStringLiteral("filtro")));
         edit->setClearButtonEnabled(true);
         connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
             if (m_filterable)

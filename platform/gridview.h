@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class QLineEdit;
 class QTableView;
 
@@ -31,6 +33,12 @@ public:
     void setColumnsFilterable(bool on);
     bool columnsFilterable() const { return m_filterable; }
     void setColumnFilter(int column, const QString &text);
+
+    // The grid's own texts (not the screens'), by identifier: the library's
+    // localizer answers them once it is active. An empty source gives the built-in text.
+    using TextSource = std::function<QString(const QString &id, const QString &builtIn)>;
+    static void setTextSource(TextSource source);
+    static QString text(const QString &id, const QString &builtIn);
 
     // Rows of the model (not of the view) that the operator selected.
     QList<int> selectedRows() const;

@@ -1,28 +1,16 @@
 #include "exports.h"
 
-#include "libraryapplication.h"
-#include "placeholderscreen.h"
-#include "sessionsummary.h"
+#include "frame.h"
 
-#include "session/datamodule.h"
-#include "session/handover.h"
-
-#include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <type_traits>
-
-// Off unless asked for (QT_LOGGING_RULES="enderecamentocaixa.info=true"): what each
-// export did, for the host's and the tests' eyes. Secrets never appear in it.
-Q_LOGGING_CATEGORY(lcExports, "enderecamentocaixa", QtWarningMsg)
 
 namespace {
 
@@ -64,13 +52,7 @@ extern "C" Q_DECL_EXPORT void DBSync(void *, const char *hostConnectionName, voi
 {
     guarded(Plugin::kDBSync, [hostConnectionName] {
         requireGuiThread();
-        Session::DataModule &dataModule = Plugin::LibraryApplication::ensure().dataModule();
-        // The error dialog's handler is installed here once the error dialog exists.
-        const QString name = hostConnectionName ? QString::fromUtf8(hostConnectionName) : QString();
-        dataModule.synchronise(name);
-        qCInfo(lcExports).noquote() << "DBSync: adopted" << name << "language" << dataModule.language();
-        for (const QString &line : Session::displayableLines(dataModule.database1().params()))
-            qCInfo(lcExports).noquote() << "DBSync: parameter" << line;
+        Plugin::DBSync(hostConnectionName ? QString::fromUtf8(hostConnectionName) : QString());
     });
 }
 
@@ -78,27 +60,13 @@ extern "C" Q_DECL_EXPORT void Ex_F_EnderecamentoCaixa(void *, unsigned char moda
 {
     guarded(Plugin::kExFEnderecamentoCaixa, [modal] {
         requireGuiThread();
-        Plugin::LibraryApplication &application = Plugin::LibraryApplication::ensure();
-        auto screen = std::make_unique<Plugin::PlaceholderScreen>(Plugin::summarise(application.dataModule()));
-        if (modal) {
-            qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: modal screen shown";
-            screen->exec(); // the screen has no result: closing it is its only outcome
-            qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: modal screen closed and freed";
-            return;
-        }
-        screen->show();
-        application.keepScreen(screen.release());
-        qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: modeless screen shown";
+        Plugin::Ex_F_EnderecamentoCaixa(modal != 0);
     });
 }
 
 extern "C" Q_DECL_EXPORT void LibExit()
 {
-    guarded(Plugin::kLibExit, [] {
-        const bool existed = Plugin::LibraryApplication::instance() != nullptr;
-        Plugin::LibraryApplication::release();
-        qCInfo(lcExports) << (existed ? "LibExit: freed" : "LibExit: nothing to free");
-    });
+    guarded(Plugin::kLibExit, [] { Plugin::LibExit(); });
 }
 
 static_assert(std::is_same_v<decltype(&DBSync), Plugin::DBSyncFunction>);

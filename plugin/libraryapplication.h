@@ -1,19 +1,17 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
-
-namespace Session {
-class DataModule;
-}
+class TF_Single_Form5;
 
 namespace Plugin {
 
-// The library's own application object: owns the process-wide objects from the
-// first export to LibExit. The process's QApplication belongs to the host.
+// The library's own application object: from the first export that needs it to
+// LibExit it owns the process-wide objects and the addressing screens. The
+// process's QApplication belongs to the host.
 class LibraryApplication : public QObject
 {
     Q_OBJECT
@@ -21,21 +19,27 @@ class LibraryApplication : public QObject
 public:
     // Null before the first export and after LibExit.
     static LibraryApplication *instance();
+    // Creates F_PesquisaGlobal5, F_Erro and DataModule_Library in that order and
+    // makes dd/MM/yyyy the short date format. A failure leaves nothing created.
     static LibraryApplication &ensure();
-    // Frees the screens still open, then the data module. Harmless when nothing exists.
-    static void release();
+    // Frees the screens, then the process-wide objects in their order of creation,
+    // each reference cleared first. False when there was nothing to free.
+    static bool release();
 
-    Session::DataModule &dataModule() const { return *m_dataModule; }
-
-    // A modeless screen stays the library's until LibExit, hidden once closed.
-    void keepScreen(QWidget *screen);
+    // The screen is the library's until it is freed or LibExit; F_EnderecamentoCaixa
+    // designates the newest screen still alive.
+    void adoptScreen(TF_Single_Form5 *screen);
 
 private:
     LibraryApplication();
     ~LibraryApplication() override;
 
-    Session::DataModule *m_dataModule;
-    QList<QPointer<QWidget>> m_screens;
+    void createProcessWideObjects();
+    void freeEverything();
+    void forgetScreen(QObject *screen);
+
+    QList<QPointer<TF_Single_Form5>> m_screens;
+    QLocale m_hostLocale;
 };
 
 } // namespace Plugin

@@ -2,11 +2,9 @@
 
 #include "sessionsummary.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace Plugin {
@@ -23,36 +21,31 @@ QLabel *valueLabel(const QString &objectName, const QString &text, QWidget *pare
 
 } // namespace
 
-PlaceholderScreen::PlaceholderScreen(const SessionSummary &summary, QWidget *parent) : QDialog(parent)
+PlaceholderScreen::PlaceholderScreen(const SessionSummary &summary, QWidget *parent) : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_EnderecamentoCaixa"));
     setWindowTitle(QStringLiteral("Endereçamento"));
     resize(560, 420);
 
+    QWidget *client = clientArea();
     auto *notice = new QLabel(QStringLiteral("A tela de endereçamento de caixas ainda não está disponível. "
                                              "Sessão recebida do programa hospedeiro:"),
-                              this);
+                              client);
     notice->setWordWrap(true);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Usuário:"), valueLabel(QStringLiteral("lblUsuario"), summary.user, this));
-    form->addRow(QStringLiteral("Empresa:"), valueLabel(QStringLiteral("lblEmpresa"), summary.company, this));
-    form->addRow(QStringLiteral("Idioma:"), valueLabel(QStringLiteral("lblIdioma"), summary.language, this));
+    form->addRow(QStringLiteral("Usuário:"), valueLabel(QStringLiteral("lblUsuario"), summary.user, client));
+    form->addRow(QStringLiteral("Empresa:"), valueLabel(QStringLiteral("lblEmpresa"), summary.company, client));
+    form->addRow(QStringLiteral("Idioma:"), valueLabel(QStringLiteral("lblIdioma"), summary.language, client));
 
-    auto *params = new QPlainTextEdit(summary.params.join(u'\n'), this);
+    auto *params = new QPlainTextEdit(summary.params.join(u'\n'), client);
     params->setObjectName(QStringLiteral("memParametros"));
     params->setReadOnly(true);
     form->addRow(QStringLiteral("Parâmetros:"), params);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(QStringLiteral("Sair"), QDialogButtonBox::RejectRole);
-    close->setObjectName(QStringLiteral("B_Sair"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(client);
     layout->addWidget(notice);
     layout->addLayout(form);
-    layout->addWidget(buttons);
 }
 
 } // namespace Plugin

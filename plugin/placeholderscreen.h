@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/base/tf_single_form5.h"
 
 namespace Plugin {
 
@@ -8,7 +8,7 @@ struct SessionSummary;
 
 // Stands where the addressing screen will be: shows the session the library
 // adopted, so that the host's hand-over can be seen working.
-class PlaceholderScreen : public QDialog
+class PlaceholderScreen : public TF_Single_Form5
 {
     Q_OBJECT
 

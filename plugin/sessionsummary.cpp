@@ -1,7 +1,8 @@
 #include "sessionsummary.h"
 
-#include "session/datamodule.h"
 #include "session/handover.h"
+#include "session/silangdispatcher.h"
+#include "session/tdatamodule_library.h"
 
 #include "services/utorvi.h"
 
@@ -33,13 +34,14 @@ QString sessionCompany()
 
 } // namespace
 
-SessionSummary summarise(const Session::DataModule &dataModule)
+SessionSummary summarise(const TDataModule_Library &dataModule)
 {
+    const TsiLangDispatcher &dispatcher = *dataModule.siLangDispatcher_Main;
     SessionSummary summary;
     summary.user = readOrExplain(U_TORVI::F_UsuarioBanco);
     summary.company = readOrExplain(sessionCompany);
-    summary.language = QStringLiteral("%1 %2").arg(dataModule.language()).arg(dataModule.languageName()).trimmed();
-    summary.params = Session::displayableLines(dataModule.database1().params());
+    summary.language = QStringLiteral("%1 %2").arg(dispatcher.ActiveLanguage()).arg(dispatcher.LangName()).trimmed();
+    summary.params = Session::displayableLines(dataModule.Database1->params());
     return summary;
 }
 

@@ -3,9 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace Session {
-class DataModule;
-}
+class TDataModule_Library;
 
 namespace Plugin {
 
@@ -19,6 +17,6 @@ struct SessionSummary
     QStringList params; // secrets hidden
 };
 
-SessionSummary summarise(const Session::DataModule &dataModule);
+SessionSummary summarise(const TDataModule_Library &dataModule);
 
 } // namespace Plugin

@@ -7,7 +7,7 @@
 
 namespace Session {
 
-QString loadSessionParams(const QString &alias)
+QString Pr_CarregaParametrosSessao(const QString &alias)
 {
     static const QString prefix = QStringLiteral("*BDE*");
     QString text;

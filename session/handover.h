@@ -13,8 +13,8 @@ namespace Session {
 
 // Reads the hand-over rows on the connection of that alias as NAME=VALUE lines, each
 // followed by a line break, and deletes them (in the connection's commit mode).
-// Failures of the statements are raised unchanged.
-QString loadSessionParams(const QString &alias = QStringLiteral("Data_Base"));
+// Failures of the statements are raised unchanged. Called by DBSync only.
+QString Pr_CarregaParametrosSessao(const QString &alias = QStringLiteral("Data_Base"));
 
 // The lines of a text as a list (CR LF, CR or LF ends a line; no trailing empty line).
 QStringList linesOf(const QString &text);

@@ -212,7 +212,8 @@ void tst_Plugin::exportsOnlyTheThreeEntryPoints()
     // The platform layer is linked in statically: none of it may be visible to the host.
     QVERIFY(!dlsym(m_library->handle(), "_ZN8Platform10Connection4findERK7QString"));
     QVERIFY(!dlsym(m_library->handle(), "_ZN8Platform10EventGuard3runERKSt8functionIFvvEE"));
-    QVERIFY(!dlsym(m_library->handle(), "_ZN7Session10DataModule11synchroniseERK7QString"));
+    QVERIFY(!dlsym(m_library->handle(), "_ZN19TDataModule_Library10SetEmpresaEd"));
+    QVERIFY(!dlsym(m_library->handle(), "_ZN6Plugin6DBSyncERK7QString"));
 }
 
 void tst_Plugin::handOverBecomesTheParameterList_data()
