@@ -5,6 +5,7 @@
 #include "plugin/frame.h"
 #include "plugin/globals.h"
 #include "plugin/libraryapplication.h"
+#include "plugin/screenfactory.h"
 
 #include "session/cxlocalizer.h"
 #include "session/rolepassword.h"
@@ -71,6 +72,19 @@ QString failureOf(const std::function<void()> &work)
     }
     return QString();
 }
+
+// The frame's tests need a screen, not the addressing screen's data: a bare one
+// with the addressing screen's names.
+class BareScreen : public TF_Single_Form5
+{
+public:
+    explicit BareScreen(QWidget *parent) : TF_Single_Form5(parent)
+    {
+        setObjectName(QStringLiteral("F_EnderecamentoCaixa"));
+        setWindowTitle(QStringLiteral("Endereçamento"));
+        FormCreate();
+    }
+};
 
 int addressingScreens()
 {
@@ -221,11 +235,13 @@ void tst_LibraryFrame::init()
     Session::RolePassword::setFilePath(m_settings.filePath(QStringLiteral("none.ini")));
     DatabaseAliases::setFilePath(m_settings.filePath(QStringLiteral("no-aliases.ini")));
     QFile::remove(TDataModule_Library::localizerPath());
+    Plugin::setScreenFactory([](QWidget *parent) { return new BareScreen(parent); });
 }
 
 void tst_LibraryFrame::cleanup()
 {
     Plugin::LibExit();
+    Plugin::setScreenFactory({});
     Plugin::setLocalClock({});
     StandardDialogs::install(nullptr);
     m_dialogs = nullptr;

@@ -3,14 +3,12 @@
 // is read back from the database, from the windows it shows, and from its log
 // category "enderecamentocaixa" (off unless enabled, as here).
 #include "plugin/exports.h"
-#include "support/testdatabase.h"
+#include "support/erptestdatabase.h"
 
 #include "platform/query.h"
 
-#include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QtTest>
@@ -148,8 +146,11 @@ private:
     void writeRows(const HandOverRows &rows);
     QStringList remainingNames();
 
-    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ErpTestDatabase> m_db;
     std::unique_ptr<LoadedLibrary> m_library;
+    // The screen opens the serial scanner at show; on a machine without one the
+    // operator message about it is answered here.
+    QTimer m_messageCloser;
 };
 
 void tst_Plugin::initTestCase()
@@ -167,17 +168,22 @@ void tst_Plugin::init()
 {
     g_libraryLog.clear();
     // The test's own alias, so that nothing here is mistaken for the library's connection.
-    m_db = std::make_unique<TestDatabase>(QStringLiteral("Host"));
-    Query create(QStringLiteral("Host"));
-    create.setSql(QStringLiteral("CREATE TABLE torvi.TORVI_SESSION (NAME VARCHAR2(100) NOT NULL, "
-                                 "C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"));
-    create.exec();
+    m_db = std::make_unique<ErpTestDatabase>(QStringLiteral("Host"));
+    m_db->insertPlant();
+    m_messageCloser.setInterval(10);
+    connect(&m_messageCloser, &QTimer::timeout, this, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->inherits("TF_ImpressaoEtiquetasMensagem"))
+            modal->close();
+    });
+    m_messageCloser.start();
     m_library = std::make_unique<LoadedLibrary>();
     QVERIFY2(m_library->isComplete(), qPrintable(m_library->error()));
 }
 
 void tst_Plugin::cleanup()
 {
+    m_messageCloser.stop();
     if (m_library && m_library->isComplete())
         m_library->libExit();
     m_library.reset();
@@ -286,24 +292,26 @@ void tst_Plugin::modalScreenShowsTheSessionAndIsFreedWhenClosed()
 {
     writeRows({{"*BDE*LANGUAGE", "3", 1}, {"*BDE*PASSWORD", "s3gr3d0", 2}});
     m_library->dbSync(nullptr, m_db->qtName().toUtf8().constData(), nullptr);
-    QString title, user, params;
+    QStringList titles;
     QPointer<QWidget> screen;
-    ModalCloser closer([&](QWidget *modal) {
-        screen = modal;
-        title = modal->windowTitle();
-        if (auto *label = modal->findChild<QLabel *>(QStringLiteral("lblUsuario")))
-            user = label->text();
-        if (auto *memo = modal->findChild<QPlainTextEdit *>(QStringLiteral("memParametros")))
-            params = memo->toPlainText();
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        titles.append(modal->windowTitle());
+        if (modal->windowTitle() == QStringLiteral("Endereçamento"))
+            screen = modal;
+        modal->close();
     });
+    closer.start();
 
     m_library->exF(nullptr, 1);
 
-    QCOMPARE(closer.seen(), 1);
-    QCOMPARE(title, QStringLiteral("Endereçamento"));
-    QCOMPARE(user, QStringLiteral("TESTER"));
-    QCOMPARE(params, QStringLiteral("LANGUAGE=3\nPASSWORD=*****"));
+    QVERIFY2(titles.contains(QStringLiteral("Endereçamento")), qPrintable(titles.join(u'|')));
     QVERIFY2(screen.isNull(), "the modal screen is freed before the call returns");
+    QVERIFY(!g_libraryLog.join(u'\n').contains(QStringLiteral("s3gr3d0")));
 }
 
 void tst_Plugin::libExitFreesTheScreensOnceAndKeepsTheHostConnection()

@@ -24,11 +24,11 @@ public:
     // What the setting TORVI_ROLE_PASSWORD holds while the template is built.
     static QString rolePassword() { return QStringLiteral("PAPELDETESTE0123456789ABCDEFG"); }
 
-    ErpTestDatabase()
+    explicit ErpTestDatabase(const QString &alias = QStringLiteral("Data_Base"))
     {
         QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
         m_qtName = open();
-        connection = std::make_unique<Platform::Connection>(QStringLiteral("Data_Base"));
+        connection = std::make_unique<Platform::Connection>(alias);
         connection->adopt(m_qtName);
     }
 
@@ -40,6 +40,7 @@ public:
     }
 
     QString folder() const { return m_dir.path(); }
+    QString qtName() const { return m_qtName; }
     QSqlDatabase database() const { return QSqlDatabase::database(m_qtName, false); }
 
     // Another workstation's connection to the same file, with its own session.
@@ -103,7 +104,7 @@ public:
         };
         Platform::TransactionGuard guard(*connection);
         for (const char *sql : statements) {
-            Platform::Query q;
+            Platform::Query q(connection->alias());
             q.setSql(QString::fromUtf8(sql));
             q.exec();
         }
