@@ -2,13 +2,19 @@
 
 #include "addressing/chamberselection.h"
 #include "addressing/fieldedits.h"
+#include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "dialogs/tf_login_aprovacao.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/busycursor.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
+#include "platform/query.h"
 #include "platform/querymodel.h"
+#include "platform/serialreader.h"
+#include "platform/serialsettings.h"
+#include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 
@@ -483,6 +489,11 @@ void TF_EnderecamentoCaixa::FormCreate()
 {
     TF_Single_Form5::FormCreate();
     F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(this);
+    m_reader = new Platform::SerialReader(this);
+    connect(m_reader, &Platform::SerialReader::packet, this, [this](const QString &text) {
+        Platform::EventGuard::run([this, text] { ComDataPacketLeitorPacket(text); });
+    });
+    EditCodBar->installEventFilter(this);
     edtData->setValue(QDate::currentDate());
     btnExecutaClick();
 }
@@ -500,6 +511,16 @@ void TF_EnderecamentoCaixa::FormShow()
     DadosEntrada.clear();
     EditCamara->setFocus(Qt::OtherFocusReason);
     chooseInputMode();
+    openReader();
+}
+
+void TF_EnderecamentoCaixa::openReader()
+{
+    m_reader->close();
+    Platform::SerialSettings settings = m_reader->settings();
+    settings.load(Platform::serialSettingsPath());
+    if (!m_reader->open(settings))
+        Pr_MensagemPainel(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName);
 }
 
 void TF_EnderecamentoCaixa::chooseInputMode()
@@ -522,7 +543,17 @@ void TF_EnderecamentoCaixa::closeEvent(QCloseEvent *event)
 
 void TF_EnderecamentoCaixa::FormClose()
 {
-    // The scanner's port and the accepted-label sound are let go here once the screen has them.
+    if (!m_reader)
+        return;
+    m_reader->close();
+    m_reader->settings().save(Platform::serialSettingsPath());
+}
+
+bool TF_EnderecamentoCaixa::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditCodBar && event->type() == QEvent::FocusOut && !m_refocusing)
+        Platform::EventGuard::run([this] { EditCodBarExit(); });
+    return TF_Single_Form5::eventFilter(watched, event);
 }
 
 void TF_EnderecamentoCaixa::FormDestroy()
@@ -794,4 +825,142 @@ bool TF_EnderecamentoCaixa::validaEnderecoCamara(double id_camara, double id_end
     if (check.outcome == Outcome::Blocked)
         throw Platform::SilentAbort();
     return false;
+}
+
+// ---- Label reading
+
+void TF_EnderecamentoCaixa::ComDataPacketLeitorPacket(const QString &Str)
+{
+    DadosEntrada = Str.trimmed();
+    {
+        // Pr_PreparaLeitor .. Pr_LiberaLeitor: labels arriving meanwhile wait their turn.
+        const Platform::SerialReader::ProcessingScope processing(m_reader);
+        Pr_EnderecarCaixa();
+    }
+    DadosEntrada.clear();
+}
+
+void TF_EnderecamentoCaixa::Pr_EnderecarCaixa()
+{
+    m_reading.v_contador_caixas = v_contador_caixas;
+    Addressing::ReadingResult result;
+    {
+        const Platform::BusyCursor busy;
+        result = m_reading.read(DadosEntrada, v_id_camara, v_id_endereco);
+    }
+    v_contador_caixas = m_reading.v_contador_caixas;
+    showReading(result);
+}
+
+void TF_EnderecamentoCaixa::showReading(const Addressing::ReadingResult &result)
+{
+    using Outcome = Addressing::ReadingResult::Outcome;
+    using Display = Addressing::ReadingResult::Display;
+    switch (result.outcome) {
+    case Outcome::Accepted:
+    case Outcome::AlreadyInPlace:
+        showCounter();
+        reloadList();
+        Platform::Sound::play(QStringLiteral("Ok.wav"));
+        return;
+    case Outcome::DatabaseFailure:
+        // The box is on the shelf but not in the stock: the operator must know. The
+        // operator message plays the error sound itself.
+        Pr_Mensagem(result.message, false, true, false, 18);
+        return;
+    case Outcome::Refused:
+        if (result.display == Display::Panel)
+            Pr_MensagemPainel(result.message);
+        else
+            Pr_Mensagem(result.message, false, true, false, 18);
+        return;
+    }
+}
+
+void TF_EnderecamentoCaixa::EditCodBarExit()
+{
+    const QString text = EditCodBar->text();
+    if (text.trimmed().isEmpty())
+        return;
+    ComDataPacketLeitorPacket(text);
+    focusBack(EditCodBar);
+    EditCodBar->clear();
+}
+
+void TF_EnderecamentoCaixa::B_CodBarManualClick()
+{
+    std::optional<QString> answer;
+    {
+        // A label read while the box is up is processed after it closes.
+        const Platform::SerialReader::ProcessingScope waiting(m_reader);
+        answer = StandardDialogs::instance().input(this, QStringLiteral("Código de Barras - Manual"),
+                                                   QStringLiteral("Código de Barras"), QString());
+    }
+    if (answer && !answer->trimmed().isEmpty())
+        ComDataPacketLeitorPacket(*answer);
+}
+
+void TF_EnderecamentoCaixa::b_configurarClick()
+{
+    m_reader->close();
+    Platform::SerialSettings settings = m_reader->settings();
+    {
+        SerialSettingsDialog dialog(settings, this);
+        if (dialog.exec() == QDialog::Accepted)
+            settings = dialog.settings();
+    }
+    settings.save(Platform::serialSettingsPath());
+    if (!m_reader->open(settings))
+        StandardDialogs::instance().message(
+            this, StandardDialogs::Icon::Error,
+            QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName,
+            StandardDialogs::Buttons::Ok);
+}
+
+void TF_EnderecamentoCaixa::ckbManualClick()
+{
+    if (!ckbManual->isChecked()) {
+        if (EditCodBar->isVisible() && EditCodBar->isEnabled())
+            EditCodBar->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Pr_AprovaManual();
+}
+
+void TF_EnderecamentoCaixa::Pr_AprovaManual()
+{
+    const std::unique_ptr<TF_Login_Aprovacao> dialog = std::make_unique<TF_Login_Aprovacao>(this);
+    dialog->Usuario->setText(U_TORVI::F_UsuarioBanco().toUpper());
+    dialog->exec();
+    if (dialog->Conectou)
+        Pr_ValidaPermissaoManual(dialog->Usuario->text().toUpper());
+    else
+        ckbManual->setChecked(false);
+}
+
+void TF_EnderecamentoCaixa::Pr_ValidaPermissaoManual(const QString &Usuario)
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT nvl(PERMITE_ENDERECAMENTO_MANUAL,0) PERMITE FROM torvi_rh.funcionario "
+                            "WHERE username = :usuario"));
+    q.setText(QStringLiteral("usuario"), Usuario);
+    q.open();
+    if (q.isEmpty() || q.field(QStringLiteral("PERMITE")).asInteger() != 1) {
+        StandardDialogs::instance().message(
+            this, StandardDialogs::Icon::Error,
+            QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
+                           "Verifique as permissões no cadastro de funcionário!"),
+            StandardDialogs::Buttons::Ok);
+        ckbManual->setChecked(false);
+        throw Platform::SilentAbort();
+    }
+    Pr_HabilitaCodBar();
+}
+
+void TF_EnderecamentoCaixa::Pr_HabilitaCodBar()
+{
+    EditCodBar->setEnabled(true);
+    EditCodBar->setReadOnly(false);
+    if (EditCodBar->isVisible())
+        EditCodBar->setFocus(Qt::OtherFocusReason);
 }

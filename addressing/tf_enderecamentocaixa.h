@@ -2,6 +2,7 @@
 
 #include "addressing/addressrules.h"
 #include "addressing/boxlist.h"
+#include "addressing/labelreading.h"
 #include "addressing/screensettings.h"
 #include "forms/base/tf_single_form5.h"
 
@@ -22,6 +23,7 @@ class TF_PesquisaGlobal5;
 
 namespace Platform {
 class GridView;
+class SerialReader;
 }
 
 namespace Addressing {
@@ -60,6 +62,12 @@ public:
     TF_PesquisaGlobal5 *lookupDialog();
 
     Addressing::BoxList &boxList() { return m_boxList; }
+    Platform::SerialReader *ComPortLeitor() const { return m_reader; }
+
+    void Pr_EnderecarCaixa();
+    void Pr_AprovaManual();
+    void Pr_ValidaPermissaoManual(const QString &Usuario);
+    void Pr_HabilitaCodBar();
 
     // Selection state: 0 means none.
     double v_id_camara = 0;
@@ -133,14 +141,17 @@ public slots:
     void AtivarFiltrosClick();
     void DesativarFiltrosClick();
 
-    // Handled with the scanner, the reading, the import and the transfers.
-    void b_configurarClick() {}
+    // The reading entry of every label: serial packet, barcode edit, manual code.
+    void ComDataPacketLeitorPacket(const QString &Str);
+    void b_configurarClick();
+    void B_CodBarManualClick();
+    void ckbManualClick();
+    void EditCodBarExit();
+
+    // Handled with the import and the transfers.
     void btnImportarClick() {}
     void SpeedButton2Click() {}
-    void B_CodBarManualClick() {}
     void btnTransferirCamaraClick() {}
-    void ckbManualClick() {}
-    void EditCodBarExit() {}
 
 protected:
     void FormCreate() override;
@@ -153,6 +164,7 @@ protected:
     void Q_UltimaAfterOpen();
 
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolBar();
@@ -164,6 +176,8 @@ private:
     void showCounter();
     void chooseInputMode();
     void clearList();
+    void openReader();
+    void showReading(const Addressing::ReadingResult &result);
     // Puts the focus back from an exit handler without running the exit of the field it left for.
     void focusBack(QWidget *field);
 
@@ -175,6 +189,8 @@ private:
     Addressing::BoxList m_boxList;
     Addressing::AddressRules m_rules;
     Addressing::ScreenSettings m_settings;
+    Addressing::LabelReading m_reading;
+    Platform::SerialReader *m_reader = nullptr;
     QPointer<TF_PesquisaGlobal5> m_lookup;
     qint64 m_codigoCamara = 0; // the code of the chamber v_id_camara names
     bool m_refocusing = false;

@@ -10,6 +10,7 @@
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
+#include "platform/serialsettings.h"
 #include "platform/querymodel.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
@@ -158,6 +159,7 @@ class tst_AddressingScreen : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -201,8 +203,19 @@ private:
     std::unique_ptr<TF_EnderecamentoCaixa> m_screen;
     QStringList m_errors;
     QStringList m_operatorMessages;
+    QTemporaryDir m_temp;
     QList<qint64> m_lookupCodes;
 };
+
+void tst_AddressingScreen::initTestCase()
+{
+    // The scanner's settings live in the temporary folder: a private one naming a
+    // port that cannot open, so no test depends on the machine's serial ports.
+    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+    Platform::SerialSettings settings;
+    settings.portName = QStringLiteral("nao-existe");
+    QVERIFY(settings.save(Platform::serialSettingsPath()));
+}
 
 void tst_AddressingScreen::init()
 {
@@ -230,6 +243,9 @@ void tst_AddressingScreen::cleanup()
 TF_EnderecamentoCaixa &tst_AddressingScreen::showScreen()
 {
     m_screen = std::make_unique<TF_EnderecamentoCaixa>();
+    // The scanner's port does not open here: its message is answered.
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    QTimer::singleShot(0, d, [d] { QTest::mouseClick(d->SpeedButton1, Qt::LeftButton); });
     m_screen->show();
     if (!QTest::qWaitForWindowActive(m_screen.get()))
         qWarning("the screen did not become active");
@@ -297,7 +313,7 @@ void tst_AddressingScreen::creationAndShowing()
     QCOMPARE(s.edtData->value().value_or(QDate()), QDate::currentDate());
     QVERIFY(!s.btnTransferirCamara->isVisible());
     QVERIFY(!s.ckbManual->isChecked());
-    QCOMPARE(QApplication::focusWidget(), s.EditCamara);
+    QCOMPARE(s.focusWidget(), s.EditCamara); // the scanner's message took the activation offscreen
     // This workstation types its labels (the plant's reader setting).
     QVERIFY(s.EditCodBar->isVisible());
     QVERIFY(!s.B_CodBarManual->isVisible());

@@ -1,0 +1,273 @@
+#include "labelreading.h"
+
+#include "platform/connection.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "services/utorvi.h"
+
+namespace Addressing {
+
+using Platform::Query;
+
+namespace {
+
+using Outcome = ReadingResult::Outcome;
+using Display = ReadingResult::Display;
+
+ReadingResult refusal(Display display, const QString &message)
+{
+    ReadingResult r;
+    r.outcome = Outcome::Refused;
+    r.display = display;
+    r.message = message;
+    return r;
+}
+
+// Blanks and control characters off both ends.
+QString trimmed(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (text.at(begin).isSpace() || text.at(begin).unicode() < 32))
+        ++begin;
+    while (end > begin && (text.at(end - 1).isSpace() || text.at(end - 1).unicode() < 32))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Pr_AbreParametroCodBarra: the first field of that column in the layout of that length.
+struct LayoutField
+{
+    qint64 posicao = 0;
+    qint64 qtdDigitos = 0;
+};
+
+LayoutField layoutField(const QString &coluna, double campoChave)
+{
+    Query q;
+    q.setSql(QStringList{
+        QStringLiteral("SELECT I.*"),
+        QStringLiteral("  FROM TORVI_PCP.PARAMETRO_CODIGO_BARRAS P,"),
+        QStringLiteral("       TORVI_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
+        QStringLiteral(" WHERE I.ID_PARAMETRO_CODIGO_BARRAS = P.ID_PARAMETRO_CODIGO_BARRAS"),
+        QStringLiteral("   AND P.CAMPO_CHAVE = :campo_chave"),
+        QStringLiteral("   AND I.COLUNA_RELACIONADA = :coluna_relacionada"),
+    });
+    q.setFloat(QStringLiteral("campo_chave"), campoChave);
+    q.setText(QStringLiteral("coluna_relacionada"), coluna);
+    q.open();
+    LayoutField field;
+    if (!q.isEmpty()) {
+        field.posicao = q.field(QStringLiteral("POSICAO")).asInteger();
+        field.qtdDigitos = q.field(QStringLiteral("QTD_DIGITOS")).asInteger();
+    }
+    return field;
+}
+
+bool imprimeEmpresa()
+{
+    Query q;
+    q.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 15640*/ imprime_empresa"),
+        QStringLiteral("  FROM torvi_pcp.parametro_numero_etiqueta"),
+        QStringLiteral(" WHERE codigo_empresa = :codigo_empresa"),
+    });
+    q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual());
+    q.open();
+    return !q.isEmpty() && !q.field(QStringLiteral("IMPRIME_EMPRESA")).isNull()
+        && q.field(QStringLiteral("IMPRIME_EMPRESA")).asFloat() == 1;
+}
+
+} // namespace
+
+QString LabelReading::boxNumber(const QString &label)
+{
+    const double n = double(label.size());
+    const LayoutField numero = layoutField(QStringLiteral("NUMERO_CAIXA"), n);
+    const LayoutField fabrica = layoutField(QStringLiteral("CODIGO_FABRICA"), n);
+    qint64 length = numero.qtdDigitos;
+    if (imprimeEmpresa())
+        length += fabrica.qtdDigitos;
+    if (length <= 0)
+        return QString();
+    const qint64 start = std::max<qint64>(numero.posicao, 1);
+    return label.mid(start - 1, length);
+}
+
+QString LabelReading::catalogueText(const QString &raw)
+{
+    try {
+        Query q;
+        q.setSql(QStringLiteral("select torvi.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.setText(QStringLiteral("1"), raw);
+        q.open();
+        return q.field(QStringLiteral("mensagem")).asString();
+    } catch (const Platform::Error &) {
+        // The operator still learns that the label was not recorded.
+        return raw;
+    }
+}
+
+ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, double idEndereco)
+{
+    const QString label = trimmed(dadosEntrada);
+    if (idCamara == 0)
+        return refusal(Display::Panel, QStringLiteral("É necessário informar a câmara destino!"));
+
+    try {
+        {
+            Query pallet;
+            pallet.setSql(QStringList{
+                QStringLiteral("SELECT l.id_pallet"),
+                QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
+                QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
+                QStringLiteral("   AND l.id_pallet IS NOT NULL"),
+            });
+            pallet.setText(QStringLiteral("numero_caixa"), label);
+            pallet.open();
+            if (!pallet.isEmpty())
+                return refusal(Display::Label,
+                               QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
+                                   + pallet.field(QStringLiteral("ID_PALLET")).asString()
+                                   + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
+                                                    "desmontar o mesmo!"));
+        }
+
+        const QString numeroCaixa = boxNumber(label);
+
+        Query box;
+        box.setSql(QStringList{
+            QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_item_pedido_lote,"),
+            QStringLiteral("       nvl(cancelado,0) cancelado, estorno"),
+            QStringLiteral("  FROM torvi_pcp.lote_entrada"),
+            QStringLiteral(" WHERE numero_caixa = :numero_caixa"),
+            QStringLiteral("   AND expedido = 0"),
+            QStringLiteral("   AND data_producao = (SELECT MAX(x.data_producao)"),
+            QStringLiteral("                          FROM torvi_pcp.lote_entrada x"),
+            QStringLiteral("                         WHERE x.numero_caixa = :numero_caixa"),
+            QStringLiteral("                           AND x.expedido = 0)"),
+            QStringLiteral(" ORDER BY id_lote_entrada DESC"),
+        });
+        box.setText(QStringLiteral("numero_caixa"), numeroCaixa);
+        box.open();
+        if (box.isEmpty())
+            return refusal(Display::Panel, noBoxMessage());
+        if (!box.field(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).isNull())
+            return refusal(Display::Panel, QStringLiteral("Caixa já expedida!"));
+        if (box.field(QStringLiteral("CANCELADO")).asInteger() == 1)
+            return refusal(Display::Panel, QStringLiteral("Caixa está cancelada!"));
+        if (box.field(QStringLiteral("ESTORNO")).asInteger() == 1)
+            return refusal(Display::Panel, QStringLiteral("Caixa está estornada!"));
+
+        const QString numero = box.field(QStringLiteral("NUMERO_CAIXA")).asString();
+        const int idLoteEntrada = int(box.field(QStringLiteral("ID_LOTE_ENTRADA")).asInteger());
+        // An open cursor keeps its read snapshot: the write transaction below could
+        // not take the lock over another workstation's newer commit.
+        box.close();
+        if (const auto mixing = m_rules.mixingRefusal(idCamara, idEndereco, numero))
+            return refusal(Display::Label, *mixing);
+        return store(idLoteEntrada, idCamara, idEndereco);
+    } catch (const Platform::Error &e) {
+        ReadingResult r;
+        r.outcome = Outcome::DatabaseFailure;
+        r.display = Display::Label;
+        r.message = catalogueText(e.message());
+        return r;
+    }
+}
+
+ReadingResult LabelReading::store(int idLoteEntrada, double idCamara, double idEndereco)
+{
+    ReadingResult r;
+    r.idLoteEntrada = idLoteEntrada;
+    // On the embedded database BEGIN IMMEDIATE takes the write lock before the test
+    // below, so two workstations never both find the box elsewhere. A transaction
+    // already open is joined and ended here, with its other work.
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    if (!connection.inTransaction())
+        connection.startTransaction();
+    double idNovo = 0;
+    try {
+        // Taken under the write lock: on the embedded database a sequence read outside
+        // it fails when another workstation has just written.
+        idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"));
+        r.outcome = write(idLoteEntrada, idCamara, idEndereco, idNovo) ? Outcome::Accepted : Outcome::AlreadyInPlace;
+        connection.commit();
+    } catch (...) {
+        try {
+            if (connection.inTransaction())
+                connection.rollback();
+        } catch (const Platform::Error &) {
+            // The first failure is the one the operator must see.
+        }
+        throw;
+    }
+    // Counted only once recorded, so a rolled-back label leaves the counter as it was.
+    if (r.outcome == Outcome::Accepted) {
+        ++v_contador_caixas;
+        r.idEnderecamentoCaixa = idNovo;
+    }
+    return r;
+}
+
+bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+{
+
+    Query verifica;
+    verifica.setSql(QStringList{
+        QStringLiteral("SELECT id_lote_entrada"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
+        QStringLiteral(" WHERE id_lote_entrada = :p_id_lote_entrada"),
+        QStringLiteral("   AND id_camara = :p_id_camara"),
+        QStringLiteral("   AND nvl(id_endereco_almoxarifado,0) = :p_id_endereco_almoxarifado"),
+    });
+    verifica.setInteger(QStringLiteral("p_id_lote_entrada"), idLoteEntrada);
+    verifica.setFloat(QStringLiteral("p_id_camara"), idCamara);
+    verifica.setFloat(QStringLiteral("p_id_endereco_almoxarifado"), idEndereco);
+    verifica.open();
+    if (!verifica.isEmpty())
+        return false;
+
+    Query aberta;
+    aberta.setSql(QStringList{
+        QStringLiteral("SELECT id_enderecamento_caixa"),
+        QStringLiteral("  FROM torvi_pcp.enderecamento_caixa"),
+        QStringLiteral(" WHERE id_lote_entrada = :id_lote_entrada"),
+        QStringLiteral("   AND data_saida IS NULL"),
+    });
+    aberta.setInteger(QStringLiteral("id_lote_entrada"), idLoteEntrada);
+    aberta.open();
+    if (!aberta.isEmpty()) {
+        Query saida;
+        saida.setSql(QStringList{
+            QStringLiteral("BEGIN"),
+            QStringLiteral("  UPDATE torvi_pcp.enderecamento_caixa"),
+            QStringLiteral("     SET data_saida = SYSDATE"),
+            QStringLiteral("   WHERE id_enderecamento_caixa = :id_enderecamento_caixa;"),
+            QStringLiteral("END;"),
+        });
+        saida.setFloat(QStringLiteral("id_enderecamento_caixa"),
+                       aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
+        saida.exec();
+    }
+
+    Query insere;
+    insere.setSql(QStringList{
+        QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa"),
+        QStringLiteral("  (ID_ENDERECAMENTO_CAIXA, ID_CAMARA, ID_LOTE_ENTRADA, ID_ENDERECO_ALMOXARIFADO, OPERACAO)"),
+        QStringLiteral("VALUES"),
+        QStringLiteral("  (:ID_ENDERECAMENTO_CAIXA, :ID_CAMARA, :ID_LOTE_ENTRADA, :ID_ENDERECO_ALMOXARIFADO, :OPERACAO)"),
+    });
+    insere.setFloat(QStringLiteral("ID_ENDERECAMENTO_CAIXA"), idNovo);
+    insere.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
+    insere.setInteger(QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
+    if (idEndereco != 0)
+        insere.setFloat(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
+    else
+        insere.setNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+    insere.setText(QStringLiteral("OPERACAO"), QStringLiteral("E"));
+    insere.exec();
+    return true;
+}
+
+} // namespace Addressing

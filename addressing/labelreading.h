@@ -1,0 +1,56 @@
+#pragma once
+
+#include "addressing/addressrules.h"
+
+#include <QString>
+
+// One label read at the addressing screen: the box number cut from it by the
+// barcode layout of its length, the checks that refuse a box, and the addressing
+// written in one transaction. No widgets: the screen shows the outcome.
+namespace Addressing {
+
+struct ReadingResult
+{
+    enum class Outcome {
+        Accepted,        // the earlier addressing closed, the new one written
+        AlreadyInPlace,  // the box sits at this chamber and address: nothing written
+        Refused,         // message shown as the kind says; nothing written
+        DatabaseFailure, // rolled back; message is the catalogue's text
+    };
+    // How the screen shows a refusal.
+    enum class Display { None, Panel, Label };
+
+    Outcome outcome = Outcome::Refused;
+    Display display = Display::None;
+    QString message;
+    double idEnderecamentoCaixa = 0; // the new addressing when accepted
+    int idLoteEntrada = 0;           // the box row, once found
+};
+
+class LabelReading
+{
+public:
+    // The addressing of one label (Pr_EnderecarCaixa) for chamber idCamara (0: none
+    // chosen) and address idEndereco (0: none).
+    ReadingResult read(const QString &dadosEntrada, double idCamara, double idEndereco);
+
+    // Labels recorded since the screen was shown or the counter cleared.
+    int v_contador_caixas = 0;
+
+    // The box number cut from a label by the layout of its length.
+    static QString boxNumber(const QString &label);
+    // The display text of a failure, from the server's catalogue; the raw text when
+    // the catalogue cannot answer.
+    static QString catalogueText(const QString &raw);
+
+    static QString noBoxMessage() { return QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!"); }
+
+private:
+    ReadingResult store(int idLoteEntrada, double idCamara, double idEndereco);
+    // False when the box already sits there and nothing was written.
+    bool write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
+
+    AddressRules m_rules;
+};
+
+} // namespace Addressing

@@ -1,0 +1,545 @@
+// One label read at the addressing screen, on the fixture's plant (see
+// ErpTestDatabase::insertPlant) with a layout for labels of 11 characters (the box
+// number alone) besides the plant's layout for 44: boxes 1 (product 7) and 2
+// (product 8) open at address 1000 of chamber 100, which forbids mixing; box 3
+// (product 8) without a place; box 4, shipped, with box 1's number; chamber 200
+// with address 2000, mixing allowed.
+#include "addressing/fieldedits.h"
+#include "addressing/labelreading.h"
+#include "addressing/tf_enderecamentocaixa.h"
+#include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "platform/errors.h"
+#include "platform/eventguard.h"
+#include "platform/query.h"
+#include "platform/serialsettings.h"
+#include "platform/sound.h"
+#include "platform/standarddialogs.h"
+#include "support/erptestdatabase.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using Addressing::LabelReading;
+using Addressing::ReadingResult;
+using Outcome = ReadingResult::Outcome;
+using Shown = ReadingResult::Display;
+
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Shown)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+void run(const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        Platform::Query q;
+        q.setSql(sql);
+        q.exec();
+    }
+}
+
+// "chamber/address" of each open addressing of the box (a null address as 0).
+QStringList openAddressings(int idLoteEntrada)
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT id_camara, nvl(id_endereco_almoxarifado,0) endereco "
+                            "FROM torvi_pcp.enderecamento_caixa "
+                            "WHERE id_lote_entrada = :id AND data_saida IS NULL ORDER BY id_enderecamento_caixa"));
+    q.setInteger(QStringLiteral("id"), idLoteEntrada);
+    q.open();
+    QStringList result;
+    for (; !q.eof(); q.next())
+        result << QStringLiteral("%1/%2").arg(q.field(0).asInteger()).arg(q.field(1).asInteger());
+    return result;
+}
+
+// Every addressing with whether it is open: what a refusal must leave as it was.
+QStringList addressingSnapshot()
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT id_enderecamento_caixa, id_lote_entrada, id_camara, "
+                            "nvl(id_endereco_almoxarifado,0) endereco, CASE WHEN data_saida IS NULL THEN 0 ELSE 1 END fechada "
+                            "FROM torvi_pcp.enderecamento_caixa ORDER BY id_enderecamento_caixa"));
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << q.field(i).asString();
+        rows << row.join(u'|');
+    }
+    return rows;
+}
+
+const QString kBox1 = QStringLiteral("12345678901");
+const QString kBox2 = QStringLiteral("12345678902");
+const QString kBox3 = QStringLiteral("12345678903");
+const QString kNoBox = QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!");
+
+// A 44-character label carrying the box number from position 20.
+QString label44(const QString &boxNumber)
+{
+    return QString(19, u'9') + boxNumber + QString(44 - 19 - boxNumber.size(), u'0');
+}
+
+} // namespace
+
+class tst_LabelReading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void read_data();
+    void read();
+    void acceptedClosesTheEarlierAddressing();
+    void failureAfterTheCounterStepWritesNothing();
+    void joinsAnOpenTransaction();
+    void twoWorkstationsLeaveOneOpenAddressing();
+
+    // The screen around the reading.
+    void screenAcceptsAPacket();
+    void screenReportsADatabaseFailure();
+    void screenTakesTheBarcodeEditOnLeaving();
+    void screenTakesTheManualCode_data();
+    void screenTakesTheManualCode();
+    void manualPermission_data();
+    void manualPermission();
+
+private:
+    TF_EnderecamentoCaixa &showScreenAtChamber13();
+    QStringList played() const;
+
+    std::unique_ptr<ErpTestDatabase> m_db;
+    std::unique_ptr<TF_EnderecamentoCaixa> m_screen;
+    Platform::ScriptedDialogs *m_dialogs = nullptr;
+    Platform::Sound::RecordingOutput *m_sound = nullptr;
+    QTemporaryDir m_sounds;
+    QTemporaryDir m_temp;
+    QString m_portMessage;
+    QStringList m_errors;
+};
+
+void tst_LabelReading::initTestCase()
+{
+    // The scanner's settings live in the temporary folder: a private one, naming a
+    // port that cannot open, so no test depends on the machine's serial ports.
+    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+    Platform::SerialSettings settings;
+    settings.portName = QStringLiteral("nao-existe");
+    QVERIFY(settings.save(Platform::serialSettingsPath()));
+}
+
+void tst_LabelReading::init()
+{
+    m_db = std::make_unique<ErpTestDatabase>();
+    m_db->insertPlant();
+    run({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
+         QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)"),
+         QStringLiteral("INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)")});
+}
+
+void tst_LabelReading::cleanup()
+{
+    m_screen.reset();
+    Platform::EventGuard::resetHandler();
+    Platform::Sound::install(nullptr);
+    Platform::Sound::setFolder(QString());
+    Platform::StandardDialogs::install(nullptr);
+    m_db.reset();
+}
+
+TF_EnderecamentoCaixa &tst_LabelReading::showScreenAtChamber13()
+{
+    auto dialogs = std::make_unique<Platform::ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    Platform::StandardDialogs::install(std::move(dialogs));
+    auto sound = std::make_unique<Platform::Sound::RecordingOutput>();
+    m_sound = sound.get();
+    Platform::Sound::install(std::move(sound));
+    for (const char *name : {"Ok.wav", "Erro.wav"}) {
+        QFile file(QDir(m_sounds.path()).filePath(QLatin1String(name)));
+        file.open(QIODevice::WriteOnly);
+    }
+    Platform::Sound::setFolder(m_sounds.path());
+    m_errors.clear();
+    Platform::EventGuard::setHandler(
+        [this](const std::exception &e) { m_errors.append(Platform::EventGuard::messageOf(e)); });
+
+    m_screen = std::make_unique<TF_EnderecamentoCaixa>();
+    m_portMessage.clear();
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    QTimer::singleShot(0, d, [this, d] {
+        m_portMessage = d->Label1->text() + d->Panel1->caption();
+        QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
+    });
+    m_screen->show();
+    if (m_sound)
+        m_sound->played.clear(); // the port's failure message sounded
+    m_screen->EditCamara->setText(QStringLiteral("13"));
+    m_screen->EditCamaraExit();
+    m_screen->v_id_endereco = 2000;
+    return *m_screen;
+}
+
+QStringList tst_LabelReading::played() const
+{
+    QStringList names;
+    for (const QString &path : std::as_const(m_sound->played))
+        names << QFileInfo(path).fileName();
+    return names;
+}
+
+void tst_LabelReading::read_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("camara");
+    QTest::addColumn<double>("endereco");
+    QTest::addColumn<int>("readings");  // the same label, this many times
+    QTest::addColumn<Outcome>("outcome"); // of the last reading
+    QTest::addColumn<Shown>("display");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("box");       // the box row whose open addressings are checked
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<int>("counter");
+
+    const QStringList none;
+    const QString noMessage;
+
+    QTest::newRow("accepted, no earlier place")
+        << none << kBox3 << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None << noMessage << 3
+        << QStringList{"200/2000"} << 1;
+    QTest::newRow("accepted with blanks and controls around")
+        << none << QStringLiteral(" \t") + kBox3 + QStringLiteral("\r\n") << 200.0 << 2000.0 << 1
+        << Outcome::Accepted << Shown::None << noMessage << 3 << QStringList{"200/2000"} << 1;
+    QTest::newRow("move from another chamber")
+        << none << kBox2 << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None << noMessage << 2
+        << QStringList{"200/2000"} << 1;
+    QTest::newRow("no address: null, compared as 0")
+        << none << kBox3 << 200.0 << 0.0 << 2 << Outcome::AlreadyInPlace << Shown::None << noMessage << 3
+        << QStringList{"200/0"} << 1;
+    QTest::newRow("same label twice")
+        << none << kBox3 << 200.0 << 2000.0 << 2 << Outcome::AlreadyInPlace << Shown::None << noMessage << 3
+        << QStringList{"200/2000"} << 1;
+    QTest::newRow("no chamber")
+        << none << kBox3 << 0.0 << 0.0 << 1 << Outcome::Refused << Shown::Panel
+        << QStringLiteral("É necessário informar a câmara destino!") << 3 << QStringList() << 0;
+    QTest::newRow("no layout for the length")
+        << none << QStringLiteral("1234567890") << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel
+        << kNoBox << 3 << QStringList() << 0;
+    QTest::newRow("blank line")
+        << none << QStringLiteral("  ") << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel << kNoBox
+        << 3 << QStringList() << 0;
+    QTest::newRow("shipped")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET expedido = 1 WHERE id_lote_entrada = 3"} << kBox3
+        << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel << kNoBox << 3 << QStringList() << 0;
+    QTest::newRow("order item")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET id_item_pedido_lote = 9 WHERE id_lote_entrada = 3"}
+        << kBox3 << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel
+        << QStringLiteral("Caixa já expedida!") << 3 << QStringList() << 0;
+    QTest::newRow("cancelled")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 3"} << kBox3
+        << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel << QStringLiteral("Caixa está cancelada!")
+        << 3 << QStringList() << 0;
+    QTest::newRow("reversed")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET estorno = 1 WHERE id_lote_entrada = 3"} << kBox3
+        << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel << QStringLiteral("Caixa está estornada!")
+        << 3 << QStringList() << 0;
+    QTest::newRow("cancelled and reversed")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET cancelado = 1, estorno = 1 WHERE id_lote_entrada = 3"}
+        << kBox3 << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Panel
+        << QStringLiteral("Caixa está cancelada!") << 3 << QStringList() << 0;
+    QTest::newRow("on a pallet")
+        << QStringList{"UPDATE torvi_pcp.lote_entrada SET id_pallet = 77 WHERE id_lote_entrada = 3"} << kBox3
+        << 200.0 << 2000.0 << 1 << Outcome::Refused << Shown::Label
+        << QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet 77! Para endereça-la é preciso endereçar o "
+                          "Pallet ou então desmontar o mesmo!")
+        << 3 << QStringList() << 0;
+    QTest::newRow("mixing refused")
+        << none << kBox3 << 100.0 << 1000.0 << 1 << Outcome::Refused << Shown::Label
+        << QStringLiteral("Já existem 2 Caixas/Peças do Produto 0007 - Picanha endereçadas neste endereço, e não é "
+                          "permitido misturar Produtos! Por favor, verifique!")
+        << 3 << QStringList() << 0;
+    QTest::newRow("long layout, number without the factory code")
+        << none << label44(kBox1 + QStringLiteral("0042")) << 200.0 << 2000.0 << 1 << Outcome::Accepted
+        << Shown::None << noMessage << 1 << QStringList{"200/2000"} << 1;
+    QTest::newRow("imprime_empresa = 1 adds the factory code")
+        << QStringList{"UPDATE torvi_pcp.parametro_numero_etiqueta SET imprime_empresa = 1",
+                       "INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                       "DATA_PRODUCAO, EXPEDIDO) VALUES (6, '123456789010042', 8, 45355, 0)"}
+        << label44(kBox1 + QStringLiteral("0042")) << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None
+        << noMessage << 6 << QStringList{"200/2000"} << 1;
+    QTest::newRow("duplicate numbers: latest date, then highest id")
+        << QStringList{"INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                       "DATA_PRODUCAO, EXPEDIDO) VALUES (8, '12345678903', 8, 45360, 0)",
+                       "INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                       "DATA_PRODUCAO, EXPEDIDO) VALUES (7, '12345678903', 8, 45360, 0)",
+                       "INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                       "DATA_PRODUCAO, EXPEDIDO) VALUES (9, '12345678903', 8, 45361, 1)"}
+        << kBox3 << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None << noMessage << 8
+        << QStringList{"200/2000"} << 1;
+}
+
+void tst_LabelReading::read()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, label);
+    QFETCH(double, camara);
+    QFETCH(double, endereco);
+    QFETCH(int, readings);
+    QFETCH(Outcome, outcome);
+    QFETCH(Shown, display);
+    QFETCH(QString, message);
+    QFETCH(int, box);
+    QFETCH(QStringList, open);
+    QFETCH(int, counter);
+
+    run(setup);
+    const QStringList before = addressingSnapshot();
+    LabelReading reading;
+    ReadingResult result;
+    for (int i = 0; i < readings; ++i)
+        result = reading.read(label, camara, endereco);
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.display, display);
+    QCOMPARE(result.message, message);
+    QCOMPARE(reading.v_contador_caixas, counter);
+    if (outcome == Outcome::Refused)
+        QCOMPARE(addressingSnapshot(), before);
+    else
+        QCOMPARE(openAddressings(box), open);
+}
+
+void tst_LabelReading::acceptedClosesTheEarlierAddressing()
+{
+    LabelReading reading;
+    const ReadingResult result = reading.read(kBox2, 200, 2000);
+    QCOMPARE(result.outcome, Outcome::Accepted);
+    QCOMPARE(result.idLoteEntrada, 2);
+
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT id_enderecamento_caixa, id_camara, nvl(id_endereco_almoxarifado,0), operacao, "
+                            "CASE WHEN data_saida IS NULL THEN 0 ELSE 1 END FROM torvi_pcp.enderecamento_caixa WHERE id_lote_entrada = 2 "
+                            "ORDER BY id_enderecamento_caixa"));
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows << QStringLiteral("%1 %2/%3 %4 %5")
+                    .arg(q.field(0).asInteger())
+                    .arg(q.field(1).asInteger())
+                    .arg(q.field(2).asInteger())
+                    .arg(q.field(3).asString())
+                    .arg(q.field(4).asInteger());
+    QCOMPARE(rows, (QStringList{QStringLiteral("2 100/1000 E 1"),
+                                QStringLiteral("%1 200/2000 E 0").arg(qint64(result.idEnderecamentoCaixa))}));
+
+    // The box row follows its open addressing, so the same label again writes nothing.
+    QCOMPARE(reading.read(kBox2, 200, 2000).outcome, Outcome::AlreadyInPlace);
+    QCOMPARE(reading.v_contador_caixas, 1);
+}
+
+void tst_LabelReading::failureAfterTheCounterStepWritesNothing()
+{
+    // The insert fails after the earlier addressing was closed: both must be undone.
+    run({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
+                        "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
+    const QStringList before = addressingSnapshot();
+    LabelReading reading;
+    reading.v_contador_caixas = 5;
+
+    const ReadingResult result = reading.read(kBox2, 200, 2000);
+
+    QCOMPARE(result.outcome, Outcome::DatabaseFailure);
+    QVERIFY2(result.message.contains(QStringLiteral("falha injetada")), qPrintable(result.message));
+    QCOMPARE(addressingSnapshot(), before);
+    QCOMPARE(openAddressings(2), QStringList{"100/1000"});
+    QCOMPARE(reading.v_contador_caixas, 5);
+    QVERIFY(!m_db->connection->inTransaction());
+}
+
+void tst_LabelReading::joinsAnOpenTransaction()
+{
+    // An open transaction is joined and ended with the label, its other work included.
+    m_db->connection->startTransaction();
+    run({QStringLiteral("UPDATE torvi_pcp.lote_entrada SET peso = 99 WHERE id_lote_entrada = 1")});
+    LabelReading reading;
+    QCOMPARE(reading.read(kBox3, 200, 2000).outcome, Outcome::Accepted);
+    QVERIFY(!m_db->connection->inTransaction());
+
+    QSqlQuery other(QSqlDatabase::database(m_db->open()));
+    QVERIFY(other.exec(QStringLiteral("SELECT peso FROM torvi_pcp__lote_entrada WHERE id_lote_entrada = 1")));
+    QVERIFY(other.next());
+    QCOMPARE(other.value(0).toDouble(), 99.0);
+}
+
+void tst_LabelReading::twoWorkstationsLeaveOneOpenAddressing()
+{
+    // Both move the same box back and forth at once; each reading's test of where the
+    // box is and its writes must not interleave with the other's.
+    const int readings = 40;
+    QProcess a, b;
+    a.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
+                                           QStringLiteral("0"), QString::number(readings)});
+    b.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
+                                           QStringLiteral("1"), QString::number(readings)});
+    QVERIFY(a.waitForFinished(120000));
+    QVERIFY(b.waitForFinished(120000));
+    const QByteArray outA = a.readAllStandardOutput() + a.readAllStandardError();
+    const QByteArray outB = b.readAllStandardOutput() + b.readAllStandardError();
+    QVERIFY2(a.exitCode() == 0, outA.constData());
+    QVERIFY2(b.exitCode() == 0, outB.constData());
+    // A reading that finds the other holding the lock too long is told so, and writes nothing.
+    for (const QByteArray &line : (outA + outB).split('\n'))
+        if (line.startsWith("labelreader:"))
+            QVERIFY2(line.contains("Tente novamente"), line.constData());
+
+    QCOMPARE(openAddressings(3).size(), 1);
+    // Every accepted reading opened one addressing and closed the one before it.
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa WHERE id_lote_entrada = 3"));
+    q.open();
+    const auto accepted = [](const QByteArray &out) {
+        return QByteArray(out).split(' ').value(1).toInt();
+    };
+    QCOMPARE(q.field(0).asInteger(), qint64(accepted(outA) + accepted(outB)));
+}
+
+void tst_LabelReading::screenAcceptsAPacket()
+{
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    QCOMPARE(s.v_id_camara, 200.0);
+    QCOMPARE(m_portMessage, QStringLiteral("Não foi possível iniciar o leitor na porta: nao-existe"));
+
+    s.ComDataPacketLeitorPacket(kBox3 + QStringLiteral("\r\n"));
+    QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000001"));
+    QCOMPARE(s.txtNumeroCaixa->text(), QStringLiteral("12.345.678-903"));
+    QVERIFY(s.DadosEntrada.isEmpty());
+
+    // Again: nothing written, the counter stays, the accepted sound all the same.
+    s.ComDataPacketLeitorPacket(kBox3);
+    QCOMPARE(played(), (QStringList{QStringLiteral("Ok.wav"), QStringLiteral("Ok.wav")}));
+    QCOMPARE(s.v_contador_caixas, 1);
+    QCOMPARE(openAddressings(3), QStringList{"200/2000"});
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_LabelReading::screenReportsADatabaseFailure()
+{
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    run({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
+                        "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
+    QString shown;
+    TF_ImpressaoEtiquetasMensagem *d = s.F_ImpressaoEtiquetasMensagem;
+    QTimer::singleShot(0, d, [d, &shown] {
+        shown = d->Label1->text();
+        QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
+    });
+
+    s.ComDataPacketLeitorPacket(kBox2);
+
+    QCOMPARE(played(), QStringList{QStringLiteral("Erro.wav")});
+    QVERIFY2(shown.contains(QStringLiteral("falha injetada")), qPrintable(shown));
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000000"));
+    QCOMPARE(openAddressings(2), QStringList{"100/1000"});
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_LabelReading::screenTakesTheBarcodeEditOnLeaving()
+{
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    s.EditCodBar->setText(QStringLiteral("   "));
+    s.EditCodBarExit();
+    QVERIFY(played().isEmpty());
+
+    s.EditCodBar->setText(kBox3);
+    s.EditCodBarExit();
+    QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});
+    QVERIFY(s.EditCodBar->text().isEmpty());
+    QCOMPARE(openAddressings(3), QStringList{"200/2000"});
+}
+
+void tst_LabelReading::screenTakesTheManualCode_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QStringList>("open");
+
+    QTest::newRow("a code") << std::optional<QString>(kBox3) << QStringList{"200/2000"};
+    QTest::newRow("blank") << std::optional<QString>(QStringLiteral("  ")) << QStringList();
+    QTest::newRow("cancelled") << std::optional<QString>() << QStringList();
+}
+
+void tst_LabelReading::screenTakesTheManualCode()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QStringList, open);
+
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    m_dialogs->answerInput(answer);
+    s.B_CodBarManualClick();
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(m_dialogs->shown().first().text, QStringLiteral("Código de Barras"));
+    QCOMPARE(openAddressings(3), open);
+}
+
+void tst_LabelReading::manualPermission_data()
+{
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("allowed") << QStringLiteral("SUPERVISOR") << true;
+    QTest::newRow("no employee row") << QStringLiteral("OPERADOR") << false;
+    QTest::newRow("null permission") << QStringLiteral("NULO") << false;
+    QTest::newRow("permission 0") << QStringLiteral("ZERO") << false;
+}
+
+void tst_LabelReading::manualPermission()
+{
+    QFETCH(QString, usuario);
+    QFETCH(bool, allowed);
+
+    run({QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (2, 'Nulo', 'NULO', NULL)"),
+         QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (3, 'Zero', 'ZERO', 0)")});
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    {
+        // Ticked as after a successful approval, without asking for it here.
+        const QSignalBlocker quiet(s.ckbManual);
+        s.ckbManual->setChecked(true);
+    }
+    s.EditCodBar->setReadOnly(true);
+
+    if (allowed) {
+        s.Pr_ValidaPermissaoManual(usuario);
+        QVERIFY(m_dialogs->shown().isEmpty());
+        QVERIFY(s.ckbManual->isChecked());
+        QVERIFY(!s.EditCodBar->isReadOnly());
+    } else {
+        bool aborted = false;
+        try {
+            s.Pr_ValidaPermissaoManual(usuario);
+        } catch (const Platform::SilentAbort &) {
+            aborted = true;
+        }
+        QVERIFY(aborted);
+        QCOMPARE(m_dialogs->messages(),
+                 QStringList{QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras "
+                                            "manualmente!\rVerifique as permissões no cadastro de funcionário!")});
+        QCOMPARE(m_dialogs->shown().first().icon, Platform::StandardDialogs::Icon::Error);
+        QVERIFY(!s.ckbManual->isChecked());
+    }
+}
+
+QTEST_MAIN(tst_LabelReading)
+#include "tst_labelreading.moc"
