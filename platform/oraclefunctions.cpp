@@ -1238,9 +1238,9 @@ QVariant lower(const QVariantList &args)
     return isNull(args[0]) ? QVariant() : QVariant(textOf(args[0]).toLower());
 }
 
-const QList<Spec> &all()
+const QList<Entry> &all()
 {
-    static const QList<Spec> table = {
+    static const QList<Entry> table = {
         {"nvl", 2, 2, &nvl, true},
         {"decode", 3, 255, &decode, true},
         {"trunc", 1, 2, &trunc, true},

@@ -12,7 +12,7 @@ namespace Platform::OracleFunctions {
 
 using Function = QVariant (*)(const QVariantList &args);
 
-struct Spec
+struct Entry
 {
     const char *name;   // lower case, as registered on the connection
     int minArgs;
@@ -22,7 +22,7 @@ struct Spec
 };
 
 // Every function the SQLite dialect registers on a connection.
-const QList<Spec> &all();
+const QList<Entry> &all();
 
 QVariant nvl(const QVariantList &args);       // NVL(a, b)
 QVariant decode(const QVariantList &args);    // DECODE(expr, search, result [, search, result]... [, default])

@@ -426,13 +426,13 @@ private:
 void SqliteDialect::attach(QSqlDatabase database)
 {
     sqlite3 *db = Sqlite::handle(database);
-    for (const OracleFunctions::Spec &spec : OracleFunctions::all()) {
-        if (spec.maxArgs > 8) {
-            Sqlite::addFunction(db, QString::fromLatin1(spec.name), -1, spec.function, spec.deterministic);
+    for (const OracleFunctions::Entry &entry : OracleFunctions::all()) {
+        if (entry.maxArgs > 8) {
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), -1, entry.function, entry.deterministic);
             continue;
         }
-        for (int n = spec.minArgs; n <= spec.maxArgs; ++n)
-            Sqlite::addFunction(db, QString::fromLatin1(spec.name), n, spec.function, spec.deterministic);
+        for (int n = entry.minArgs; n <= entry.maxArgs; ++n)
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, entry.function, entry.deterministic);
     }
     Sqlite::addFunction(db, QStringLiteral("sysdate"), 0, [](const QVariantList &) {
         return QVariant(DayNumber::fromDateTime(QDateTime::currentDateTime()));

@@ -23,9 +23,9 @@ double day(int year, int month, int dayOfMonth, int hour = 0, int minute = 0, in
         + QTime(hour, minute, second).msecsSinceStartOfDay() / 86400000.0;
 }
 
-const F::Spec *findFunction(const QString &name)
+const F::Entry *findFunction(const QString &name)
 {
-    for (const F::Spec &entry : F::all()) {
+    for (const F::Entry &entry : F::all()) {
         if (name == QLatin1String(entry.name))
             return &entry;
     }
@@ -59,7 +59,7 @@ void verifyCall()
     QFETCH(QString, function);
     QFETCH(QVariantList, args);
     QFETCH(QVariant, expected);
-    const F::Spec *entry = findFunction(function);
+    const F::Entry *entry = findFunction(function);
     QVERIFY2(entry, qPrintable(function));
     QVERIFY(args.size() >= entry->minArgs && args.size() <= entry->maxArgs);
     QVariant actual;
@@ -127,7 +127,7 @@ void tst_OracleFunctions::registration()
 {
     QFETCH(int, minArgs);
     QFETCH(int, maxArgs);
-    const F::Spec *entry = findFunction(QString::fromLatin1(QTest::currentDataTag()));
+    const F::Entry *entry = findFunction(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(entry);
     QCOMPARE(entry->minArgs, minArgs);
     QCOMPARE(entry->maxArgs, maxArgs);
@@ -479,7 +479,7 @@ void tst_OracleFunctions::errors()
     QFETCH(QString, function);
     QFETCH(QVariantList, args);
     QFETCH(QString, message);
-    const F::Spec *entry = findFunction(function);
+    const F::Entry *entry = findFunction(function);
     QVERIFY(entry);
     try {
         const QVariant result = entry->function(args);
