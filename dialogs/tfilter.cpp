@@ -2,6 +2,7 @@
 
 #include "forms/base/enterwalk.h"
 #include "forms/base/tf_global_form5.h"
+#include "forms/base/toolbarstrip.h"
 #include "platform/eventguard.h"
 
 #include <QApplication>
@@ -11,40 +12,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QFrame *whitePanel(QWidget *parent, const QString &name, int height)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setFrameShape(QFrame::NoFrame);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
-    panel->setFixedHeight(height);
-    return panel;
-}
-
-QToolButton *toolButton(QToolBar *bar, const QString &name, const QString &caption)
-{
-    auto *button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setAutoRaise(true);
-    button->setFixedSize(65, 26);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setBold(true);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
-    bar->addWidget(button);
-    return button;
-}
-
-} // namespace
 
 TFilter::TFilter(QWidget *parent) : QDialog(parent)
 {
@@ -58,27 +25,14 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"), 37);
-    auto *toolLayout = new QVBoxLayout(Panel_ToolBar);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
-    toolLayout->setSpacing(0);
-    Panel_TopToolBar = whitePanel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"), 5);
-    ToolBar1 = new QToolBar(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(29);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; spacing: 1px; }"));
-    B_OK = toolButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = toolButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(3);
-    toolLayout->addWidget(Panel_TopToolBar);
-    toolLayout->addWidget(ToolBar1);
-    toolLayout->addStretch();
-    toolLayout->addWidget(Bevel_Panel);
-    layout->addWidget(Panel_ToolBar);
+    const ToolbarStrip strip = addToolbarStrip(this, layout, 29);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
+    B_OK = addToolbarButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), 65, Qt::ToolButtonTextOnly);
+    B_Cancela = addToolbarButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 65,
+                                 Qt::ToolButtonTextOnly);
 
     m_clientArea = new QWidget(this);
     m_clientArea->setObjectName(QStringLiteral("clientArea"));

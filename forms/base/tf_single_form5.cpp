@@ -1,5 +1,7 @@
 #include "tf_single_form5.h"
 
+#include "toolbarstrip.h"
+
 #include "enterwalk.h"
 
 #include "platform/eventguard.h"
@@ -47,19 +49,8 @@ TF_Single_Form5::~TF_Single_Form5()
 
 QToolButton *TF_Single_Form5::addToolButton(const QString &objectName, const QString &caption, const QString &hint)
 {
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(objectName);
-    button->setText(caption);
+    QToolButton *button = addToolbarButton(ToolBar1, objectName, caption, 70, Qt::ToolButtonTextUnderIcon);
     button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setFixedSize(70, 26);
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setBold(true);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
-    ToolBar1->addWidget(button);
     return button;
 }
 
