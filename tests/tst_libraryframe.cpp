@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include "support/modalcloser.h"
 #include <QtTest>
 
 using namespace Platform;
@@ -107,31 +108,6 @@ public:
 
     QPointer<TF_Single_Form5> screenAtMessage;
     bool screenVisibleAtMessage = false;
-};
-
-// Acts on each modal window the library shows, then closes it.
-class ModalCloser : public QObject
-{
-public:
-    explicit ModalCloser(std::function<void(QWidget *)> inspect) : m_inspect(std::move(inspect))
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            ++m_seen;
-            m_inspect(modal);
-            modal->close();
-        });
-        m_timer.start();
-    }
-    int seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    std::function<void(QWidget *)> m_inspect;
-    int m_seen = 0;
 };
 
 // The messages Qt's logging received while it lived.

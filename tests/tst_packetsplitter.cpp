@@ -1,29 +1,12 @@
 // The scanner's byte stream cut into labels at CR LF, with the 1,024-character limit.
 #include "platform/packetsplitter.h"
 
+#include "support/latin1bytes.h"
+
 #include <QtTest>
 
 using namespace Platform;
 
-namespace {
-
-QByteArray latin1High()
-{
-    QByteArray bytes;
-    for (int code = 128; code <= 255; ++code)
-        bytes.append(static_cast<char>(code));
-    return bytes;
-}
-
-QString latin1HighText()
-{
-    QString text;
-    for (int code = 128; code <= 255; ++code)
-        text.append(QChar(code));
-    return text;
-}
-
-} // namespace
 
 class tst_PacketSplitter : public QObject
 {

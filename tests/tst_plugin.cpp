@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSqlQuery>
+#include "support/modalcloser.h"
+
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -85,32 +87,6 @@ struct HandOverRow
 using HandOverRows = QList<HandOverRow>;
 
 // Acts on the first modal window the library shows, then closes it; repeats until
-// the window is there, since the library shows it only once its call runs the loop.
-class ModalCloser : public QObject
-{
-public:
-    explicit ModalCloser(std::function<void(QWidget *)> inspect) : m_inspect(std::move(inspect))
-    {
-        m_timer.setInterval(10);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            m_timer.stop();
-            ++m_seen;
-            m_inspect(modal);
-            modal->close();
-        });
-        m_timer.start();
-    }
-    int seen() const { return m_seen; }
-
-private:
-    QTimer m_timer;
-    std::function<void(QWidget *)> m_inspect;
-    int m_seen = 0;
-};
-
 QWidget *visibleWindowTitled(const QString &title)
 {
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "support/latin1bytes.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -14,22 +16,6 @@
 using namespace Platform;
 
 namespace {
-
-QByteArray latin1High()
-{
-    QByteArray bytes;
-    for (int code = 128; code <= 255; ++code)
-        bytes.append(static_cast<char>(code));
-    return bytes;
-}
-
-QString latin1HighText()
-{
-    QString text;
-    for (int code = 128; code <= 255; ++code)
-        text.append(QChar(code));
-    return text;
-}
 
 QStringList texts(const QSignalSpy &spy)
 {
