@@ -9,7 +9,8 @@ namespace Addressing {
 
 namespace {
 
-const QStringList &listText()
+// The list's columns before its addressing id.
+const QStringList &listColumns()
 {
     static const QStringList lines = {
         QStringLiteral("SELECT /*PRG# 6886*/ p.codigo_produto,"),
@@ -19,10 +20,14 @@ const QStringList &listText()
         QStringLiteral("       l.numero_caixa,"),
         QStringLiteral("       NVL(e.importado,0) importado,"),
         QStringLiteral("       ea.descricao descricao_endereco_almoxarifad,"),
-        QStringLiteral("       SUM(COUNT(e.importado)) OVER () qtde_importado,"),
-        QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa,"),
-        QStringLiteral("       MAX(MAX(e.id_enderecamento_caixa)) OVER () id_enderecamento_caixa_ultima,"),
-        QStringLiteral("       COUNT(*) OVER () qtde_caixas"),
+    };
+    return lines;
+}
+
+// Tables and conditions of the list as designed, with the date filter's marker.
+const QStringList &listSource()
+{
+    static const QStringList lines = {
         QStringLiteral("  FROM torvi_ven.produto p,"),
         QStringLiteral("       torvi_pcp.lote_entrada l,"),
         QStringLiteral("       torvi_mat.camara c,"),
@@ -40,9 +45,82 @@ const QStringList &listText()
         QStringLiteral("        OR e.id_endereco_almoxarifado = :id_endereco_almoxarifado)"),
         QStringLiteral(" GROUP BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
         QStringLiteral("          NVL(e.importado,0), ea.descricao"),
+    };
+    return lines;
+}
+
+const QStringList &listOrder()
+{
+    static const QStringList lines = {
         QStringLiteral(" ORDER BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
         QStringLiteral("          NVL(e.importado,0)"),
     };
+    return lines;
+}
+
+// The list as designed: one row per group, the newest addressing of each.
+QStringList listText()
+{
+    return listColumns() + QStringList{QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa")}
+         + listSource() + listOrder();
+}
+
+// The totals of a list opened on `source` (the designed source, with or without
+// the date condition). They read every row, so they are kept apart from the rows.
+QStringList totalsText(const QStringList &source)
+{
+    return QStringList{
+               QStringLiteral("SELECT /*PRG# 6886*/ SUM(qtde_importado) qtde_importado,"),
+               QStringLiteral("       MAX(id_enderecamento_caixa) id_enderecamento_caixa_ultima,"),
+               QStringLiteral("       COUNT(*) qtde_caixas"),
+               QStringLiteral("  FROM (SELECT COUNT(e.importado) qtde_importado,"),
+               QStringLiteral("               MAX(e.id_enderecamento_caixa) id_enderecamento_caixa"),
+           }
+         + source + QStringList{QStringLiteral("       )")};
+}
+
+// The whole chamber, for the same rows in the same order as the designed list with
+// neither a date nor an address. A grouped query sorts every addressing of the
+// chamber before its first row; here the products are walked in the list's order
+// (the CROSS JOINs fix the join order on the embedded database), so only one
+// product's boxes are sorted at a time, and the groups are kept by their newest
+// addressing instead of GROUP BY.
+const QStringList &wholeChamberText()
+{
+    static const QStringList lines = listColumns() + QStringList{
+        QStringLiteral("       e.id_enderecamento_caixa"),
+        QStringLiteral("  FROM torvi_ven.produto p"),
+        QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
+        QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
+        QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
+        QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
+        QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
+        QStringLiteral(" WHERE p.sequencial_produto = l.sequencial_produto"),
+        QStringLiteral("   AND l.id_lote_entrada = e.id_lote_entrada"),
+        QStringLiteral("   AND l.id_camara = c.id_camara"),
+        QStringLiteral("   AND e.id_camara = c.id_camara"),
+        QStringLiteral("   AND e.data_saida IS NULL"),
+        QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1"),
+        QStringLiteral("                     FROM torvi_pcp.lote_entrada l2,"),
+        QStringLiteral("                          torvi_ven.produto p2,"),
+        QStringLiteral("                          torvi_pcp.enderecamento_caixa e2"),
+        QStringLiteral("                          LEFT JOIN torvi_mat.endereco_almoxarifado ea2"),
+        QStringLiteral("                                 ON ea2.id_endereco_almoxarifado = e2.id_endereco_almoxarifado"),
+        QStringLiteral("                    WHERE l2.numero_caixa = l.numero_caixa"),
+        QStringLiteral("                      AND l2.id_camara = c.id_camara"),
+        QStringLiteral("                      AND p2.sequencial_produto = l2.sequencial_produto"),
+        QStringLiteral("                      AND e2.id_lote_entrada = l2.id_lote_entrada"),
+        QStringLiteral("                      AND e2.id_camara = c.id_camara"),
+        QStringLiteral("                      AND e2.data_saida IS NULL"),
+        QStringLiteral("                      AND e2.id_enderecamento_caixa > e.id_enderecamento_caixa"),
+        QStringLiteral("                      AND p2.codigo_produto = p.codigo_produto"),
+        QStringLiteral("                      AND p2.descricao = p.descricao"),
+        QStringLiteral("                      AND TRUNC(e2.data) = TRUNC(e.data)"),
+        QStringLiteral("                      AND DECODE(e2.usuario, e.usuario, 1, 0) = 1"),
+        QStringLiteral("                      AND NVL(e2.importado,0) = NVL(e.importado,0)"),
+        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1)"),
+    } + listOrder();
     return lines;
 }
 
@@ -118,6 +196,7 @@ const QString &BoxList::dateCondition()
 BoxList::BoxList() : m_designText(listText()), m_model(new Platform::QueryModel(&Q_Caixas))
 {
     Q_Caixas.setSql(m_designText);
+    Q_Totais.setSql(totalsText(listSource()));
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
 }
@@ -130,39 +209,70 @@ BoxList::~BoxList()
 void BoxList::setDateFilter(bool on)
 {
     close();
+    m_dateFilter = on;
+    Q_Caixas.clearSql();
+    Q_Caixas.setSql(m_designText);
+    Q_Totais.clearSql();
+    Q_Totais.setSql(totalsText(listSource()));
     if (on) {
         U_TORVI::Pr_SubstituiNoSQL(Q_Caixas, filterMarker(), dateCondition());
-    } else {
-        Q_Caixas.clearSql();
-        Q_Caixas.setSql(m_designText);
+        U_TORVI::Pr_SubstituiNoSQL(Q_Totais, filterMarker(), dateCondition());
     }
 }
 
 void BoxList::open(const Filter &filter)
 {
     close();
-    Q_Caixas.setInteger(QStringLiteral("codigo_camara"), filter.codigoCamara);
-    Q_Caixas.setFloat(QStringLiteral("id_endereco_almoxarifado"), filter.idEndereco);
-    if (filter.data && Q_Caixas.paramNames().contains(QStringLiteral("DATA"), Qt::CaseInsensitive))
-        Q_Caixas.setDateTime(QStringLiteral("DATA"), filter.data->startOfDay());
-    Q_Caixas.open();
-    // Every row carries the totals of the whole result; the first is read before the model moves on.
-    if (!Q_Caixas.isEmpty()) {
-        m_qtdeImportado = int(Q_Caixas.field(QStringLiteral("qtde_importado")).asInteger());
-        m_qtdeCaixas = Q_Caixas.field(QStringLiteral("qtde_caixas")).value();
-        m_idUltima = Q_Caixas.field(QStringLiteral("id_enderecamento_caixa_ultima")).value();
+    // Without a date or an address the list is the whole chamber, read in product order.
+    const bool wholeChamber = !m_dateFilter && filter.idEndereco == 0;
+    if (wholeChamber && Q_Caixas.sql() != wholeChamberText()) {
+        Q_Caixas.clearSql();
+        Q_Caixas.setSql(wholeChamberText());
+    } else if (!wholeChamber && Q_Caixas.sql() == wholeChamberText()) {
+        Q_Caixas.clearSql();
+        Q_Caixas.setSql(m_designText);
     }
+    m_filter = filter;
+    bindFilter(Q_Caixas);
+    Q_Caixas.open();
     m_model->refresh();
-    openUltima(m_idUltima);
+}
+
+void BoxList::bindFilter(Platform::Query &query) const
+{
+    const QStringList names = query.paramNames();
+    auto has = [&names](const char *name) { return names.contains(QString::fromLatin1(name), Qt::CaseInsensitive); };
+    query.setInteger(QStringLiteral("codigo_camara"), m_filter.codigoCamara);
+    if (has("id_endereco_almoxarifado"))
+        query.setFloat(QStringLiteral("id_endereco_almoxarifado"), m_filter.idEndereco);
+    if (m_filter.data && has("DATA"))
+        query.setDateTime(QStringLiteral("DATA"), m_filter.data->startOfDay());
 }
 
 void BoxList::close()
 {
     Q_Caixas.close();
-    m_qtdeImportado = 0;
-    m_qtdeCaixas = QVariant();
-    m_idUltima = QVariant();
+    m_totals.reset();
     m_model->refresh();
+}
+
+const BoxList::Totals &BoxList::totals() const
+{
+    if (!m_totals) {
+        m_totals.emplace();
+        if (Q_Caixas.isOpen()) {
+            bindFilter(Q_Totais);
+            Q_Totais.open();
+            // An empty list has no row to carry a total: it stays null, as the newest addressing.
+            if (Q_Totais.field(QStringLiteral("qtde_caixas")).asInteger() > 0) {
+                m_totals->qtdeImportado = int(Q_Totais.field(QStringLiteral("qtde_importado")).asInteger());
+                m_totals->qtdeCaixas = Q_Totais.field(QStringLiteral("qtde_caixas")).value();
+                m_totals->idUltima = Q_Totais.field(QStringLiteral("id_enderecamento_caixa_ultima")).value();
+            }
+            Q_Totais.close();
+        }
+    }
+    return *m_totals;
 }
 
 void BoxList::openUltima(const QVariant &idEnderecamentoCaixa)

@@ -54,16 +54,18 @@ public:
     // Replaces the marker by the date condition, or restores the designed text. Closes the list.
     void setDateFilter(bool on);
 
+    // Opens the rows only; the totals are read when first asked for, so that a
+    // screen can show the first rows before it waits for them.
     void open(const Filter &filter);
     void close();
     bool isOpen() const { return Q_Caixas.isOpen(); }
 
     Platform::QueryModel *model() const { return m_model; }
 
-    // Of the whole result, as the first row carries them; 0 or null while closed or empty.
-    int qtdeImportado() const { return m_qtdeImportado; }
-    QVariant qtdeCaixas() const { return m_qtdeCaixas; }
-    QVariant idUltima() const { return m_idUltima; }
+    // Of the whole open list; 0 or null while closed.
+    int qtdeImportado() const { return totals().qtdeImportado; }
+    QVariant qtdeCaixas() const { return totals().qtdeCaixas; }
+    QVariant idUltima() const { return totals().idUltima; }
 
     // Opens the panel on that addressing (null: no row).
     void openUltima(const QVariant &idEnderecamentoCaixa);
@@ -75,11 +77,22 @@ public:
     Platform::Query Q_Ultima;
 
 private:
+    struct Totals
+    {
+        int qtdeImportado = 0;
+        QVariant qtdeCaixas;
+        QVariant idUltima;
+    };
+
+    const Totals &totals() const;
+    void bindFilter(Platform::Query &query) const;
+
     QStringList m_designText;
     Platform::QueryModel *m_model;
-    int m_qtdeImportado = 0;
-    QVariant m_qtdeCaixas;
-    QVariant m_idUltima;
+    bool m_dateFilter = false;
+    Filter m_filter;
+    mutable Platform::Query Q_Totais;
+    mutable std::optional<Totals> m_totals;
 };
 
 } // namespace Addressing

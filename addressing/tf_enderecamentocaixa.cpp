@@ -237,11 +237,11 @@ QWidget *TF_EnderecamentoCaixa::buildSelection()
     // F3 whatever the shift state, as the key code alone decides.
     connect(EditCamara, &Addressing::NumericEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
-            Platform::EventGuard::run([this] { b_camaraClick(); });
+            guarded([this] { b_camaraClick(); });
     });
     connect(EdtEndereco, &Addressing::NumericEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
-            Platform::EventGuard::run([this] { b_enderecoClick(); });
+            guarded([this] { b_enderecoClick(); });
     });
     return pnlSelecao;
 }
@@ -456,7 +456,7 @@ void TF_EnderecamentoCaixa::setUpGridColumns()
 template <typename Sender, typename Signal>
 void TF_EnderecamentoCaixa::bind(Sender *sender, Signal signal, void (TF_EnderecamentoCaixa::*handler)())
 {
-    connect(sender, signal, this, [this, handler] { Platform::EventGuard::run([this, handler] { (this->*handler)(); }); });
+    connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 template <typename Field>
@@ -465,7 +465,7 @@ void TF_EnderecamentoCaixa::bindExit(Field *field, void (TF_EnderecamentoCaixa::
     connect(field, &Field::exited, this, [this, field, handler] {
         if (m_refocusing)
             return;
-        Platform::EventGuard::run([this, field, handler] {
+        guarded([this, field, handler] {
             try {
                 (this->*handler)();
             } catch (...) {
@@ -483,6 +483,24 @@ void TF_EnderecamentoCaixa::focusBack(QWidget *field)
     field->setFocus(Qt::OtherFocusReason);
 }
 
+template <typename Show>
+std::invoke_result_t<Show &> TF_EnderecamentoCaixa::modal(Show &&show)
+{
+    const Platform::SerialReader::ProcessingScope waiting(m_reader);
+    return show();
+}
+
+void TF_EnderecamentoCaixa::messageBox(StandardDialogs::Icon icon, const QString &text)
+{
+    modal([&] { StandardDialogs::instance().message(this, icon, text, StandardDialogs::Buttons::Ok); });
+}
+
+void TF_EnderecamentoCaixa::guarded(const std::function<void()> &work)
+{
+    // The guard shows its error dialog after the handler failed, still inside run().
+    modal([&] { Platform::EventGuard::run(work); });
+}
+
 // ---- Lifecycle
 
 void TF_EnderecamentoCaixa::FormCreate()
@@ -490,8 +508,9 @@ void TF_EnderecamentoCaixa::FormCreate()
     TF_Single_Form5::FormCreate();
     F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(this);
     m_reader = new Platform::SerialReader(this);
+    m_reader->setObjectName(QStringLiteral("ComPortLeitor"));
     connect(m_reader, &Platform::SerialReader::packet, this, [this](const QString &text) {
-        Platform::EventGuard::run([this, text] { ComDataPacketLeitorPacket(text); });
+        guarded([this, text] { ComDataPacketLeitorPacket(text); });
     });
     EditCodBar->installEventFilter(this);
     edtData->setValue(QDate::currentDate());
@@ -535,9 +554,15 @@ void TF_EnderecamentoCaixa::chooseInputMode()
             action->setVisible(!typed);
 }
 
+void TF_EnderecamentoCaixa::showEvent(QShowEvent *event)
+{
+    // The base runs FormShow under the event guard, whose error dialog is modal.
+    modal([&] { TF_Single_Form5::showEvent(event); });
+}
+
 void TF_EnderecamentoCaixa::closeEvent(QCloseEvent *event)
 {
-    Platform::EventGuard::run([this] { FormClose(); });
+    guarded([this] { FormClose(); });
     TF_Single_Form5::closeEvent(event);
 }
 
@@ -552,7 +577,7 @@ void TF_EnderecamentoCaixa::FormClose()
 bool TF_EnderecamentoCaixa::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EditCodBar && event->type() == QEvent::FocusOut && !m_refocusing)
-        Platform::EventGuard::run([this] { EditCodBarExit(); });
+        guarded([this] { EditCodBarExit(); });
     return TF_Single_Form5::eventFilter(watched, event);
 }
 
@@ -579,10 +604,9 @@ void TF_EnderecamentoCaixa::EditCamaraExit()
             v_id_camara = chamber->id;
             m_codigoCamara = code;
         } else {
-            StandardDialogs::instance().message(
-                this, StandardDialogs::Icon::Error,
-                QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"),
-                StandardDialogs::Buttons::Ok);
+            messageBox(
+                StandardDialogs::Icon::Error,
+                QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
             Label2->clear();
             v_id_camara = 0;
             m_codigoCamara = 0;
@@ -606,8 +630,8 @@ void TF_EnderecamentoCaixa::EditCamaraChange()
 void TF_EnderecamentoCaixa::b_camaraClick()
 {
     EditCamara->setFocus(Qt::OtherFocusReason);
-    const QVariant code = lookupDialog()->Open(ChamberSelection::chamberLookupSql(U_TORVI::F_EmpresaAtual()), 1, 1, 1,
-                                               pgWordSearch, QString());
+    const QString sql = ChamberSelection::chamberLookupSql(U_TORVI::F_EmpresaAtual());
+    const QVariant code = modal([&] { return lookupDialog()->Open(sql, 1, 1, 1, pgWordSearch, QString()); });
     if (code.isNull())
         return;
     EditCamara->setValue(code);
@@ -626,9 +650,7 @@ void TF_EnderecamentoCaixa::EdtEnderecoExit()
         v_id_endereco = address->id;
         LblEndereco->setText(address->descricao);
     } else {
-        StandardDialogs::instance().message(this, StandardDialogs::Icon::Information,
-                                            QStringLiteral("Endereço inválido ou não cadastrado!"),
-                                            StandardDialogs::Buttons::Ok);
+        messageBox(StandardDialogs::Icon::Information, QStringLiteral("Endereço inválido ou não cadastrado!"));
         v_id_endereco = 0;
         EdtEndereco->setValue(0);
         LblEndereco->setText(QStringLiteral("-"));
@@ -645,7 +667,7 @@ void TF_EnderecamentoCaixa::b_enderecoClick()
     }
     const QString sql = ChamberSelection::addressLookupSql(v_id_camara);
     EdtEndereco->setFocus(Qt::OtherFocusReason);
-    const QVariant code = lookupDialog()->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    const QVariant code = modal([&] { return lookupDialog()->Open(sql, 1, 2, 1, pgWordSearch, QString()); });
     if (code.isNull())
         return;
     EdtEndereco->setValue(code);
@@ -705,8 +727,11 @@ void TF_EnderecamentoCaixa::reloadList()
         m_boxList.open(Q_CaixasBeforeOpen());
         if (!cxGrid1->gridMode())
             m_boxList.model()->fetchAll(); // the dynamic filters work on every row
+        // The first rows are on the screen before the totals read the whole list.
+        if (cxGrid1->isVisible())
+            cxGrid1->repaint();
+        Q_CaixasAfterOpen();
     }
-    Q_CaixasAfterOpen();
 }
 
 void TF_EnderecamentoCaixa::clearList()
@@ -731,6 +756,7 @@ void TF_EnderecamentoCaixa::Q_CaixasAfterOpen()
     btnTransferirCamara->setVisible(m_boxList.qtdeImportado() > 0);
     const QVariant total = m_boxList.qtdeCaixas();
     txtQtdeCaixas->setText(total.isNull() ? QString() : Platform::Field(QString(), total).asString());
+    m_boxList.openUltima(m_boxList.idUltima());
     Q_UltimaAfterOpen();
 }
 
@@ -760,7 +786,7 @@ void TF_EnderecamentoCaixa::btnContadorClick()
 
 void TF_EnderecamentoCaixa::AtivarFiltrosClick()
 {
-    U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, true, true, true);
+    modal([this] { U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, true, true, true); }); // it warns in a message box
 }
 
 void TF_EnderecamentoCaixa::DesativarFiltrosClick()
@@ -781,14 +807,14 @@ int TF_EnderecamentoCaixa::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bo
     font.setPointSize(TamanhoFonte);
     d.Label1->setFont(font);
     d.Label1->setText(Msg);
-    d.exec();
+    modal([&d] { return d.exec(); });
     return d.resultado;
 }
 
 int TF_EnderecamentoCaixa::Pr_MensagemPainel(const QString &Msg)
 {
     setPanelMessage(*F_ImpressaoEtiquetasMensagem, Msg);
-    F_ImpressaoEtiquetasMensagem->exec();
+    modal([this] { return F_ImpressaoEtiquetasMensagem->exec(); });
     return F_ImpressaoEtiquetasMensagem->resultado;
 }
 
@@ -799,7 +825,7 @@ void TF_EnderecamentoCaixa::Pr_ValidaEnderecamentoBloqueado(double P_id_endereco
         return;
     const QString message = Addressing::AddressRules::blockMessage(*reason, P_Msg);
     if (P_Msg == QLatin1String("S"))
-        StandardDialogs::instance().message(this, StandardDialogs::Icon::Error, message, StandardDialogs::Buttons::Ok);
+        messageBox(StandardDialogs::Icon::Error, message);
     else
         Pr_Mensagem(message, false, true, false, 18);
     throw Platform::SilentAbort();
@@ -889,13 +915,10 @@ void TF_EnderecamentoCaixa::EditCodBarExit()
 
 void TF_EnderecamentoCaixa::B_CodBarManualClick()
 {
-    std::optional<QString> answer;
-    {
-        // A label read while the box is up is processed after it closes.
-        const Platform::SerialReader::ProcessingScope waiting(m_reader);
-        answer = StandardDialogs::instance().input(this, QStringLiteral("Código de Barras - Manual"),
-                                                   QStringLiteral("Código de Barras"), QString());
-    }
+    const std::optional<QString> answer = modal([this] {
+        return StandardDialogs::instance().input(this, QStringLiteral("Código de Barras - Manual"),
+                                                 QStringLiteral("Código de Barras"), QString());
+    });
     if (answer && !answer->trimmed().isEmpty())
         ComDataPacketLeitorPacket(*answer);
 }
@@ -906,15 +929,13 @@ void TF_EnderecamentoCaixa::b_configurarClick()
     Platform::SerialSettings settings = m_reader->settings();
     {
         SerialSettingsDialog dialog(settings, this);
-        if (dialog.exec() == QDialog::Accepted)
+        if (modal([&dialog] { return dialog.exec(); }) == QDialog::Accepted)
             settings = dialog.settings();
     }
     settings.save(Platform::serialSettingsPath());
     if (!m_reader->open(settings))
-        StandardDialogs::instance().message(
-            this, StandardDialogs::Icon::Error,
-            QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName,
-            StandardDialogs::Buttons::Ok);
+        messageBox(StandardDialogs::Icon::Error,
+                   QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName);
 }
 
 void TF_EnderecamentoCaixa::ckbManualClick()
@@ -931,7 +952,7 @@ void TF_EnderecamentoCaixa::Pr_AprovaManual()
 {
     const std::unique_ptr<TF_Login_Aprovacao> dialog = std::make_unique<TF_Login_Aprovacao>(this);
     dialog->Usuario->setText(U_TORVI::F_UsuarioBanco().toUpper());
-    dialog->exec();
+    modal([&dialog] { return dialog->exec(); });
     if (dialog->Conectou)
         Pr_ValidaPermissaoManual(dialog->Usuario->text().toUpper());
     else
@@ -946,11 +967,9 @@ void TF_EnderecamentoCaixa::Pr_ValidaPermissaoManual(const QString &Usuario)
     q.setText(QStringLiteral("usuario"), Usuario);
     q.open();
     if (q.isEmpty() || q.field(QStringLiteral("PERMITE")).asInteger() != 1) {
-        StandardDialogs::instance().message(
-            this, StandardDialogs::Icon::Error,
-            QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
-                           "Verifique as permissões no cadastro de funcionário!"),
-            StandardDialogs::Buttons::Ok);
+        messageBox(StandardDialogs::Icon::Error,
+                   QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
+                                  "Verifique as permissões no cadastro de funcionário!"));
         ckbManual->setChecked(false);
         throw Platform::SilentAbort();
     }

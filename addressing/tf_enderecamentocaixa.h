@@ -5,8 +5,12 @@
 #include "addressing/labelreading.h"
 #include "addressing/screensettings.h"
 #include "forms/base/tf_single_form5.h"
+#include "platform/standarddialogs.h"
 
 #include <QPointer>
+
+#include <functional>
+#include <type_traits>
 
 class QAction;
 class QCheckBox;
@@ -163,6 +167,7 @@ protected:
     void Q_CaixasAfterOpen();
     void Q_UltimaAfterOpen();
 
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -180,6 +185,16 @@ private:
     void showReading(const Addressing::ReadingResult &result);
     // Puts the focus back from an exit handler without running the exit of the field it left for.
     void focusBack(QWidget *field);
+
+    // Every modal dialog of the screen is shown through this: a label read while it
+    // is open waits in the reader and is processed after the operator closes it,
+    // never inside the dialog's loop with the selection half-changed.
+    template <typename Show>
+    std::invoke_result_t<Show &> modal(Show &&show);
+    // The screen's plain message box, with only OK.
+    void messageBox(Platform::StandardDialogs::Icon icon, const QString &text);
+    // The event guard of the screen's handlers; its error dialog is modal too.
+    void guarded(const std::function<void()> &work);
 
     template <typename Sender, typename Signal>
     void bind(Sender *sender, Signal signal, void (TF_EnderecamentoCaixa::*handler)());

@@ -7,7 +7,8 @@ CREATE TABLE torvi_ven.PRODUTO (
     DESCRICAO           VARCHAR2(120) NOT NULL
 );
 
-CREATE INDEX IX_PRODUTO_CODIGO ON torvi_ven.PRODUTO (CODIGO_PRODUTO);
+-- In the order of the addressing list.
+CREATE INDEX IX_PRODUTO_CODIGO ON torvi_ven.PRODUTO (CODIGO_PRODUTO, DESCRICAO);
 
 -- ORIGEM 'CO' marks data-collector layouts. FORMATO 'TEXTO' is a fixed-width text
 -- file: any other value names the local table driver of a converted binary file.

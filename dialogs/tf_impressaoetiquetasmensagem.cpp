@@ -80,6 +80,7 @@ void CaptionPanel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    setAccessibleName(caption); // what is drawn is also what assistive tools and the host read
     update();
 }
 

@@ -35,6 +35,9 @@ void prepareConnection(QSqlDatabase database)
     // is atomic: they are tables of one file.
     pragma(database, QStringLiteral("PRAGMA journal_mode = WAL"), QStringLiteral("wal"));
     pragma(database, QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A list of a full chamber touches tens of megabytes of index pages; with the
+    // default 2 MB cache each reopening reads them again from the file.
+    pragma(database, QStringLiteral("PRAGMA cache_size = -65536"));
     registerServerRoutines(database);
 }
 

@@ -742,6 +742,9 @@ PlantSummary generateDemoPlant(QSqlDatabase database, const PlantSize &size, qui
         for (const QString &user : std::as_const(summary.users))
             createUser(database, user, demoPassword(user));
         Platform::Sqlite::execute(db, QStringLiteral("COMMIT"));
+        // Without statistics the planner reads a chamber's addressings through the
+        // chamber's index even when a box's own one is at hand: as after any bulk load.
+        Platform::Sqlite::execute(db, QStringLiteral("ANALYZE"));
         return summary;
     } catch (...) {
         try {

@@ -74,7 +74,8 @@ public:
     QString schema() const
     {
         Platform::Sqlite::Statement objects(handle(), QStringLiteral(
-            "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || IFNULL(sql, '') FROM sqlite_master ORDER BY name"));
+            "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || IFNULL(sql, '') FROM sqlite_master "
+            "WHERE name NOT LIKE 'sqlite_stat%' ORDER BY name")); // statistics are data, not schema
         QStringList lines;
         while (objects.step())
             lines.append(objects.column(0).toString());

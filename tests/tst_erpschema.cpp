@@ -389,7 +389,7 @@ void tst_ErpSchema::sequenceGivesNextValues()
 void tst_ErpSchema::addressingPathUsesIndexes_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("index"); // a pattern
 
     QTest::newRow("box by number")
         << "SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA L WHERE NUMERO_CAIXA = ?1 AND EXPEDIDO = 0 "
@@ -399,7 +399,7 @@ void tst_ErpSchema::addressingPathUsesIndexes_data()
     QTest::newRow("open addressing of a box")
         << "SELECT ID_ENDERECAMENTO_CAIXA FROM torvi_pcp__ENDERECAMENTO_CAIXA "
            "WHERE ID_LOTE_ENTRADA = ?1 AND DATA_SAIDA IS NULL"
-        << "IX_ENDERECAMENTO_CAIXA_ABERTO";
+        << "IX_ENDERECAMENTO_CAIXA_(ABERTO|LOTE) \\(ID_LOTE_ENTRADA=";
     QTest::newRow("open addressings of a chamber and address")
         << "SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA EC WHERE EC.DATA_SAIDA IS NULL "
            "AND EC.ID_CAMARA = ?1 AND EC.ID_ENDERECO_ALMOXARIFADO = ?2"
@@ -425,7 +425,7 @@ void tst_ErpSchema::addressingPathUsesIndexes()
     while (plan.step())
         details.append(plan.column(3).toString());
     const QString all = details.join(QLatin1StringView(" | "));
-    QVERIFY2(all.contains(QStringLiteral("INDEX ") + index), qPrintable(all));
+    QVERIFY2(all.contains(QRegularExpression(QStringLiteral("INDEX ") + index)), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1StringView("SCAN")), qPrintable(all));
 }
 

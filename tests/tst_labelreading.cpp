@@ -8,19 +8,28 @@
 #include "addressing/labelreading.h"
 #include "addressing/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
 #include "platform/query.h"
+#include "platform/querymodel.h"
+#include "platform/serialreader.h"
 #include "platform/serialsettings.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"
+#include "support/modalcloser.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -33,6 +42,10 @@ using Shown = ReadingResult::Display;
 Q_DECLARE_METATYPE(Outcome)
 Q_DECLARE_METATYPE(Shown)
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+// The screen's modal dialogs a label may arrive during.
+enum class Dialog { ChamberLookup, AddressLookup, ManualCode, ApprovalLogin, MessageOnLeavingAddress };
+Q_DECLARE_METATYPE(Dialog)
 
 namespace {
 
@@ -83,6 +96,93 @@ const QString kBox2 = QStringLiteral("12345678902");
 const QString kBox3 = QStringLiteral("12345678903");
 const QString kNoBox = QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!");
 
+// "box/chamber/address" of each addressing written after the one with this id, in order.
+QStringList addressingsAfter(qint64 id)
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT id_lote_entrada, id_camara, nvl(id_endereco_almoxarifado,0) endereco "
+                            "FROM torvi_pcp.enderecamento_caixa WHERE id_enderecamento_caixa > :id "
+                            "ORDER BY id_enderecamento_caixa"));
+    q.setInteger(QStringLiteral("id"), id);
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows << QStringLiteral("%1/%2/%3").arg(q.field(0).asInteger()).arg(q.field(1).asInteger()).arg(q.field(2).asInteger());
+    return rows;
+}
+
+qint64 lastAddressingId()
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT nvl(max(id_enderecamento_caixa),0) FROM torvi_pcp.enderecamento_caixa"));
+    q.open();
+    return q.field(0).asInteger();
+}
+
+// A scanner on a pseudo-terminal pair made by socat: the screen's reader opens one
+// end, the test writes labels into the other.
+class VirtualScanner
+{
+public:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("socat")); }
+
+    ~VirtualScanner()
+    {
+        m_port.close();
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+    // Empty when the pair is up, else why it is not.
+    QString start()
+    {
+        m_process.setProgram(program());
+        m_process.setArguments({"-d", "-d", "pty,raw,echo=0,link=" + readerPort(),
+                                "pty,raw,echo=0,link=" + m_dir.filePath(QStringLiteral("scanner"))});
+        m_process.start();
+        if (!m_process.waitForStarted())
+            return m_process.errorString();
+        QByteArray log;
+        if (!QTest::qWaitFor([&] { return (log += m_process.readAllStandardError()).contains("starting data transfer loop"); }))
+            return QString::fromLocal8Bit(log);
+        m_port.setPortName(m_dir.filePath(QStringLiteral("scanner")));
+        if (!m_port.open(QIODevice::WriteOnly))
+            return m_port.errorString();
+        return QString();
+    }
+
+    QString readerPort() const { return m_dir.filePath(QStringLiteral("reader")); }
+
+    bool send(const QByteArray &bytes)
+    {
+        if (m_port.write(bytes) != bytes.size())
+            return false;
+        while (m_port.bytesToWrite() > 0)
+            if (!m_port.waitForBytesWritten(5000))
+                return false;
+        return true;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QSerialPort m_port;
+};
+
+// Picks the row whose first column is code in the lookup and confirms it.
+void chooseInLookup(QWidget *modal, qint64 code)
+{
+    auto *lookup = qobject_cast<TF_PesquisaGlobal5 *>(modal);
+    if (!lookup)
+        return;
+    lookup->DataSource1->fetchAll();
+    for (int r = 0; r < lookup->DataSource1->rowCount(); ++r)
+        if (lookup->DataSource1->index(r, 0).data(Qt::EditRole).toLongLong() == code)
+            lookup->DBGrid1->setCurrentIndex(lookup->DataSource1->index(r, 0));
+    if (lookup->DBGrid1->currentIndex().isValid())
+        QTest::mouseClick(lookup->B_OK, Qt::LeftButton);
+}
+
 // A 44-character label carrying the box number from position 20.
 QString label44(const QString &boxNumber)
 {
@@ -115,6 +215,8 @@ private slots:
     void screenTakesTheManualCode();
     void manualPermission_data();
     void manualPermission();
+    void labelReadDuringADialogWaitsForIt_data();
+    void labelReadDuringADialogWaitsForIt();
 
 private:
     TF_EnderecamentoCaixa &showScreenAtChamber13();
@@ -539,6 +641,146 @@ void tst_LabelReading::manualPermission()
         QCOMPARE(m_dialogs->shown().first().icon, Platform::StandardDialogs::Icon::Error);
         QVERIFY(!s.ckbManual->isChecked());
     }
+}
+
+void tst_LabelReading::labelReadDuringADialogWaitsForIt_data()
+{
+    QTest::addColumn<Dialog>("dialog");
+    QTest::addColumn<QString>("shown");        // the dialog's class
+    QTest::addColumn<QStringList>("recorded"); // after the dialog closed, in order
+
+    // The scanned label is box 3; the selection the dialog completes is where it goes.
+    QTest::newRow("chamber lookup (F3)") << Dialog::ChamberLookup << "TF_PesquisaGlobal5" << QStringList{"3/200/0"};
+    QTest::newRow("address lookup") << Dialog::AddressLookup << "TF_PesquisaGlobal5" << QStringList{"3/200/2000"};
+    // The code typed in the box is read first, the label after it.
+    QTest::newRow("manual code") << Dialog::ManualCode << "QInputDialog"
+                                 << QStringList{"2/200/2000", "3/200/2000"};
+    QTest::newRow("approval login, cancelled")
+        << Dialog::ApprovalLogin << "TF_Login_Aprovacao" << QStringList{"3/200/2000"};
+    QTest::newRow("unknown address, on leaving the field")
+        << Dialog::MessageOnLeavingAddress << "QMessageBox" << QStringList{"3/200/0"};
+}
+
+void tst_LabelReading::labelReadDuringADialogWaitsForIt()
+{
+    QFETCH(Dialog, dialog);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, recorded);
+    if (VirtualScanner::program().isEmpty())
+        QSKIP("socat is not installed (scripts/setup installs it)");
+    VirtualScanner scanner;
+    const QString failure = scanner.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    // The dialogs the operator sees, not scripted answers: each runs its own loop.
+    Platform::StandardDialogs::install(std::make_unique<Platform::WidgetDialogs>());
+    m_dialogs = nullptr;
+    Platform::SerialReader *reader = s.ComPortLeitor();
+    Platform::SerialSettings settings;
+    settings.portName = scanner.readerPort();
+    QVERIFY2(reader->open(settings), qPrintable(reader->errorText()));
+    const qint64 before = lastAddressingId();
+
+    std::function<void()> open;
+    std::function<void(QWidget *)> answer = [](QWidget *) {};
+    switch (dialog) {
+    case Dialog::ChamberLookup:
+        s.EditCamara->clear();
+        s.EditCamaraExit();
+        QCOMPARE(s.v_id_camara, 0.0);
+        open = [&s] { QTest::keyClick(s.EditCamara, Qt::Key_F3); };
+        answer = [](QWidget *modal) { chooseInLookup(modal, 13); };
+        break;
+    case Dialog::AddressLookup:
+        s.v_id_endereco = 0;
+        open = [&s] { QTest::mouseClick(s.b_endereco, Qt::LeftButton); };
+        answer = [](QWidget *modal) { chooseInLookup(modal, 101); };
+        break;
+    case Dialog::ManualCode:
+        open = [&s] { s.B_CodBarManual->click(); };
+        answer = [](QWidget *modal) {
+            if (auto *box = qobject_cast<QInputDialog *>(modal)) {
+                box->setTextValue(kBox2);
+                box->accept();
+            }
+        };
+        break;
+    case Dialog::ApprovalLogin:
+        open = [&s] { s.ckbManual->click(); };
+        break;
+    case Dialog::MessageOnLeavingAddress:
+        s.activateWindow();
+        QVERIFY(QTest::qWaitFor([&s] { return s.isActiveWindow(); }));
+        s.EdtEndereco->setFocus();
+        QVERIFY(s.EdtEndereco->hasFocus());
+        s.EdtEndereco->setText(QStringLiteral("999"));
+        open = [&s] { s.EditCamara->setFocus(); };
+        break;
+    }
+
+    // Once the dialog is up the label is scanned; once the reader holds it, the
+    // closer notes what the screen had done by then and answers the dialog.
+    struct WhileOpen
+    {
+        QString dialog;
+        QStringList recorded;
+        qsizetype waiting = -1;
+        bool processing = false;
+        int sounds = -1;
+    } whileOpen;
+    bool sent = false;
+    const QDeadlineTimer patience(20000); // only a broken delivery ever waits this long
+    std::unique_ptr<ModalCloser> closer;
+    QTimer scan;
+    scan.setInterval(10);
+    connect(&scan, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (closer || !modal || !modal->isVisible())
+            return;
+        if (!sent) {
+            sent = true;
+            QVERIFY(scanner.send(kBox3.toLatin1() + "\r\n"));
+            return;
+        }
+        if (reader->pendingCount() == 0 && !patience.hasExpired())
+            return;
+        closer = std::make_unique<ModalCloser>([&](QWidget *window) {
+            if (!whileOpen.dialog.isEmpty())
+                return; // anything after the dialog is only closed, and counted
+            whileOpen.dialog = QString::fromLatin1(window->metaObject()->className());
+            whileOpen.recorded = addressingsAfter(before);
+            whileOpen.waiting = reader->pendingCount();
+            whileOpen.processing = reader->isProcessing();
+            whileOpen.sounds = int(played().size());
+            answer(window);
+        });
+    });
+    scan.start();
+
+    open();
+    scan.stop();
+
+    QVERIFY(sent);
+    QVERIFY(closer);
+    QCOMPARE(closer->seen(), 1);
+    QVERIFY2(whileOpen.recorded.isEmpty(), qPrintable(whileOpen.recorded.join(u' ')));
+    QCOMPARE(whileOpen.waiting, 1);
+    QVERIFY(whileOpen.processing);
+    QCOMPARE(whileOpen.sounds, 0);
+    QCOMPARE(whileOpen.dialog, shown);
+
+    // Closed: the label waits for the event loop, then is read once, after what the dialog did.
+    QVERIFY(!reader->isProcessing());
+    QCOMPARE(reader->pendingCount(), 1);
+    QCOMPARE(addressingsAfter(before), recorded.mid(0, recorded.size() - 1));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(reader->pendingCount(), 0);
+    QCOMPARE(addressingsAfter(before), recorded);
+    QCOMPARE(played(), QStringList(recorded.size(), QStringLiteral("Ok.wav")));
+    QCOMPARE(s.v_contador_caixas, int(recorded.size()));
+    QCOMPARE(closer->seen(), 1);
+    QVERIFY(m_errors.isEmpty());
 }
 
 QTEST_MAIN(tst_LabelReading)

@@ -1,0 +1,212 @@
+// The addressing list without a window: the whole chamber, read product by product,
+// lists exactly the groups of the designed grouped statement, and its totals.
+#include "addressing/boxlist.h"
+#include "erpdb/demoplant.h"
+#include "platform/querymodel.h"
+#include "platform/sqlitefunctions.h"
+#include "support/erptestdatabase.h"
+
+#include <QtTest>
+
+#include <algorithm>
+
+using Addressing::BoxList;
+using Platform::Query;
+
+namespace {
+
+// Chamber 12 of the small plant holds boxes 1 (number 12345678901, product 7,
+// IMPORTADO 1) and 2 at address 1000 "Rua 1", both addressed on day 45352 by ADM;
+// box 4 is another box with box 1's number and product.
+void exec(const QString &sql)
+{
+    Query q;
+    q.setSql(sql);
+    q.exec();
+}
+
+void addressBox4(const QString &values)
+{
+    exec(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
+                        "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO, IMPORTADO) VALUES (")
+         + values + u')');
+}
+
+const QStringList kColumns = {
+    QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("DATA"),
+    QStringLiteral("USUARIO"), QStringLiteral("NUMERO_CAIXA"), QStringLiteral("IMPORTADO"),
+    QStringLiteral("DESCRICAO_ENDERECO_ALMOXARIFAD"), QStringLiteral("ID_ENDERECAMENTO_CAIXA"),
+};
+
+QString rowText(const std::function<QVariant(const QString &)> &value)
+{
+    QStringList cells;
+    for (const QString &column : kColumns) {
+        // The list shows its day as a date; the statement alone gives a day number.
+        const QVariant v = value(column);
+        cells.append(column == QStringLiteral("DATA")
+                         ? Platform::Field(column, v).asDateTime().date().toString(Qt::ISODate)
+                         : Platform::QueryModel::displayText(v));
+    }
+    return cells.join(u'|');
+}
+
+QStringList listedRows(BoxList &list)
+{
+    list.model()->fetchAll();
+    QStringList rows;
+    for (int r = 0; r < list.model()->rowCount(); ++r)
+        rows.append(rowText([&](const QString &column) { return list.model()->value(r, column); }));
+    return rows;
+}
+
+// The designed statement, grouped, run as it stands.
+QStringList groupedRows(const BoxList &list)
+{
+    Query q;
+    q.setSql(list.designText());
+    q.setInteger(QStringLiteral("codigo_camara"), 12);
+    q.setFloat(QStringLiteral("id_endereco_almoxarifado"), 0);
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows.append(rowText([&](const QString &column) { return q.field(column).value(); }));
+    return rows;
+}
+
+} // namespace
+
+class tst_BoxList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void wholeChamberListsTheGroups_data();
+    void wholeChamberListsTheGroups();
+    void wholeChamberSortsOneProductAtATime();
+
+private:
+    std::unique_ptr<ErpTestDatabase> m_db;
+};
+
+void tst_BoxList::init()
+{
+    m_db = std::make_unique<ErpTestDatabase>();
+    m_db->insertPlant();
+}
+
+void tst_BoxList::cleanup()
+{
+    m_db.reset();
+}
+
+void tst_BoxList::wholeChamberListsTheGroups_data()
+{
+    QTest::addColumn<QStringList>("addressings"); // values for box 4
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("importados");
+
+    QTest::newRow("nothing added") << QStringList{} << 2 << 1;
+    QTest::newRow("same group as box 1") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
+                                         << 2 << 2;
+    QTest::newRow("same group, lower id") << QStringList{QStringLiteral("0, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
+                                          << 2 << 2;
+    QTest::newRow("another day") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45353.5, 'ADM', 1")} << 3 << 2;
+    QTest::newRow("another user") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'OUTRO', 1")} << 3
+                                  << 2;
+    QTest::newRow("not imported") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', NULL")} << 3
+                                  << 1;
+    QTest::newRow("another address") << QStringList{QStringLiteral("20, 4, 100, 1001, 'E', 45352.5, 'ADM', 1")} << 3
+                                     << 2;
+    QTest::newRow("no address twice, no user twice")
+        << QStringList{QStringLiteral("20, 4, 100, NULL, 'E', 45352.5, NULL, NULL"),
+                       QStringLiteral("21, 4, 100, NULL, 'E', 45352.7, NULL, NULL")}
+        << 3 << 1;
+    QTest::newRow("its place is another chamber")
+        << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1;
+}
+
+void tst_BoxList::wholeChamberListsTheGroups()
+{
+    QFETCH(QStringList, addressings);
+    QFETCH(int, rows);
+    QFETCH(int, importados);
+    for (const QString &values : std::as_const(addressings))
+        addressBox4(values);
+
+    BoxList list;
+    list.setDateFilter(false);
+    list.open({12, 0, std::nullopt});
+    QVERIFY(list.Q_Caixas.text().contains(QStringLiteral("NOT EXISTS")));
+    const QStringList listed = listedRows(list);
+    const QStringList grouped = groupedRows(list);
+    QCOMPARE(listed.size(), rows);
+    // Rows that tie on every ordered column may come in either order.
+    QStringList sortedListed = listed, sortedGrouped = grouped;
+    sortedListed.sort();
+    sortedGrouped.sort();
+    QCOMPARE(sortedListed, sortedGrouped);
+    auto orderKey = [](const QString &row) { return row.split(u'|').mid(0, 6); }; // null first, as SQLite sorts
+    QVERIFY(std::is_sorted(listed.cbegin(), listed.cend(),
+                           [&](const QString &a, const QString &b) { return orderKey(a) < orderKey(b); }));
+
+    QCOMPARE(list.qtdeCaixas().toInt(), rows);
+    QCOMPARE(list.qtdeImportado(), importados);
+    qint64 newest = 0;
+    for (const QString &row : listed)
+        newest = std::max(newest, row.section(u'|', 7, 7).toLongLong());
+    QCOMPARE(list.idUltima().toLongLong(), newest);
+
+    // An address selects the designed statement, with the same rows for that address.
+    list.open({12, 1000, std::nullopt});
+    QVERIFY(list.Q_Caixas.text().contains(QStringLiteral("GROUP BY")));
+    const QStringList atAddress = listedRows(list);
+    QStringList expected;
+    for (const QString &row : grouped) {
+        if (row.section(u'|', 6, 6) == QStringLiteral("Rua 1"))
+            expected.append(row);
+    }
+    QCOMPARE(atAddress, expected);
+}
+
+// The first rows must not wait for every addressing of the chamber to be sorted:
+// the plan on a demo plant, with its statistics as generated.
+void tst_BoxList::wholeChamberSortsOneProductAtATime()
+{
+    m_db.reset();
+    QTemporaryDir folder;
+    ErpDb::OpenOptions options;
+    options.folder = folder.path();
+    options.connectionName = QStringLiteral("demo-plant");
+    QSqlDatabase db = ErpDb::open(options);
+    const ErpDb::PlantSummary plant = ErpDb::generateDemoPlant(db, ErpDb::PlantSize::demo(), 3);
+    {
+        Platform::Connection connection(QStringLiteral("Data_Base"));
+        connection.adopt(options.connectionName);
+        BoxList list;
+        list.setDateFilter(false);
+        list.open({plant.chamber.code, 0, std::nullopt});
+        QVERIFY(list.model()->rowCount() > 0);
+        const Platform::SqlProgram program = connection.dialect().translate(list.Q_Caixas.text());
+        QCOMPARE(program.steps.size(), 1);
+        Platform::Sqlite::Statement plan(Platform::Sqlite::handle(db), QStringLiteral("EXPLAIN QUERY PLAN ")
+                                                                           + program.steps.first().statement.text);
+        QStringList details;
+        while (plan.step())
+            details.append(plan.column(3).toString());
+        const QString all = details.join(QLatin1StringView(" | "));
+        QVERIFY2(all.contains(QLatin1StringView("SCAN p USING INDEX IX_PRODUTO_CODIGO")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1StringView("RIGHT PART OF ORDER BY")), qPrintable(all));
+        QVERIFY2(!all.contains(QLatin1StringView("GROUP BY")), qPrintable(all));
+        // The test for an older addressing of the same group goes by the box number, not the chamber.
+        QVERIFY2(all.contains(QLatin1StringView("l2 USING COVERING INDEX IX_LOTE_ENTRADA_NUMERO_CAIXA")), qPrintable(all));
+        QVERIFY2(all.contains(QLatin1StringView("e2 USING INDEX IX_ENDERECAMENTO_CAIXA_ABERTO")), qPrintable(all));
+    }
+    db = QSqlDatabase();
+    ErpDb::close(options.connectionName);
+}
+
+QTEST_MAIN(tst_BoxList)
+#include "tst_boxlist.moc"
