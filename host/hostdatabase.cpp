@@ -112,6 +112,11 @@ void HostDatabase::handOver(const QList<QPair<QString, QString>> &params)
     transaction.commit();
 }
 
+QString HostDatabase::alias()
+{
+    return kAlias;
+}
+
 QString HostDatabase::filePath() const
 {
     return QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db"));

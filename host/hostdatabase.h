@@ -42,6 +42,8 @@ public:
     // committed. Throws Platform::DatabaseError.
     void handOver(const QList<QPair<QString, QString>> &params);
     QString connectionName() const { return m_connectionName; }
+    // The alias of the host's own queries (Platform::Query).
+    static QString alias();
     QString filePath() const;
     bool isOpen() const;
     void close();

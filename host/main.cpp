@@ -1,8 +1,11 @@
 // The ERP client in small: what it does for the plug-in, step by step on stdout.
+#include "demosession.h"
 #include "hostdatabase.h"
 #include "options.h"
 #include "pluginlibrary.h"
 #include "screenwatcher.h"
+#include "scriptsession.h"
+#include "virtualscanner.h"
 
 #include "erpdb/demoplant.h"
 #include "erpdb/erpsqldriver.h"
@@ -14,8 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Host;
 
@@ -83,6 +88,21 @@ QList<QPair<QString, QString>> handOverRows(const Options &options, const HostDa
 
 int run(const Options &options, bool offscreen)
 {
+    // Offscreen, a run that asks for nothing else shows what the screen does.
+    const bool demo = offscreen && options.script.isEmpty() && options.screenshot.isEmpty();
+    // Started before the library is loaded, so that its work folder is the scanner's from the first.
+    VirtualScanner scanner;
+    if (demo || !options.script.isEmpty() || options.scanner) {
+        if (!scanner.start()) {
+            complain(QStringLiteral("cannot start the virtual scanner: %1").arg(scanner.errorText()));
+            return Failure;
+        }
+        say(QStringLiteral("virtual scanner: %1 (the library reads %2, as %3 says)")
+                .arg(scanner.scannerPath(), scanner.readerPath(), scanner.settingsPath()));
+        if (options.scanner)
+            say(QStringLiteral("to scan a label by hand: printf '%s\\r\\n' 31000000001 > %1").arg(scanner.scannerPath()));
+    }
+
     PluginLibrary library;
     switch (library.load(options.library)) {
     case PluginLibrary::Status::MissingLibrary:
@@ -149,14 +169,46 @@ int run(const Options &options, bool offscreen)
         return DatabaseUnavailable;
     }
 
-    if (!options.script.isEmpty())
-        say(QStringLiteral("script %1: feeding labels is not supported yet; ignored").arg(options.script));
+    // The commands of the session, when there is one.
+    std::optional<QList<SessionCommand>> commands;
+    QString sessionName;
+    if (!options.script.isEmpty()) {
+        commands = options.scriptCommands;
+        sessionName = QStringLiteral("script ") + options.script;
+    } else if (demo) {
+        try {
+            const DemoSession picked = demoSession(HostDatabase::alias(), options.company);
+            commands = parseScript(picked.script).commands;
+            sessionName = QStringLiteral("demo");
+            say(QStringLiteral("built-in demo session: %1").arg(picked.description));
+        } catch (const Platform::Error &e) {
+            say(QStringLiteral("no built-in demo session for this database: %1").arg(e.message()));
+        }
+    }
 
     ScreenWatcher::Settings watch;
     watch.closeMessages = offscreen;
     watch.closeScreen = offscreen || !options.screenshot.isEmpty();
+    watch.holdScreen = commands.has_value();
     watch.screenshot = options.screenshot;
     ScreenWatcher watcher(watch, say);
+
+    std::unique_ptr<ScriptSession> session;
+    std::optional<ScriptSession::Result> sessionResult;
+    bool sessionStarted = false; // by the first screen only
+    if (commands) {
+        session = std::make_unique<ScriptSession>(sessionName, *commands, scanner, watcher, say);
+        QObject::connect(&watcher, &ScreenWatcher::screenShown, &watcher, [&](QWidget *screen) {
+            if (sessionStarted)
+                return;
+            sessionStarted = true;
+            // Run from the screen's own loop, not from inside the watcher's look at the windows.
+            QTimer::singleShot(0, screen, [&, screen] {
+                sessionResult = session->run(screen);
+                watcher.release();
+            });
+        });
+    }
 
     watcher.start();
     const QByteArray handle = database.connectionName().toUtf8();
@@ -181,10 +233,22 @@ int run(const Options &options, bool offscreen)
     say(QStringLiteral("host connection %1").arg(database.isOpen() ? QStringLiteral("still open")
                                                                     : QStringLiteral("closed by the library")));
     database.close();
+    if (scanner.isRunning()) {
+        scanner.stop();
+        say(QStringLiteral("virtual scanner stopped"));
+    }
 
     if (!watcher.screenSeen()) {
         complain(QStringLiteral("the library showed no screen"));
         return watcher.messagesSeen() > 0 ? LibraryReported : Failure;
+    }
+    if (session && !sessionResult) {
+        complain(QStringLiteral("%1: the screen closed before the session ran").arg(sessionName));
+        return Failure;
+    }
+    if (sessionResult && !sessionResult->error.isEmpty()) {
+        complain(sessionResult->error);
+        return Failure;
     }
     if (watcher.messagesSeen() > 0)
         return LibraryReported;

@@ -65,12 +65,17 @@ ParseResult parseOptions(const QStringList &arguments)
     const QCommandLineOption settings(QStringLiteral("settings"),
                                       QStringLiteral("Settings file (default %1).").arg(defaultSettingsFile()),
                                       QStringLiteral("file"), defaultSettingsFile());
-    const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Labels to feed to the screen."),
+    const QCommandLineOption script(QStringLiteral("script"),
+                                    QStringLiteral("Work in the screen as the file says, one command a line: "
+                                                   "camara CODE, endereco CODE, etiqueta LABEL (through the "
+                                                   "virtual scanner), digita LABEL (typed)."),
                                     QStringLiteral("file"));
+    const QCommandLineOption scanner(QStringLiteral("scanner"),
+                                     QStringLiteral("Open a virtual scanner (socat) and say how to scan into it."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                        QStringLiteral("Save the screen as PNG once shown, then close it."),
                                        QStringLiteral("file"));
-    parser.addOptions({db, company, language, modal, modeless, library, user, settings, script, screenshot});
+    parser.addOptions({db, company, language, modal, modeless, library, user, settings, script, scanner, screenshot});
 
     ParseResult result;
     if (!parser.parse(arguments)) {
@@ -114,7 +119,14 @@ ParseResult parseOptions(const QStringList &arguments)
             result.error = QStringLiteral("--script: no file \"%1\".").arg(options.script);
             return result;
         }
+        const ParsedScript parsed = readScript(options.script);
+        if (!parsed.error.isEmpty()) {
+            result.error = QStringLiteral("--script %1, %2").arg(options.script, parsed.error);
+            return result;
+        }
+        options.scriptCommands = parsed.commands;
     }
+    options.scanner = parser.isSet(scanner);
     if (parser.isSet(screenshot)) {
         options.screenshot = QFileInfo(parser.value(screenshot)).absoluteFilePath();
         if (!QFileInfo(QFileInfo(options.screenshot).absolutePath()).isDir()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sessionscript.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,12 +12,12 @@ namespace Host {
 // Distinct exit codes, so that scripts and tests can tell the failures apart.
 enum ExitCode {
     Success = 0,
-    Failure = 1,            // anything else, said on stderr
+    Failure = 1,            // anything else, said on stderr (a scripted session that could not go on)
     MissingLibrary = 2,
     MissingExport = 3,
     DatabaseUnavailable = 4, // cannot open, create or log on
     LibraryReported = 5,     // the library showed an error message
-    BadOptions = 64,         // as sysexits' EX_USAGE
+    BadOptions = 64,         // as sysexits' EX_USAGE; a script line not understood too
 };
 
 struct Options
@@ -28,6 +30,8 @@ struct Options
     QString user;           // empty: the settings file's, else the demo operator
     QString settingsFile;
     QString script;
+    QList<SessionCommand> scriptCommands;
+    bool scanner = false;   // the virtual scanner, for a person to scan into
     QString screenshot;
 };
 

@@ -3,12 +3,32 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace Host {
 
 namespace {
+
+// The library's own class, known by name: the host shares no meta-object with it.
+bool isOperatorMessage(const QWidget *window)
+{
+    return window->inherits("TF_ImpressaoEtiquetasMensagem");
+}
+
+// On one line, as the operator reads it: the label message, else the panel's caption.
+QString messageText(QWidget *window)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        return box->text().simplified();
+    if (const auto *label = window->findChild<QLabel *>(QStringLiteral("Label1")); label && !label->text().isEmpty())
+        return label->text().simplified();
+    if (auto *panel = window->findChild<QWidget *>(QStringLiteral("Panel1")))
+        return panel->accessibleName().simplified();
+    return {};
+}
 
 void closeWindow(QWidget *window)
 {
@@ -17,6 +37,18 @@ void closeWindow(QWidget *window)
         dialog->reject();
     else
         window->close();
+}
+
+// The operator message's OK when it shows one, as the operator presses it.
+void answer(QWidget *window)
+{
+    if (isOperatorMessage(window)) {
+        if (auto *ok = window->findChild<QPushButton *>(QStringLiteral("SpeedButton1")); ok && ok->isVisible()) {
+            ok->click();
+            return;
+        }
+    }
+    closeWindow(window);
 }
 
 } // namespace
@@ -49,10 +81,15 @@ void ScreenWatcher::check()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (!window->isVisible() || m_known.contains(window))
+        // A dialog the library keeps and shows again is new each time it shows.
+        if (!window->isVisible()) {
+            m_known.remove(window);
+            continue;
+        }
+        if (m_known.contains(window))
             continue;
         m_known.insert(window);
-        if (qobject_cast<QMessageBox *>(window))
+        if (qobject_cast<QMessageBox *>(window) || isOperatorMessage(window))
             onMessage(window);
         else
             onScreen(window);
@@ -61,42 +98,81 @@ void ScreenWatcher::check()
 
 void ScreenWatcher::onMessage(QWidget *window)
 {
-    auto *box = static_cast<QMessageBox *>(window);
+    // Hidden, it is forgotten at once: the library may show it again before the next look.
+    window->installEventFilter(this);
+    const QString text = messageText(window);
+    if (m_claimant) {
+        m_claimant(text);
+        answer(window);
+        return;
+    }
+    if (isOperatorMessage(window)) {
+        // The operator's message (a port that would not open, say) is no error of the library.
+        m_report(QStringLiteral("operator message: %1").arg(text));
+        if (m_settings.closeMessages) {
+            answer(window);
+            m_report(QStringLiteral("operator message closed"));
+        }
+        return;
+    }
     ++m_messages;
-    m_report(QStringLiteral("library message: \"%1\" %2").arg(box->windowTitle(), box->text()));
+    m_report(QStringLiteral("library message: \"%1\" %2").arg(window->windowTitle(), text));
     if (m_settings.closeMessages) {
-        closeWindow(box);
+        answer(window);
         m_report(QStringLiteral("library message closed"));
     }
 }
 
 void ScreenWatcher::onScreen(QWidget *screen)
 {
-    const bool first = !m_screenSeen;
-    m_screenSeen = true;
-    m_screen = screen;
     m_report(QStringLiteral("screen shown: \"%1\"%2")
                  .arg(screen->windowTitle(), screen->isModal() ? QStringLiteral(" (modal)") : QString()));
-    if (first && !m_settings.screenshot.isEmpty() && !m_screenshotTaken) {
-        m_screenshotTaken = true;
-        const QPixmap picture = screen->grab();
-        if (!picture.isNull() && picture.save(m_settings.screenshot, "PNG")) {
-            m_report(QStringLiteral("screenshot saved: %1 (%2x%3)")
-                         .arg(m_settings.screenshot)
-                         .arg(picture.width())
-                         .arg(picture.height()));
-        } else {
-            m_screenshotFailed = true;
-            m_report(QStringLiteral("screenshot failed: %1").arg(m_settings.screenshot));
-        }
+    if (m_screenSeen) {
+        // A window the screen opened: never held, or nobody could close it offscreen.
+        if (m_settings.closeScreen)
+            closeWindow(screen);
+        return;
     }
+    m_screenSeen = true;
+    m_screen = screen;
     screen->installEventFilter(this);
+    emit screenShown(screen);
+    if (!m_settings.holdScreen)
+        release();
+}
+
+void ScreenWatcher::release()
+{
+    if (m_screen.isNull())
+        return;
+    shoot(m_screen);
     if (m_settings.closeScreen)
-        closeWindow(screen);
+        closeWindow(m_screen);
+}
+
+void ScreenWatcher::shoot(QWidget *screen)
+{
+    if (m_settings.screenshot.isEmpty() || m_screenshotTaken)
+        return;
+    m_screenshotTaken = true;
+    const QPixmap picture = screen->grab();
+    if (!picture.isNull() && picture.save(m_settings.screenshot, "PNG")) {
+        m_report(QStringLiteral("screenshot saved: %1 (%2x%3)")
+                     .arg(m_settings.screenshot)
+                     .arg(picture.width())
+                     .arg(picture.height()));
+    } else {
+        m_screenshotFailed = true;
+        m_report(QStringLiteral("screenshot failed: %1").arg(m_settings.screenshot));
+    }
 }
 
 bool ScreenWatcher::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched != m_screen.data() && watched->isWidgetType()) {
+        watched->removeEventFilter(this);
+        m_known.remove(static_cast<QWidget *>(watched));
+    }
     if (event->type() == QEvent::Hide && watched == m_screen.data()) {
         m_screen->removeEventFilter(this);
         m_report(QStringLiteral("screen closed"));

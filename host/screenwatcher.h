@@ -12,7 +12,8 @@ namespace Host {
 
 // Notices the windows the plug-in shows while one of its exports runs (modal
 // loops included): reports them, saves the screenshot, and closes what nobody
-// could close on an offscreen platform.
+// could close on an offscreen platform. Messages are the library's message boxes
+// and its operator message dialog; any other new window is a screen.
 class ScreenWatcher : public QObject
 {
     Q_OBJECT
@@ -22,9 +23,11 @@ public:
     {
         bool closeScreen = false;   // close the screen once seen (and shot)
         bool closeMessages = false; // close the library's message boxes once reported
+        bool holdScreen = false;    // a session works in the screen first: see release()
         QString screenshot;         // PNG path, empty for none
     };
     using Reporter = std::function<void(const QString &)>;
+    using Claimant = std::function<void(const QString &text)>;
 
     ScreenWatcher(Settings settings, Reporter report, QObject *parent = nullptr);
 
@@ -39,7 +42,17 @@ public:
     int messagesSeen() const { return m_messages; }
     bool screenshotFailed() const { return m_screenshotFailed; }
 
+    // While claimed, each message goes to the claimant and is answered as an
+    // operator would (OK), whatever the settings: it is the session's, not the
+    // library reporting.
+    void claimMessages(Claimant claimant) { m_claimant = std::move(claimant); }
+    void releaseMessages() { m_claimant = nullptr; }
+    // With holdScreen: takes the screenshot and closes the screen as set, once the
+    // session is done with it.
+    void release();
+
 signals:
+    void screenShown(QWidget *screen);
     void screenClosed();
 
 protected:
@@ -47,7 +60,8 @@ protected:
 
 private:
     void onScreen(QWidget *screen);
-    void onMessage(QWidget *box);
+    void onMessage(QWidget *window);
+    void shoot(QWidget *screen);
 
     Settings m_settings;
     Reporter m_report;
@@ -58,6 +72,7 @@ private:
     bool m_screenshotTaken = false;
     bool m_screenshotFailed = false;
     int m_messages = 0;
+    Claimant m_claimant;
 };
 
 } // namespace Host

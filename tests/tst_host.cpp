@@ -1,8 +1,10 @@
 // The host program run as a user would, offscreen, against a database folder of
 // the test's own: what it reports, what it leaves, and how it fails.
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,10 @@ private slots:
     void secondRunOpensTheSameDatabase();
     void failuresHaveTheirOwnExitCodes_data();
     void failuresHaveTheirOwnExitCodes();
+    void scriptReadsLabelsThroughTheVirtualScanner();
+    void badScriptsNameTheLine_data();
+    void badScriptsNameTheLine();
+    void offscreenRunWithoutScriptShowsTheDemoSession();
 
 private:
     struct Run
@@ -25,7 +31,64 @@ private:
         QString err;
     };
     Run runHost(const QTemporaryDir &dir, const QStringList &arguments, const QStringList &environment = {});
+    static QString writeScript(const QTemporaryDir &dir, const QString &text);
 };
+
+namespace {
+
+// The embedded database read as plain SQLite: schema.table is written schema__table.
+class ErpFile
+{
+public:
+    explicit ErpFile(const QString &folder) : m_name(QStringLiteral("erp-file"))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(folder + QStringLiteral("/erp.db"));
+        m_open = db.open();
+    }
+    ~ErpFile() { QSqlDatabase::removeDatabase(m_name); }
+    bool isOpen() const { return m_open; }
+
+    // The first column of each row.
+    QStringList column(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.prepare(sql);
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        QStringList result;
+        if (!q.exec())
+            return {QStringLiteral("error: ") + q.lastError().text()};
+        while (q.next())
+            result.append(q.value(0).toString());
+        return result;
+    }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
+QStringList linesStartingWith(const QStringList &lines, const QString &start)
+{
+    QStringList found;
+    for (const QString &line : lines)
+        if (line.startsWith(start))
+            found.append(line);
+    return found;
+}
+
+} // namespace
+
+QString tst_Host::writeScript(const QTemporaryDir &dir, const QString &text)
+{
+    const QString path = dir.filePath(QStringLiteral("session.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(text.toUtf8());
+    return path;
+}
 
 tst_Host::Run tst_Host::runHost(const QTemporaryDir &dir, const QStringList &arguments,
                                 const QStringList &environment)
@@ -111,14 +174,15 @@ void tst_Host::secondRunOpensTheSameDatabase()
     const QString db = dir.filePath(QStringLiteral("db"));
     QCOMPARE(runHost(dir, {"--db", db}).exitCode, 0);
 
-    const Run run = runHost(dir, {"--db", db, "--modeless", "--script", QStringLiteral(HOST_PROGRAM)});
+    const Run run = runHost(dir, {"--db", db, "--modeless", "--script", writeScript(dir, "camara 1\n")});
 
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QString out = run.out.join(u'\n');
     QVERIFY2(out.contains("host: database opened: " + db + "/erp.db (2 companies"), qPrintable(out));
     QVERIFY2(out.contains("host: Ex_F_EnderecamentoCaixa called (modeless)"), qPrintable(out));
     QVERIFY2(out.contains("host: screen shown: \"Endereçamento\"\n"), qPrintable(out));
-    QVERIFY2(out.contains("feeding labels is not supported yet"), qPrintable(out));
+    // The modeless screen takes the script too.
+    QVERIFY2(out.contains("host: camara 1: Câmara 01"), qPrintable(out));
 }
 
 void tst_Host::failuresHaveTheirOwnExitCodes_data()
@@ -181,6 +245,155 @@ void tst_Host::failuresHaveTheirOwnExitCodes()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QVERIFY2(!(run.err + run.out.join(u'\n')).contains(QStringLiteral("s3nha-errada")),
              "a password never reaches the output");
+}
+
+void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    // The workstation's own temporary folder, where its PORT.INI would be.
+    const QStringList environment{"TMPDIR=" + dir.filePath(QStringLiteral("tmp"))};
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}, environment).exitCode, 0);
+
+    QString chamberId, chamberCode, addressId, addressCode;
+    QStringList stock, cancelled;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        chamberId = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        chamberCode = QStringLiteral("1");
+        const QStringList address = erp.column(
+            "SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a "
+            "WHERE a.ID_CAMARA = ? AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
+            "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
+            "AND IFNULL(a.NUMERO_POSICOES, 99) >= 2 + (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l "
+            "WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+            {chamberId});
+        QCOMPARE(address.size(), 1);
+        addressId = address.first().section(u' ', 0, 0);
+        addressCode = address.first().section(u' ', 1, 1);
+        const QString readable = "AND LENGTH(l.NUMERO_CAIXA) = 11 AND l.ID_PALLET IS NULL "
+                                 "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ";
+        stock = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
+                           "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
+                           "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
+                           + readable + "ORDER BY l.ID_LOTE_ENTRADA LIMIT 2");
+        cancelled = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
+                               "AND l.EXPEDIDO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
+                               "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
+                               + readable + "LIMIT 1");
+    }
+    QVERIFY(!chamberId.isEmpty());
+    QCOMPARE(stock.size(), 2);
+    QCOMPARE(cancelled.size(), 1);
+
+    const QString script = writeScript(dir, QStringList{
+        "# a box read twice, a cancelled one, a typed one",
+        "camara " + chamberCode,
+        "",
+        "endereco " + addressCode,
+        "etiqueta " + stock.at(0),
+        "etiqueta " + stock.at(0),
+        "etiqueta " + cancelled.at(0),
+        "digita " + stock.at(1),
+    }.join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script}, environment);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QStringList session{
+        "host: camara " + chamberCode + ": Câmara 01",
+        "host: endereco " + addressCode + ": A-",
+        "host: etiqueta " + stock.at(0) + ": aceita (contador 000001)",
+        "host: etiqueta " + stock.at(0) + ": aceita, já estava no endereço (contador 000001)",
+        "host: etiqueta " + cancelled.at(0) + ": recusada: Caixa está cancelada!",
+        "host: digita " + stock.at(1) + ": aceita (contador 000002)",
+        "host: sessão script " + script + ": aceitas 3, recusadas 1",
+        "host: screen closed",
+    };
+    const QStringList printed = linesStartingWith(run.out, "host: ");
+    qsizetype at = printed.indexOf(linesStartingWith(printed, "host: camara ").value(0));
+    QVERIFY2(at >= 0, qPrintable(run.out.join(u'\n')));
+    for (const QString &line : session) {
+        QVERIFY2(at < printed.size() && printed.at(at).startsWith(line),
+                 qPrintable("expected " + line + "\n" + run.out.join(u'\n')));
+        ++at;
+    }
+    QVERIFY2(printed.indexOf("host: virtual scanner stopped", at) > at, qPrintable(run.out.join(u'\n')));
+
+    // One open addressing at the chosen place for each accepted box, none for the refused one.
+    const ErpFile erp(db);
+    const QString open = "SELECT e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') || ' ' || e.OPERACAO "
+                         "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                         "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
+    const QString place = chamberId + u' ' + addressId + QStringLiteral(" E");
+    QCOMPARE(erp.column(open, {stock.at(0)}), QStringList{place});
+    QCOMPARE(erp.column(open, {stock.at(1)}), QStringList{place});
+    QCOMPARE(erp.column(open, {cancelled.at(0)}), QStringList{});
+
+    // The scanner's folder is gone, and the workstation's PORT.INI was never written.
+    const QString scannerLine = linesStartingWith(run.out, "host: virtual scanner: ").value(0);
+    const QString scanner = scannerLine.section(u' ', 3, 3);
+    QVERIFY2(scanner.startsWith(dir.filePath("tmp/")), qPrintable(scannerLine));
+    QVERIFY(!QFileInfo::exists(QFileInfo(scanner).path()));
+    QVERIFY(!QFileInfo::exists(dir.filePath("tmp/QUENMAR/PORT.INI")));
+}
+
+void tst_Host::badScriptsNameTheLine_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("unknown command") << "camara 1\nabre 3\n" << QStringList{} << 64
+                                     << "line 2: unknown command \"abre\"";
+    QTest::newRow("chamber code not a number") << "camara A1\n" << QStringList{} << 64
+                                               << "line 1: camara takes the chamber's code, a whole number, not \"A1\"";
+    QTest::newRow("label without text") << "\n# two lines skipped\netiqueta\n" << QStringList{} << 64
+                                        << "line 3: etiqueta takes the label's text";
+    // The branch reads a serial scanner at this workstation: its screen has no typed input.
+    QTest::newRow("typing where the scanner reads")
+        << "camara 120\ndigita 31000000001\n" << QStringList{"--company", "12"} << 1
+        << "line 2 (digita 31000000001): the field EditCodBar is not open to typing here";
+}
+
+void tst_Host::badScriptsNameTheLine()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+
+    const Run run = runHost(dir, arguments + QStringList{"--db", dir.filePath("db"), "--script", writeScript(dir, script)});
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY2(run.err.contains(dir.filePath("session.txt")), qPrintable(run.err));
+}
+
+void tst_Host::offscreenRunWithoutScriptShowsTheDemoSession()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    // The second run finds the first run's boxes in place and picks others.
+    for (int pass = 1; pass <= 2; ++pass) {
+        const Run run = runHost(dir, {"--db", db});
+
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString out = run.out.join(u'\n');
+        QVERIFY2(out.contains("host: built-in demo session: chamber "), qPrintable(out));
+        const QStringList labels = linesStartingWith(run.out, "host: etiqueta ");
+        QCOMPARE(labels.size(), 5);
+        QVERIFY2(labels.at(0).endsWith(": aceita (contador 000001)"), qPrintable(out));
+        QVERIFY2(labels.at(1).endsWith(": aceita (contador 000002)"), qPrintable(out));
+        QCOMPARE(labels.at(2), labels.at(0).section(u':', 0, 1) + ": aceita, já estava no endereço (contador 000002)");
+        QVERIFY2(labels.at(3).endsWith(": recusada: Caixa está cancelada!"), qPrintable(out));
+        QVERIFY2(labels.at(4).endsWith(": recusada: Caixa não está cadastrada no sistema ou já foi expedida!"),
+                 qPrintable(out));
+        QVERIFY2(out.contains("host: sessão demo: aceitas 3, recusadas 2"), qPrintable(out));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Host)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "sessionscript.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace Host {
+
+class ScreenWatcher;
+class VirtualScanner;
+
+// Works through the commands in the open addressing screen as an operator would:
+// types codes and leaves the fields, reads labels with the virtual scanner or types
+// them, and after each label says whether it was accepted or refused (the message
+// the screen showed, answered with OK). Runs inside the screen's event loop.
+class ScriptSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Reporter = std::function<void(const QString &)>;
+
+    struct Result
+    {
+        int accepted = 0;
+        int refused = 0;
+        QString error; // names the line; empty when the session ran to its end
+    };
+
+    ScriptSession(QString name, QList<SessionCommand> commands, VirtualScanner &scanner, ScreenWatcher &watcher,
+                  Reporter say);
+
+    Result run(QWidget *screen);
+
+private slots:
+    void onPacket();
+
+private:
+    bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
+    bool readLabel(const SessionCommand &command, QString *error);
+    bool waitUntil(const std::function<bool()> &done);
+    QString textOf(const QString &label) const;
+    QString failure(const SessionCommand &command, const QString &text) const;
+
+    QString m_name;
+    QList<SessionCommand> m_commands;
+    VirtualScanner &m_scanner;
+    ScreenWatcher &m_watcher;
+    Reporter m_say;
+    QPointer<QWidget> m_screen;
+    QPointer<QObject> m_reader;
+    QStringList m_messages; // shown while the current command ran
+    int m_packets = 0;      // labels the reader has delivered
+    QString m_stuckWindow;  // a window that held the screen past the wait
+};
+
+} // namespace Host

@@ -1,0 +1,112 @@
+#include "sessionscript.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace Host {
+
+namespace {
+
+struct Word
+{
+    const char16_t *text;
+    SessionCommand::Kind kind;
+};
+
+// The accented spellings too, as an operator would write them.
+const Word kWords[] = {
+    {u"camara", SessionCommand::Kind::Camara},     {u"câmara", SessionCommand::Kind::Camara},
+    {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
+    {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
+};
+
+bool isCode(const QString &text)
+{
+    static const QRegularExpression code(QStringLiteral("^\\d{1,12}$"));
+    return code.match(text).hasMatch();
+}
+
+} // namespace
+
+QString SessionCommand::word() const
+{
+    switch (kind) {
+    case Kind::Camara:
+        return QStringLiteral("camara");
+    case Kind::Endereco:
+        return QStringLiteral("endereco");
+    case Kind::Etiqueta:
+        return QStringLiteral("etiqueta");
+    case Kind::Digita:
+        return QStringLiteral("digita");
+    }
+    return {};
+}
+
+ParsedScript parseScript(const QString &text)
+{
+    ParsedScript parsed;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i) + 1;
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype space = line.indexOf(QRegularExpression(QStringLiteral("\\s")));
+        const QString word = (space < 0 ? line : line.left(space)).toLower();
+        SessionCommand command;
+        command.line = number;
+        command.argument = space < 0 ? QString() : line.mid(space).trimmed();
+        const auto known = std::find_if(std::begin(kWords), std::end(kWords),
+                                        [&word](const Word &w) { return word == QStringView(w.text); });
+        if (known == std::end(kWords)) {
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita)")
+                               .arg(number)
+                               .arg(word);
+            return parsed;
+        }
+        command.kind = known->kind;
+        switch (command.kind) {
+        case SessionCommand::Kind::Camara:
+            if (!isCode(command.argument)) {
+                parsed.error = QStringLiteral("line %1: camara takes the chamber's code, a whole number, not \"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Endereco:
+            if (command.argument.isEmpty())
+                command.argument = QStringLiteral("0");
+            if (!isCode(command.argument)) {
+                parsed.error = QStringLiteral("line %1: endereco takes the address's code, a whole number, not \"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Etiqueta:
+        case SessionCommand::Kind::Digita:
+            if (command.argument.isEmpty()) {
+                parsed.error = QStringLiteral("line %1: %2 takes the label's text").arg(number).arg(command.word());
+                return parsed;
+            }
+            break;
+        }
+        parsed.commands.append(command);
+    }
+    return parsed;
+}
+
+ParsedScript readScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ParsedScript parsed;
+        parsed.error = file.errorString();
+        return parsed;
+    }
+    return parseScript(QString::fromUtf8(file.readAll()));
+}
+
+} // namespace Host

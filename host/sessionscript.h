@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace Host {
+
+// One line of a scripted session: what the operator does at the addressing screen.
+struct SessionCommand
+{
+    enum class Kind {
+        Camara,   // types the chamber's code into EditCamara and leaves the field
+        Endereco, // the same with EdtEndereco; 0 is the chamber alone
+        Etiqueta, // a label read by the virtual scanner
+        Digita,   // a label typed into EditCodBar
+    };
+    Kind kind = Kind::Etiqueta;
+    QString argument;
+    int line = 0; // in the script, from 1
+
+    QString word() const;
+    // Labels are what the session counts as accepted or refused.
+    bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita; }
+};
+
+struct ParsedScript
+{
+    QList<SessionCommand> commands;
+    QString error; // names the line; empty when every line was understood
+};
+
+// One command a line; blank lines and lines starting with # are skipped. A label
+// keeps any # it holds, so comments take whole lines only.
+ParsedScript parseScript(const QString &text);
+ParsedScript readScript(const QString &path);
+
+} // namespace Host
