@@ -1,15 +1,25 @@
-// bench: builds (or reuses) the large demo plant and measures what an operator waits
-// for. Each measurement is a named entry of one table; add an entry to measure more.
+// bench: builds (or reuses) the small and the large demo plants and measures what an
+// operator waits for. Each measurement is a named entry of one table; add an entry to measure more.
 #include "addressing/boxlist.h"
+#include "addressing/fieldedits.h"
+#include "addressing/tf_enderecamentocaixa.h"
+#include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
 #include "platform/connection.h"
 #include "platform/errors.h"
+#include "platform/eventguard.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
+#include "platform/serialsettings.h"
+#include "platform/sound.h"
+#include "platform/standarddialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,9 +27,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -141,8 +153,195 @@ Measurement openList(int load, bool oneDay, int runs)
             }};
 }
 
-int generate(const QString &folder)
+// Times of one kind of label, in milliseconds.
+struct Samples
 {
+    QList<double> ms;
+    int wrong = 0; // readings that did not end as the kind expects
+
+    double percentile(double p) const
+    {
+        if (ms.isEmpty())
+            return 0;
+        QList<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const qsizetype rank = qsizetype(std::ceil(p * double(sorted.size())));
+        return sorted.at(std::clamp<qsizetype>(rank - 1, 0, sorted.size() - 1));
+    }
+};
+
+// Notes when the operator's message appears and answers it at once, as the
+// operator's glove would: the refusal's time is the time until the message shows.
+class MessageAnswerer : public QObject
+{
+public:
+    MessageAnswerer(QDialog *dialog, const QElapsedTimer &clock) : m_dialog(dialog), m_clock(clock)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    int shown = 0;
+    qint64 shownAtNs = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_dialog && event->type() == QEvent::Show) {
+            ++shown;
+            shownAtNs = m_clock.nsecsElapsed();
+            QMetaObject::invokeMethod(m_dialog, &QDialog::reject, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QDialog *m_dialog;
+    const QElapsedTimer &m_clock;
+};
+
+// Box numbers of the company's plain 11-digit labels that the reading takes: in stock,
+// free, alone under their number, outside the chamber.
+QStringList acceptableLabels(qint64 chamberId, int count)
+{
+    Platform::Query q;
+    q.setSql(QStringList{
+        QStringLiteral("SELECT l.numero_caixa"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
+        QStringLiteral(" WHERE l.expedido = 0 AND NVL(l.cancelado,0) = 0 AND NVL(l.estorno,0) = 0"),
+        QStringLiteral("   AND l.id_pallet IS NULL AND l.id_item_pedido_lote IS NULL"),
+        QStringLiteral("   AND l.id_requisicao_produto_item IS NULL"),
+        QStringLiteral("   AND NVL(l.id_camara,0) <> :camara"),
+        QStringLiteral("   AND LENGTH(l.numero_caixa) = 11 AND SUBSTR(l.numero_caixa,1,1) <> 'R'"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM torvi_pcp.lote_entrada o"),
+        QStringLiteral("                    WHERE o.numero_caixa = l.numero_caixa"),
+        QStringLiteral("                      AND o.id_lote_entrada <> l.id_lote_entrada)"),
+    });
+    q.setInteger(QStringLiteral("camara"), chamberId);
+    q.open();
+    QStringList labels;
+    for (; !q.eof() && labels.size() < count; q.next())
+        labels.append(q.field(0).asString());
+    return labels;
+}
+
+// An address of the chamber that takes any product and is free of blocks, by the
+// code typed on the screen.
+qint64 mixingAddress(qint64 chamberId)
+{
+    Platform::Query q;
+    q.setSql(QStringList{
+        QStringLiteral("SELECT e.busca"),
+        QStringLiteral("  FROM torvi_mat.endereco_almoxarifado e"),
+        QStringLiteral(" WHERE e.id_camara = :camara AND NVL(e.ativo,1) = 1 AND NVL(e.situacao,'L') <> 'B'"),
+        QStringLiteral("   AND NVL(e.permite_misturar_produtos,1) = 1 AND NVL(e.tipo_endereco,'C') = 'C'"),
+        QStringLiteral("   AND NVL(e.modo_armazenagem,'C') = 'C'"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM torvi_mat.historico_bloqueio_endereco h"),
+        QStringLiteral("                    WHERE h.id_endereco_almoxarifado = e.id_endereco_almoxarifado)"),
+        QStringLiteral(" ORDER BY e.busca"),
+    });
+    q.setInteger(QStringLiteral("camara"), chamberId);
+    q.open();
+    if (q.isEmpty())
+        throw Platform::Error(QStringLiteral("nenhum endereço que aceite qualquer produto na câmara %1").arg(chamberId));
+    return q.field(0).asInteger();
+}
+
+// Opens the screen as an operator finds it, in the chamber with `load` open
+// addressings and at one of its addresses, and reads labels: new boxes, the same boxes again, and refused ones
+// (unknown numbers). Each time runs from the label's packet until the list and the
+// panel are reloaded, or until the refusal's message shows.
+void readLabels(const QString &plantName, int load, int samples)
+{
+    const qint64 code = chamberWithLoad(load);
+    if (code == 0)
+        throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
+    Platform::Query chamber;
+    chamber.setSql(QStringLiteral("SELECT id_camara FROM torvi_mat.camara WHERE codigo_camara = :c"));
+    chamber.setInteger(QStringLiteral("c"), code);
+    chamber.open();
+    const QStringList fresh = acceptableLabels(chamber.field(0).asInteger(), 2 * samples);
+    if (fresh.size() < 2 * samples)
+        throw Platform::Error(QStringLiteral("caixas livres insuficientes na planta %1").arg(plantName));
+    Platform::Query session;
+    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
+    session.exec();
+
+    QStringList errors;
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+    TF_EnderecamentoCaixa screen;
+    QElapsedTimer clock;
+    clock.start();
+    MessageAnswerer answerer(screen.F_ImpressaoEtiquetasMensagem, clock);
+    screen.resize(1000, 700);
+    screen.show(); // the scanner's port does not open here: its message is answered
+    QCoreApplication::processEvents();
+    screen.EditCamara->setText(QString::number(code));
+    screen.EditCamaraExit();
+    screen.EdtEndereco->setText(QString::number(mixingAddress(chamber.field(0).asInteger())));
+    screen.EdtEnderecoExit();
+    if (screen.v_id_endereco == 0)
+        throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
+
+    int next = 0;
+    for (const bool wholeChamber : {false, true}) {
+        if (wholeChamber == screen.ckbxData->isChecked())
+            screen.ckbxData->click();
+        Samples accepted, inPlace, refused;
+        auto read = [&](const QString &label) {
+            const int counter = screen.v_contador_caixas;
+            const int messages = answerer.shown;
+            const qint64 start = clock.nsecsElapsed();
+            screen.ComDataPacketLeitorPacket(label);
+            const qint64 end = answerer.shown > messages ? answerer.shownAtNs : clock.nsecsElapsed();
+            return std::tuple{double(end - start) / 1e6, screen.v_contador_caixas - counter, answerer.shown - messages};
+        };
+        const QStringList labels = fresh.mid(next, samples);
+        next += samples;
+        for (const QString &label : labels) {
+            const auto [ms, counted, messages] = read(label);
+            accepted.ms.append(ms);
+            accepted.wrong += (counted == 1 && messages == 0) ? 0 : 1;
+        }
+        for (const QString &label : labels) {
+            const auto [ms, counted, messages] = read(label);
+            inPlace.ms.append(ms);
+            inPlace.wrong += (counted == 0 && messages == 0) ? 0 : 1;
+        }
+        for (int i = 0; i < samples; ++i) {
+            const auto [ms, counted, messages] = read(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
+            refused.ms.append(ms);
+            refused.wrong += (counted == 0 && messages == 1) ? 0 : 1;
+        }
+        const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
+        for (const auto &[kind, times] : {std::pair{QStringLiteral("aceita"), &accepted},
+                                          std::pair{QStringLiteral("já no endereço"), &inPlace},
+                                          std::pair{QStringLiteral("recusada"), &refused}}) {
+            out() << "planta " << plantName << ", câmara com " << QLocale::c().toString(load)
+                  << " endereçamentos abertos, " << state << ", etiqueta " << kind << ": mediana "
+                  << QString::number(times->percentile(0.5), 'f', 1) << " ms, p99 "
+                  << QString::number(times->percentile(0.99), 'f', 1) << " ms (" << times->ms.size() << " leituras"
+                  << (times->wrong ? QStringLiteral(", %1 com resultado inesperado").arg(times->wrong) : QString())
+                  << ")\n";
+        }
+        out().flush();
+    }
+    screen.close();
+    Platform::EventGuard::resetHandler();
+    for (const QString &error : std::as_const(errors))
+        out() << "erro: " << error << '\n';
+}
+
+// The plant's database in its own folder under the bench's.
+QString plantFolder(const QString &root, const QString &sizeName)
+{
+    return QDir(root).filePath(sizeName);
+}
+
+int generate(const QString &folder, const QString &sizeName)
+{
+    const std::optional<ErpDb::PlantSize> size = ErpDb::PlantSize::named(sizeName);
+    if (!size)
+        throw Platform::Error(QStringLiteral("tamanho de planta desconhecido: %1").arg(sizeName));
     const QString name = QStringLiteral("bench-generate");
     ErpDb::OpenOptions options;
     options.folder = folder;
@@ -151,11 +350,44 @@ int generate(const QString &folder)
     timer.start();
     {
         QSqlDatabase db = ErpDb::open(options);
-        ErpDb::generateDemoPlant(db, ErpDb::PlantSize::large(), 1);
+        ErpDb::generateDemoPlant(db, *size, 1);
     }
     ErpDb::close(name);
-    out() << "planta grande gerada em " << timer.elapsed() / 1000 << " s\n";
+    out() << "planta " << sizeName << " gerada em " << timer.elapsed() / 1000 << " s\n";
     return 0;
+}
+
+// Builds the plant on first use, in a process of its own, so that the generator's
+// memory is not this one's peak.
+void ensurePlant(const QString &folder, const QString &sizeName)
+{
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("erp.db"))))
+        return;
+    out() << "gerando a planta " << sizeName << " em " << folder << " ...\n";
+    out().flush();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--generate-only"), sizeName, QStringLiteral("--folder"), folder});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw Platform::Error(QStringLiteral("a geração da planta %1 falhou").arg(sizeName));
+}
+
+// Opens the plant's database as the library's "Data_Base" for the length of work.
+void onPlant(const QString &folder, const std::function<void()> &work)
+{
+    const QString name = QStringLiteral("bench");
+    ErpDb::OpenOptions options;
+    options.folder = folder;
+    options.connectionName = name;
+    options.createIfMissing = false;
+    ErpDb::open(options);
+    {
+        Platform::Connection connection(QStringLiteral("Data_Base"));
+        connection.adopt(name);
+        work();
+    }
+    ErpDb::close(name);
 }
 
 } // namespace
@@ -168,56 +400,55 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("bench"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Mede a abertura da lista de endereçamentos na planta grande."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Mede a abertura da lista de endereçamentos na planta grande e a leitura de etiquetas "
+        "nas plantas pequena e grande."));
     parser.addHelpOption();
     const QCommandLineOption folderOption(QStringLiteral("folder"),
-                                          QStringLiteral("Pasta do banco da planta grande (criada se faltar)."),
+                                          QStringLiteral("Pasta das plantas, uma subpasta cada (criadas se faltarem)."),
                                           QStringLiteral("pasta"),
                                           QDir(QDir::tempPath()).filePath(QStringLiteral("enderecamento-bench")));
-    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Execuções por medida (padrão 3)."),
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Execuções por medida da lista (padrão 3)."),
                                         QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption labelsOption(QStringLiteral("labels"),
+                                          QStringLiteral("Leituras por tipo de etiqueta (padrão 200)."),
+                                          QStringLiteral("n"), QStringLiteral("200"));
     const QCommandLineOption generateOption(QStringLiteral("generate-only"),
-                                            QStringLiteral("Só gera a planta (usado internamente)."));
-    parser.addOption(folderOption);
-    parser.addOption(runsOption);
-    parser.addOption(generateOption);
+                                            QStringLiteral("Só gera a planta desse tamanho (usado internamente)."),
+                                            QStringLiteral("tamanho"));
+    parser.addOptions({folderOption, runsOption, labelsOption, generateOption});
     parser.process(app);
 
-    const QString folder = QDir(parser.value(folderOption)).absolutePath();
+    const QString root = QDir(parser.value(folderOption)).absolutePath();
     const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int labels = std::max(1, parser.value(labelsOption).toInt());
     try {
         if (parser.isSet(generateOption))
-            return generate(folder);
-        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("erp.db")))) {
-            // In a process of its own, so that the generator's memory is not this one's peak.
-            out() << "gerando a planta grande em " << folder << " ...\n";
-            out().flush();
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--generate-only"), QStringLiteral("--folder"), folder});
-            if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-                throw Platform::Error(QStringLiteral("a geração da planta falhou"));
-        }
+            return generate(root, parser.value(generateOption));
+        const QString small = plantFolder(root, QStringLiteral("small"));
+        const QString large = plantFolder(root, QStringLiteral("large"));
+        ensurePlant(small, QStringLiteral("small"));
+        ensurePlant(large, QStringLiteral("large"));
 
-        const QString name = QStringLiteral("bench");
-        ErpDb::OpenOptions options;
-        options.folder = folder;
-        options.connectionName = name;
-        options.createIfMissing = false;
-        ErpDb::open(options);
-        {
-            Platform::Connection connection(QStringLiteral("Data_Base"));
-            connection.adopt(name);
+        // The screen's scanner settings in a private work folder: a port that does not open.
+        QTemporaryDir work;
+        qputenv("TMPDIR", QFile::encodeName(work.path()));
+        Platform::SerialSettings settings;
+        settings.portName = QStringLiteral("nao-existe");
+        if (!settings.save(Platform::serialSettingsPath()))
+            throw Platform::Error(QStringLiteral("não foi possível gravar %1").arg(Platform::serialSettingsPath()));
+        Platform::StandardDialogs::install(std::make_unique<Platform::ScriptedDialogs>());
+        Platform::Sound::install(std::make_unique<Platform::Sound::RecordingOutput>());
 
+        out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
+        out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
+        onPlant(large, [runs] {
             const QList<Measurement> measurements = {
                 openList(1000, false, runs),
                 openList(20000, false, runs),
                 openList(100000, false, runs),
                 openList(100000, true, runs),
             };
-            out() << "banco " << folder << ", " << runs << " execuções por medida\n";
-            out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
             for (const Measurement &m : measurements) {
                 const Result r = m.run();
                 out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
@@ -225,8 +456,15 @@ int main(int argc, char *argv[])
                       << peakMemoryKiB() / 1024 << " MiB\n";
                 out().flush();
             }
+        });
+        // The readings write: they run on a copy, so that every run finds the plants as generated.
+        for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
+                                                std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
+            QTemporaryDir copy(QDir(root).filePath(QStringLiteral("leituras-XXXXXX")));
+            if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
+                throw Platform::Error(QStringLiteral("não foi possível copiar a planta %1").arg(plantName));
+            onPlant(copy.path(), [&plantName, labels] { readLabels(plantName, 2000, labels); });
         }
-        ErpDb::close(name);
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';
         return 1;

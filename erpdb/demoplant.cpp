@@ -25,9 +25,27 @@ PlantSize PlantSize::demo()
     return {5000, 3000, 1800, 6, 60, 40, {}};
 }
 
+PlantSize PlantSize::small()
+{
+    return {10000, 6000, 3000, 6, 60, 40, {2000}};
+}
+
 PlantSize PlantSize::large()
 {
-    return {1000000, 500000, 450000, 10, 400, 120, {100000, 20000, 1000}};
+    return {1000000, 500000, 450000, 10, 400, 120, {100000, 20000, 2000, 1000}};
+}
+
+std::optional<PlantSize> PlantSize::named(const QString &name)
+{
+    if (name == QLatin1StringView("tiny"))
+        return tiny();
+    if (name == QLatin1StringView("demo"))
+        return demo();
+    if (name == QLatin1StringView("small"))
+        return small();
+    if (name == QLatin1StringView("large"))
+        return large();
+    return std::nullopt;
 }
 
 QString demoPassword(const QString &user)

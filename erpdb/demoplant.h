@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // A meat-processing plant's cold store for the embedded ERP database: the same
 // generator fills the demo, the tests' databases and the benchmarks' ones.
 namespace ErpDb {
@@ -23,7 +25,10 @@ struct PlantSize
 
     static PlantSize tiny();  // tests: tens of boxes
     static PlantSize demo();  // a few thousand boxes
-    static PlantSize large(); // benchmarks: 1,000,000 boxes, 500,000 open addressings
+    static PlantSize small(); // benchmarks: 10,000 boxes, a chamber of 2,000 open addressings
+    static PlantSize large(); // benchmarks: 1,000,000 boxes, 500,000 open addressings, one chamber of 2,000 among them
+    // By the names above ("tiny", "demo", "small", "large"); none for another name.
+    static std::optional<PlantSize> named(const QString &name);
 };
 
 // A box row that tests and the demo can name.

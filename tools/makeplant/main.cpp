@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         "Cria o banco ERP embutido (erp.db) na pasta e o preenche com uma planta de demonstração.\n"
         "Senhas dos usuários: ERPDB_DEMO_PASSWORD_<USUÁRIO>, ERPDB_DEMO_PASSWORD ou o nome em minúsculas."));
     parser.addHelpOption();
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("tiny, demo (padrão) ou large."),
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("tiny, demo (padrão), small ou large."),
                                         QStringLiteral("tamanho"), QStringLiteral("demo"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Semente (padrão 1)."),
                                         QStringLiteral("n"), QStringLiteral("1"));
@@ -65,14 +65,8 @@ int main(int argc, char *argv[])
     if (args.size() != 1)
         parser.showHelp(2);
     const QString sizeName = parser.value(sizeOption);
-    ErpDb::PlantSize size;
-    if (sizeName == QLatin1StringView("tiny"))
-        size = ErpDb::PlantSize::tiny();
-    else if (sizeName == QLatin1StringView("demo"))
-        size = ErpDb::PlantSize::demo();
-    else if (sizeName == QLatin1StringView("large"))
-        size = ErpDb::PlantSize::large();
-    else {
+    const std::optional<ErpDb::PlantSize> size = ErpDb::PlantSize::named(sizeName);
+    if (!size) {
         err << "Tamanho desconhecido: " << sizeName << '\n';
         return 2;
     }
@@ -101,7 +95,7 @@ int main(int argc, char *argv[])
         options.connectionName = connection;
         QSqlDatabase db = ErpDb::open(options);
         const qint64 schemaMs = timer.restart();
-        const ErpDb::PlantSummary summary = ErpDb::generateDemoPlant(db, size, seed, today);
+        const ErpDb::PlantSummary summary = ErpDb::generateDemoPlant(db, *size, seed, today);
         const qint64 plantMs = timer.elapsed();
         db = QSqlDatabase();
         ErpDb::close(connection);
