@@ -23,6 +23,9 @@ private:
 
 AddressRules::AddressRules()
 {
+    // The address is tested on the addressing (the same as on the address it joins,
+    // a null parameter matching nothing either way), so that the other addresses'
+    // boxes are passed over before their rows are read.
     // The box's own product is that of the row the reading takes for its number
     // (unshipped first, latest production, highest id), so a reused number never
     // makes the server refuse the sub-query.
@@ -56,9 +59,8 @@ AddressRules::AddressRules()
         QStringLiteral("           AND E.ID_ENDERECO_ALMOXARIFADO = EC.ID_ENDERECO_ALMOXARIFADO"),
         QStringLiteral("           AND E.ID_CAMARA = EC.ID_CAMARA"),
         QStringLiteral("           AND P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-        QStringLiteral("           AND E.ID_ENDERECO_ALMOXARIFADO = DECODE(:ID_ENDERECO_ALMOXARIFADO, 0,"),
-        QStringLiteral("                                                   E.ID_ENDERECO_ALMOXARIFADO,"),
-        QStringLiteral("                                                   :ID_ENDERECO_ALMOXARIFADO)"),
+        QStringLiteral("           AND (:ID_ENDERECO_ALMOXARIFADO = 0"),
+        QStringLiteral("                OR EC.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO)"),
         QStringLiteral("         GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, E.TIPO_ENDERECO,"),
         QStringLiteral("                  E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, E.MODO_ARMAZENAGEM,"),
         QStringLiteral("                  P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO) X"),
