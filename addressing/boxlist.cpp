@@ -24,14 +24,11 @@ const QStringList &listColumns()
     return lines;
 }
 
-// Tables and conditions of the list as designed, with the date filter's marker.
-const QStringList &listSource()
+// The address of the addressing and the open addressings of boxes that are in the
+// chamber: after the tables of p, l, c and e, in both forms of the list.
+const QStringList &listConditions()
 {
     static const QStringList lines = {
-        QStringLiteral("  FROM torvi_ven.produto p,"),
-        QStringLiteral("       torvi_pcp.lote_entrada l,"),
-        QStringLiteral("       torvi_mat.camara c,"),
-        QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
         QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
         QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
         QStringLiteral(" WHERE p.sequencial_produto = l.sequencial_produto"),
@@ -39,6 +36,19 @@ const QStringList &listSource()
         QStringLiteral("   AND l.id_camara = c.id_camara"),
         QStringLiteral("   AND e.id_camara = c.id_camara"),
         QStringLiteral("   AND e.data_saida IS NULL"),
+    };
+    return lines;
+}
+
+// Tables and conditions of the list as designed, with the date filter's marker.
+const QStringList &listSource()
+{
+    static const QStringList lines = QStringList{
+        QStringLiteral("  FROM torvi_ven.produto p,"),
+        QStringLiteral("       torvi_pcp.lote_entrada l,"),
+        QStringLiteral("       torvi_mat.camara c,"),
+        QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
+    } + listConditions() + QStringList{
         QStringLiteral("/*FILTRO*/"),
         QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
         QStringLiteral("   AND (NVL(:id_endereco_almoxarifado,0) = 0"),
@@ -65,9 +75,9 @@ QStringList listText()
          + listSource() + listOrder();
 }
 
-// The totals of a list opened on `source` (the designed source, with or without
-// the date condition). They read every row, so they are kept apart from the rows.
-QStringList totalsText(const QStringList &source)
+// The totals of the designed list, with its marker. They read every row, so they
+// are kept apart from the rows.
+QStringList totalsText()
 {
     return QStringList{
                QStringLiteral("SELECT /*PRG# 6886*/ SUM(qtde_importado) qtde_importado,"),
@@ -76,7 +86,7 @@ QStringList totalsText(const QStringList &source)
                QStringLiteral("  FROM (SELECT COUNT(e.importado) qtde_importado,"),
                QStringLiteral("               MAX(e.id_enderecamento_caixa) id_enderecamento_caixa"),
            }
-         + source + QStringList{QStringLiteral("       )")};
+         + listSource() + QStringList{QStringLiteral("       )")};
 }
 
 // The whole chamber, for the same rows in the same order as the designed list with
@@ -93,13 +103,7 @@ const QStringList &wholeChamberText()
         QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
         QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
         QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
-        QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
-        QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
-        QStringLiteral(" WHERE p.sequencial_produto = l.sequencial_produto"),
-        QStringLiteral("   AND l.id_lote_entrada = e.id_lote_entrada"),
-        QStringLiteral("   AND l.id_camara = c.id_camara"),
-        QStringLiteral("   AND e.id_camara = c.id_camara"),
-        QStringLiteral("   AND e.data_saida IS NULL"),
+    } + listConditions() + QStringList{
         QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
         QStringLiteral("   AND NOT EXISTS (SELECT 1"),
         QStringLiteral("                     FROM torvi_pcp.lote_entrada l2,"),
@@ -196,7 +200,7 @@ const QString &BoxList::dateCondition()
 BoxList::BoxList() : m_designText(listText()), m_model(new Platform::QueryModel(&Q_Caixas))
 {
     Q_Caixas.setSql(m_designText);
-    Q_Totais.setSql(totalsText(listSource()));
+    Q_Totais.setSql(totalsText());
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
 }
@@ -213,7 +217,7 @@ void BoxList::setDateFilter(bool on)
     Q_Caixas.clearSql();
     Q_Caixas.setSql(m_designText);
     Q_Totais.clearSql();
-    Q_Totais.setSql(totalsText(listSource()));
+    Q_Totais.setSql(totalsText());
     if (on) {
         U_TORVI::Pr_SubstituiNoSQL(Q_Caixas, filterMarker(), dateCondition());
         U_TORVI::Pr_SubstituiNoSQL(Q_Totais, filterMarker(), dateCondition());
