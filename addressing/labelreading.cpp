@@ -114,105 +114,99 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
     if (idCamara == 0)
         return refusal(Display::Panel, QStringLiteral("É necessário informar a câmara destino!"));
 
-    try {
-        {
-            Query pallet;
-            pallet.setSql(QStringList{
-                QStringLiteral("SELECT l.id_pallet"),
-                QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
-                QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
-                QStringLiteral("   AND l.id_pallet IS NOT NULL"),
-            });
-            pallet.setText(QStringLiteral("numero_caixa"), label);
-            pallet.open();
-            if (!pallet.isEmpty())
-                return refusal(Display::Label,
-                               QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
-                                   + pallet.field(QStringLiteral("ID_PALLET")).asString()
-                                   + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
-                                                    "desmontar o mesmo!"));
-        }
-
-        const QString numeroCaixa = boxNumber(label);
-
-        Query box;
-        box.setSql(QStringList{
-            QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_item_pedido_lote,"),
-            QStringLiteral("       nvl(cancelado,0) cancelado, estorno"),
-            QStringLiteral("  FROM torvi_pcp.lote_entrada"),
-            QStringLiteral(" WHERE numero_caixa = :numero_caixa"),
-            QStringLiteral("   AND expedido = 0"),
-            QStringLiteral("   AND data_producao = (SELECT MAX(x.data_producao)"),
-            QStringLiteral("                          FROM torvi_pcp.lote_entrada x"),
-            QStringLiteral("                         WHERE x.numero_caixa = :numero_caixa"),
-            QStringLiteral("                           AND x.expedido = 0)"),
-            QStringLiteral(" ORDER BY id_lote_entrada DESC"),
-        });
-        box.setText(QStringLiteral("numero_caixa"), numeroCaixa);
-        box.open();
-        if (box.isEmpty())
-            return refusal(Display::Panel, noBoxMessage());
-        if (!box.field(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).isNull())
-            return refusal(Display::Panel, QStringLiteral("Caixa já expedida!"));
-        if (box.field(QStringLiteral("CANCELADO")).asInteger() == 1)
-            return refusal(Display::Panel, QStringLiteral("Caixa está cancelada!"));
-        if (box.field(QStringLiteral("ESTORNO")).asInteger() == 1)
-            return refusal(Display::Panel, QStringLiteral("Caixa está estornada!"));
-
-        const QString numero = box.field(QStringLiteral("NUMERO_CAIXA")).asString();
-        const int idLoteEntrada = int(box.field(QStringLiteral("ID_LOTE_ENTRADA")).asInteger());
-        // An open cursor keeps its read snapshot: the write transaction below could
-        // not take the lock over another workstation's newer commit.
-        box.close();
-        if (const auto mixing = m_rules.mixingRefusal(idCamara, idEndereco, numero))
-            return refusal(Display::Label, *mixing);
-        return store(idLoteEntrada, idCamara, idEndereco);
-    } catch (const Platform::Error &e) {
-        ReadingResult r;
-        r.outcome = Outcome::DatabaseFailure;
-        r.display = Display::Label;
-        r.message = catalogueText(e.message());
-        return r;
-    }
-}
-
-ReadingResult LabelReading::store(int idLoteEntrada, double idCamara, double idEndereco)
-{
     ReadingResult r;
-    r.idLoteEntrada = idLoteEntrada;
-    // On the embedded database BEGIN IMMEDIATE takes the write lock before the test
-    // below, so two workstations never both find the box elsewhere. A transaction
-    // already open is joined and ended here, with its other work.
-    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
-    if (!connection.inTransaction())
-        connection.startTransaction();
-    double idNovo = 0;
     try {
-        // Taken under the write lock: on the embedded database a sequence read outside
+        // The checks run under the write lock (BEGIN IMMEDIATE on the embedded
+        // database): another workstation cannot put a box between a check and the
+        // write, so an address that forbids mixing never gets two products. A
+        // transaction already open is joined and ended here, with its other work.
+        Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")),
+                                               Platform::TransactionGuard::Joined::EndHere);
+        r = check(label, idCamara, idEndereco);
+        if (r.outcome == Outcome::Refused)
+            return r;
+        // Taken under the lock too: on the embedded database a sequence read outside
         // it fails when another workstation has just written.
-        idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"));
-        r.outcome = write(idLoteEntrada, idCamara, idEndereco, idNovo) ? Outcome::Accepted : Outcome::AlreadyInPlace;
-        connection.commit();
-    } catch (...) {
-        try {
-            if (connection.inTransaction())
-                connection.rollback();
-        } catch (const Platform::Error &) {
-            // The first failure is the one the operator must see.
-        }
-        throw;
+        const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"));
+        const bool written = write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
+        transaction.commit();
+        r.outcome = written ? Outcome::Accepted : Outcome::AlreadyInPlace;
+        if (written)
+            r.idEnderecamentoCaixa = idNovo;
+    } catch (const Platform::Error &e) {
+        ReadingResult failure;
+        failure.outcome = Outcome::DatabaseFailure;
+        failure.display = Display::Label;
+        failure.message = catalogueText(e.message());
+        return failure;
     }
     // Counted only once recorded, so a rolled-back label leaves the counter as it was.
-    if (r.outcome == Outcome::Accepted) {
+    if (r.outcome == Outcome::Accepted)
         ++v_contador_caixas;
-        r.idEnderecamentoCaixa = idNovo;
+    return r;
+}
+
+ReadingResult LabelReading::check(const QString &label, double idCamara, double idEndereco)
+{
+    {
+        Query pallet;
+        pallet.setSql(QStringList{
+            QStringLiteral("SELECT l.id_pallet"),
+            QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
+            QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
+            QStringLiteral("   AND l.id_pallet IS NOT NULL"),
+        });
+        pallet.setText(QStringLiteral("numero_caixa"), label);
+        pallet.open();
+        if (!pallet.isEmpty())
+            return refusal(Display::Label,
+                           QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
+                               + pallet.field(QStringLiteral("ID_PALLET")).asString()
+                               + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
+                                                "desmontar o mesmo!"));
+    }
+
+    const QString numeroCaixa = boxNumber(label);
+
+    Query box;
+    box.setSql(QStringList{
+        QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_item_pedido_lote,"),
+        QStringLiteral("       nvl(cancelado,0) cancelado, estorno"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
+        QStringLiteral(" WHERE numero_caixa = :numero_caixa"),
+        QStringLiteral("   AND expedido = 0"),
+        QStringLiteral("   AND data_producao = (SELECT MAX(x.data_producao)"),
+        QStringLiteral("                          FROM torvi_pcp.lote_entrada x"),
+        QStringLiteral("                         WHERE x.numero_caixa = :numero_caixa"),
+        QStringLiteral("                           AND x.expedido = 0)"),
+        QStringLiteral(" ORDER BY id_lote_entrada DESC"),
+    });
+    box.setText(QStringLiteral("numero_caixa"), numeroCaixa);
+    box.open();
+    if (box.isEmpty())
+        return refusal(Display::Panel, noBoxMessage());
+    if (!box.field(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).isNull())
+        return refusal(Display::Panel, QStringLiteral("Caixa já expedida!"));
+    if (box.field(QStringLiteral("CANCELADO")).asInteger() == 1)
+        return refusal(Display::Panel, QStringLiteral("Caixa está cancelada!"));
+    if (box.field(QStringLiteral("ESTORNO")).asInteger() == 1)
+        return refusal(Display::Panel, QStringLiteral("Caixa está estornada!"));
+
+    const QString numero = box.field(QStringLiteral("NUMERO_CAIXA")).asString();
+    ReadingResult r;
+    r.outcome = Outcome::Accepted;
+    r.idLoteEntrada = int(box.field(QStringLiteral("ID_LOTE_ENTRADA")).asInteger());
+    box.close();
+    if (const auto mixing = m_rules.mixingRefusal(idCamara, idEndereco, numero)) {
+        ReadingResult refused = refusal(Display::Label, *mixing);
+        refused.idLoteEntrada = r.idLoteEntrada;
+        return refused;
     }
     return r;
 }
 
 bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
 {
-
     Query verifica;
     verifica.setSql(QStringList{
         QStringLiteral("SELECT id_lote_entrada"),
@@ -237,7 +231,13 @@ bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, 
     });
     aberta.setInteger(QStringLiteral("id_lote_entrada"), idLoteEntrada);
     aberta.open();
-    if (!aberta.isEmpty()) {
+    // Every open addressing of the box is closed, not only the first: data written
+    // elsewhere (an import) can leave two, and the box must end in one place.
+    QList<double> abertas;
+    for (; !aberta.eof(); aberta.next())
+        abertas.append(aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
+    aberta.close();
+    for (const double idAberta : std::as_const(abertas)) {
         Query saida;
         saida.setSql(QStringList{
             QStringLiteral("BEGIN"),
@@ -246,8 +246,7 @@ bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, 
             QStringLiteral("   WHERE id_enderecamento_caixa = :id_enderecamento_caixa;"),
             QStringLiteral("END;"),
         });
-        saida.setFloat(QStringLiteral("id_enderecamento_caixa"),
-                       aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
+        saida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
         saida.exec();
     }
 

@@ -46,7 +46,8 @@ public:
     static QString noBoxMessage() { return QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!"); }
 
 private:
-    ReadingResult store(int idLoteEntrada, double idCamara, double idEndereco);
+    // The refusals before the write; Accepted with the box row when none applies.
+    ReadingResult check(const QString &label, double idCamara, double idEndereco);
     // False when the box already sits there and nothing was written.
     bool write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <exception>
+
 namespace Platform {
 
 namespace {
@@ -185,17 +187,21 @@ void Connection::commitWork()
     m_dialect->begin(m_database);
 }
 
-TransactionGuard::TransactionGuard(Connection &connection) : m_connection(connection)
+TransactionGuard::TransactionGuard(Connection &connection, Joined joined)
+    : m_connection(connection), m_uncaught(std::uncaught_exceptions())
 {
     if (!connection.inTransaction()) {
         connection.startTransaction();
         m_owns = true;
+    } else {
+        m_endsJoined = joined == Joined::EndHere;
     }
 }
 
 TransactionGuard::~TransactionGuard()
 {
-    if (m_owns && !m_done) {
+    const bool failing = std::uncaught_exceptions() > m_uncaught;
+    if (!m_done && (m_owns || (m_endsJoined && failing))) {
         try {
             m_connection.rollback();
         } catch (...) {
@@ -206,7 +212,7 @@ TransactionGuard::~TransactionGuard()
 
 void TransactionGuard::commit()
 {
-    if (m_owns && !m_done)
+    if ((m_owns || m_endsJoined) && !m_done)
         m_connection.commit();
     m_done = true;
 }

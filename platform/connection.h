@@ -84,11 +84,16 @@ private:
 };
 
 // Rolls back unless committed; a guard on a connection already in a transaction
-// joins it and leaves the outcome to the outer one.
+// joins it and, by default, leaves the outcome to the outer one.
 class TransactionGuard
 {
 public:
-    explicit TransactionGuard(Connection &connection);
+    // EndHere: the joined transaction is ended by this guard as if it were its own:
+    // committed by commit(), rolled back when a failure unwinds through the guard.
+    // Leaving the guard without either keeps a joined transaction open.
+    enum class Joined { LeaveToOuter, EndHere };
+
+    explicit TransactionGuard(Connection &connection, Joined joined = Joined::LeaveToOuter);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard &) = delete;
     TransactionGuard &operator=(const TransactionGuard &) = delete;
@@ -99,7 +104,9 @@ public:
 private:
     Connection &m_connection;
     bool m_owns = false;
+    bool m_endsJoined = false;
     bool m_done = false;
+    int m_uncaught = 0;
 };
 
 } // namespace Platform
