@@ -1,5 +1,6 @@
 #include "fieldedits.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -14,9 +15,21 @@ namespace {
 const QDate kBlank(1899, 12, 30);
 } // namespace
 
-bool leavesTheField(const QFocusEvent *event)
+bool leavesTheField(const QWidget *field, const QFocusEvent *event)
 {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return false;
+    // The new focus is set before the old field hears of it: a dialog taking the focus
+    // with another reason is still not this window.
+    const QWidget *next = QApplication::focusWidget();
+    return next && next != field && next->window() == field->window();
+}
+
+void BarcodeEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (leavesTheField(this, event))
+        emit exited();
 }
 
 NumericEdit::NumericEdit(QWidget *parent) : QLineEdit(parent)
@@ -48,7 +61,7 @@ void NumericEdit::focusInEvent(QFocusEvent *event)
 void NumericEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (leavesTheField(event))
+    if (leavesTheField(this, event))
         emit exited();
 }
 
@@ -86,7 +99,7 @@ void DateEdit::clearValue()
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     QDateEdit::focusOutEvent(event);
-    if (leavesTheField(event))
+    if (leavesTheField(this, event))
         emit exited();
 }
 

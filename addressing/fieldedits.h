@@ -10,7 +10,24 @@
 // window, not when another window (a message box, a lookup) takes it for a while.
 namespace Addressing {
 
-bool leavesTheField(const QFocusEvent *event);
+// Leaving a field is the focus moving to another control of the same window: not
+// another window becoming active, a popup, or a modal dialog opening over it.
+bool leavesTheField(const QWidget *field, const QFocusEvent *event);
+
+// The barcode field: a label typed, or typed by a scanner, is read on leaving it.
+class BarcodeEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit BarcodeEdit(QWidget *parent = nullptr) : QLineEdit(parent) {}
+
+signals:
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+};
 
 // A whole number: digits only, display format "0" (an empty field is 0), the text
 // selected on entry so that typing replaces it.

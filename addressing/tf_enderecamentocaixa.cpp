@@ -1,12 +1,11 @@
 #include "tf_enderecamentocaixa.h"
+#include "tf_enderecamentocaixa_p.h"
 
-#include "addressing/chamberselection.h"
 #include "addressing/fieldedits.h"
 #include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_login_aprovacao.h"
 #include "dialogs/tf_pesquisaglobal5.h"
-#include "platform/busycursor.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
@@ -15,7 +14,6 @@
 #include "platform/serialreader.h"
 #include "platform/serialsettings.h"
 #include "platform/sound.h"
-#include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 
 #include <QAction>
@@ -39,8 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using Addressing::BoxList;
-using Addressing::ChamberSelection;
+using Addressing::AddressingSession;
 using Platform::StandardDialogs;
 
 namespace {
@@ -110,11 +107,6 @@ QToolButton *lookupButton(QWidget *parent, const QString &name, const QString &h
     return button;
 }
 
-QString counterText(int value)
-{
-    return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
-}
-
 struct GridColumn
 {
     const char *field;
@@ -134,21 +126,15 @@ const GridColumn kGridColumns[] = {
 
 } // namespace
 
-TF_EnderecamentoCaixa::TF_EnderecamentoCaixa(QWidget *parent) : TF_Single_Form5(parent)
+// ---- The screen
+
+TF_EnderecamentoCaixa::TF_EnderecamentoCaixa(QWidget *parent)
+    : TF_Single_Form5(parent), d(std::make_unique<TF_EnderecamentoCaixaPrivate>(this))
 {
     setObjectName(QStringLiteral("F_EnderecamentoCaixa"));
     setWindowTitle(QStringLiteral("Endereçamento"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
-
-    buildToolBar();
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(6);
-    layout->addWidget(buildSelection());
-    layout->addWidget(buildLastLabel());
-    layout->addWidget(buildFilterBar());
-    layout->addWidget(buildLabels(), 1);
-
+    d->build();
     // Fits a 1024 x 768 terminal with its title bar; larger than the original's
     // 747 x 632 because every text is larger.
     setMinimumSize(880, 660);
@@ -161,42 +147,181 @@ TF_EnderecamentoCaixa::~TF_EnderecamentoCaixa()
     FormDestroy();
 }
 
+Addressing::AddressingSession &TF_EnderecamentoCaixa::session() const
+{
+    return d->session;
+}
+
+void TF_EnderecamentoCaixa::Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg)
+{
+    d->session.Pr_ValidaEnderecamentoBloqueado(P_id_endereco_almoxarifado, P_Msg);
+}
+
+bool TF_EnderecamentoCaixa::F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco,
+                                                           const QString &P_Numero_Caixa)
+{
+    return d->session.F_ValidaPermiteMisturarProdutos(P_id_camara, P_id_endereco, P_Numero_Caixa);
+}
+
+bool TF_EnderecamentoCaixa::validaEnderecoCamara(double id_camara, double id_endereco)
+{
+    return d->session.validaEnderecoCamara(id_camara, id_endereco);
+}
+
+int TF_EnderecamentoCaixa::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte)
+{
+    return d->Pr_Mensagem(Msg, Sim, OK, Nao, TamanhoFonte);
+}
+
+int TF_EnderecamentoCaixa::Pr_MensagemPainel(const QString &Msg)
+{
+    return d->Pr_MensagemPainel(Msg);
+}
+
+TF_ImpressaoEtiquetasMensagem *TF_EnderecamentoCaixa::messageDialog() const
+{
+    return d->F_ImpressaoEtiquetasMensagem;
+}
+
+void TF_EnderecamentoCaixa::Pr_PreparaLeitor()
+{
+    d->reader->beginProcessing();
+}
+
+void TF_EnderecamentoCaixa::Pr_LiberaLeitor()
+{
+    d->reader->endProcessing();
+}
+
+Platform::SerialReader *TF_EnderecamentoCaixa::ComPortLeitor() const
+{
+    return d->reader;
+}
+
+QProgressBar *TF_EnderecamentoCaixa::ProgressBar1() const
+{
+    return d->ProgressBar1;
+}
+
+Addressing::BoxList &TF_EnderecamentoCaixa::boxList() const
+{
+    return d->session.boxList();
+}
+
+Platform::GridView *TF_EnderecamentoCaixa::cxGrid1() const
+{
+    return d->cxGrid1;
+}
+
+void TF_EnderecamentoCaixa::reloadList()
+{
+    d->session.reloadList();
+}
+
+void TF_EnderecamentoCaixa::setLookupDialog(TF_PesquisaGlobal5 *dialog)
+{
+    d->lookup = dialog;
+}
+
+void TF_EnderecamentoCaixa::ComDataPacketLeitorPacket(const QString &Str)
+{
+    d->read(Str);
+}
+
+void TF_EnderecamentoCaixa::FormCreate()
+{
+    TF_Single_Form5::FormCreate();
+    d->create();
+}
+
+void TF_EnderecamentoCaixa::FormShow()
+{
+    TF_Single_Form5::FormShow();
+    d->show();
+}
+
+void TF_EnderecamentoCaixa::FormDestroy()
+{
+    TF_Single_Form5::FormDestroy();
+    delete d->F_ImpressaoEtiquetasMensagem;
+    d->F_ImpressaoEtiquetasMensagem = nullptr;
+}
+
+void TF_EnderecamentoCaixa::showEvent(QShowEvent *event)
+{
+    // The base runs FormShow under the event guard, whose error dialog is modal.
+    d->modal([&] { TF_Single_Form5::showEvent(event); });
+}
+
+void TF_EnderecamentoCaixa::closeEvent(QCloseEvent *event)
+{
+    // A label is being read (a dialog of its own is open): the screen closes when it is done.
+    if (d->reading > 0) {
+        d->closeWanted = true;
+        event->ignore();
+        return;
+    }
+    d->guarded([this] {
+        d->readWhatArrived();
+        d->close();
+    });
+    TF_Single_Form5::closeEvent(event);
+}
+
+// ---- Building and wiring
+
+TF_EnderecamentoCaixaPrivate::TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen)
+    : q(screen), session(*this, screen)
+{
+}
+
+void TF_EnderecamentoCaixaPrivate::build()
+{
+    buildToolBar();
+    auto *layout = new QVBoxLayout(q->clientArea());
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(6);
+    layout->addWidget(buildSelection());
+    layout->addWidget(buildLastLabel());
+    layout->addWidget(buildFilterBar());
+    layout->addWidget(buildLabels(), 1);
+    wireSession();
+}
+
 // ---- Layout
 
-void TF_EnderecamentoCaixa::buildToolBar()
+void TF_EnderecamentoCaixaPrivate::buildToolBar()
 {
     auto fit = [](QToolButton *button) {
         button->setFixedWidth(std::max(70, button->fontMetrics().horizontalAdvance(button->text()) + 20));
     };
-    b_configurar = addToolButton(QStringLiteral("b_configurar"), QStringLiteral("S&canner"),
+    b_configurar = q->addToolButton(QStringLiteral("b_configurar"), QStringLiteral("S&canner"),
                                  QStringLiteral("Configurar Scanner"));
-    btnImportar = addToolButton(QStringLiteral("btnImportar"), QStringLiteral("&Importar"));
+    btnImportar = q->addToolButton(QStringLiteral("btnImportar"), QStringLiteral("&Importar"));
     btnImportar->setVisible(false);
     // A hidden widget of a tool bar stays shown unless its action is hidden.
-    for (QAction *action : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(action) == btnImportar)
+    for (QAction *action : q->ToolBar1->actions())
+        if (q->ToolBar1->widgetForAction(action) == btnImportar)
             action->setVisible(false);
-    SpeedButton2 = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
-    B_CodBarManual = addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
+    SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
+    B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
     for (QToolButton *button : {b_configurar, btnImportar, SpeedButton2, B_CodBarManual})
         fit(button);
 
-    bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixa::b_configurarClick);
-    bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixa::btnImportarClick);
-    bind(SpeedButton2, &QToolButton::clicked, &TF_EnderecamentoCaixa::SpeedButton2Click);
-    bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixa::B_CodBarManualClick);
+    bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
+    bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::B_CodBarManualClick);
 }
 
-QWidget *TF_EnderecamentoCaixa::buildSelection()
+QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 {
-    pnlSelecao = new QFrame(clientArea());
+    auto *pnlSelecao = new QFrame(q->clientArea());
     pnlSelecao->setObjectName(QStringLiteral("pnlSelecao"));
     pnlSelecao->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(pnlSelecao);
     grid->setContentsMargins(10, 6, 10, 6);
     grid->setHorizontalSpacing(8);
 
-    Label1 = caption(pnlSelecao, QStringLiteral("Câmara Destino"), kDescriptionPoints);
+    auto *Label1 = caption(pnlSelecao, QStringLiteral("Câmara Destino"), kDescriptionPoints);
     Label1->setObjectName(QStringLiteral("Label1"));
     EditCamara = new Addressing::NumericEdit(pnlSelecao);
     EditCamara->setObjectName(QStringLiteral("EditCamara"));
@@ -204,7 +329,7 @@ QWidget *TF_EnderecamentoCaixa::buildSelection()
     Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints);
     Label2->setText(QStringLiteral("-"));
 
-    Label3 = caption(pnlSelecao, QStringLiteral("Endereço"), kDescriptionPoints);
+    auto *Label3 = caption(pnlSelecao, QStringLiteral("Endereço"), kDescriptionPoints);
     Label3->setObjectName(QStringLiteral("Label3"));
     EdtEndereco = new Addressing::NumericEdit(pnlSelecao);
     EdtEndereco->setObjectName(QStringLiteral("EdtEndereco"));
@@ -229,26 +354,26 @@ QWidget *TF_EnderecamentoCaixa::buildSelection()
     grid->addWidget(LblEndereco, 1, 3);
     grid->setColumnStretch(3, 1);
 
-    bindExit(EditCamara, &TF_EnderecamentoCaixa::EditCamaraExit);
-    bindExit(EdtEndereco, &TF_EnderecamentoCaixa::EdtEnderecoExit);
-    bind(EditCamara, &QLineEdit::textChanged, &TF_EnderecamentoCaixa::EditCamaraChange);
-    bind(b_camara, &QToolButton::clicked, &TF_EnderecamentoCaixa::b_camaraClick);
-    bind(b_endereco, &QToolButton::clicked, &TF_EnderecamentoCaixa::b_enderecoClick);
+    bindExit(EditCamara, &TF_EnderecamentoCaixaPrivate::EditCamaraExit);
+    bindExit(EdtEndereco, &TF_EnderecamentoCaixaPrivate::EdtEnderecoExit);
+    bind(EditCamara, &QLineEdit::textChanged, &TF_EnderecamentoCaixaPrivate::EditCamaraChange);
+    bind(b_camara, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_camaraClick);
+    bind(b_endereco, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_enderecoClick);
     // F3 whatever the shift state, as the key code alone decides.
-    connect(EditCamara, &Addressing::NumericEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    QObject::connect(EditCamara, &Addressing::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
             guarded([this] { b_camaraClick(); });
     });
-    connect(EdtEndereco, &Addressing::NumericEdit::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
+    QObject::connect(EdtEndereco, &Addressing::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
             guarded([this] { b_enderecoClick(); });
     });
     return pnlSelecao;
 }
 
-QWidget *TF_EnderecamentoCaixa::buildLastLabel()
+QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
 {
-    grpUltimaEtiqueta = new QGroupBox(QStringLiteral("Última Etiqueta"), clientArea());
+    auto *grpUltimaEtiqueta = new QGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
     auto *grid = new QGridLayout(grpUltimaEtiqueta);
@@ -296,9 +421,9 @@ QWidget *TF_EnderecamentoCaixa::buildLastLabel()
     return grpUltimaEtiqueta;
 }
 
-QWidget *TF_EnderecamentoCaixa::buildFilterBar()
+QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
 {
-    auto *bar = new QWidget(clientArea());
+    auto *bar = new QWidget(q->clientArea());
     bar->setObjectName(QStringLiteral("pnlFiltro"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +440,7 @@ QWidget *TF_EnderecamentoCaixa::buildFilterBar()
     edtData->setMinimumWidth(150);
     btnExecuta = new QToolButton(bar);
     btnExecuta->setObjectName(QStringLiteral("btnExecuta"));
-    btnExecuta->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btnExecuta->setIcon(q->style()->standardIcon(QStyle::SP_BrowserReload));
     btnExecuta->setIconSize(QSize(24, 24));
     btnExecuta->setFixedSize(40, 34);
     btnExecuta->setToolTip(QStringLiteral("Atualizar"));
@@ -323,7 +448,7 @@ QWidget *TF_EnderecamentoCaixa::buildFilterBar()
     btnTransferirCamara = new QPushButton(QStringLiteral("&Transferir Caixas Selecionadas de Câmara"), bar);
     btnTransferirCamara->setObjectName(QStringLiteral("btnTransferirCamara"));
     btnTransferirCamara->setFont(sized(kCaptionPoints, true));
-    btnTransferirCamara->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    btnTransferirCamara->setIcon(q->style()->standardIcon(QStyle::SP_ArrowRight));
     btnTransferirCamara->setMinimumHeight(34);
     btnTransferirCamara->setVisible(false);
 
@@ -333,16 +458,15 @@ QWidget *TF_EnderecamentoCaixa::buildFilterBar()
     row->addStretch(1);
     row->addWidget(btnTransferirCamara);
 
-    bind(ckbxData, &QCheckBox::clicked, &TF_EnderecamentoCaixa::ckbxDataClick);
-    bindExit(edtData, &TF_EnderecamentoCaixa::edtDataExit);
-    bind(btnExecuta, &QToolButton::clicked, &TF_EnderecamentoCaixa::btnExecutaClick);
-    bind(btnTransferirCamara, &QPushButton::clicked, &TF_EnderecamentoCaixa::btnTransferirCamaraClick);
+    bind(ckbxData, &QCheckBox::clicked, &TF_EnderecamentoCaixaPrivate::ckbxDataClick);
+    bindExit(edtData, &TF_EnderecamentoCaixaPrivate::edtDataExit);
+    bind(btnExecuta, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnExecutaClick);
     return bar;
 }
 
-QWidget *TF_EnderecamentoCaixa::buildLabels()
+QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 {
-    grpEtiquetas = new QGroupBox(QStringLiteral("Etiquetas Endereçadas"), clientArea());
+    auto *grpEtiquetas = new QGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
     auto *column = new QVBoxLayout(grpEtiquetas);
@@ -356,7 +480,7 @@ QWidget *TF_EnderecamentoCaixa::buildLabels()
     barcode->setContentsMargins(0, 0, 0, 0);
     Label12 = caption(pnlCodigoBarras, QStringLiteral("Código de Barras"));
     Label12->setObjectName(QStringLiteral("Label12"));
-    EditCodBar = new QLineEdit(pnlCodigoBarras);
+    EditCodBar = new Addressing::BarcodeEdit(pnlCodigoBarras);
     EditCodBar->setObjectName(QStringLiteral("EditCodBar"));
     EditCodBar->setFont(sized(kCodePoints, true));
     EditCodBar->setFixedHeight(40);
@@ -369,10 +493,10 @@ QWidget *TF_EnderecamentoCaixa::buildLabels()
     barcode->addWidget(ckbManual);
     Label12->setBuddy(EditCodBar);
 
-    lblContador = caption(grpEtiquetas, QStringLiteral("Etiquetas Lidas "), kDescriptionPoints);
+    auto *lblContador = caption(grpEtiquetas, QStringLiteral("Etiquetas Lidas "), kDescriptionPoints);
     lblContador->setObjectName(QStringLiteral("lblContador"));
     txtContador = dataText(grpEtiquetas, QStringLiteral("txtContador"), kCounterPoints);
-    txtContador->setText(counterText(0));
+    txtContador->setText(Addressing::AddressingSession::counterText(0));
     btnContador = new QPushButton(QStringLiteral("&Zerar Contador"), grpEtiquetas);
     btnContador->setObjectName(QStringLiteral("btnContador"));
     btnContador->setFont(sized(kCaptionPoints));
@@ -388,7 +512,7 @@ QWidget *TF_EnderecamentoCaixa::buildLabels()
 
     cxGrid1 = new Platform::GridView(grpEtiquetas);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(m_boxList.model());
+    cxGrid1->setModel(session.boxList().model());
     QTableView *table = cxGrid1->table();
     table->setFont(sized(kGridPoints));
     table->horizontalHeader()->setFont(sized(kGridPoints, true));
@@ -398,27 +522,27 @@ QWidget *TF_EnderecamentoCaixa::buildLabels()
     table->setAlternatingRowColors(true);
     table->setToolTip(QStringLiteral("Clique com o botão direito do mouse para mais opções..."));
     for (const GridColumn &c : kGridColumns)
-        m_boxList.model()->setTitle(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    connect(m_boxList.model(), &QAbstractItemModel::modelReset, this, &TF_EnderecamentoCaixa::setUpGridColumns);
+        session.boxList().model()->setTitle(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+    QObject::connect(session.boxList().model(), &QAbstractItemModel::modelReset, q, [this] { setUpGridColumns(); });
     column->addWidget(cxGrid1, 1);
 
-    ppMenuGrid = new QMenu(this);
+    ppMenuGrid = new QMenu(q);
     ppMenuGrid->setObjectName(QStringLiteral("ppMenuGrid"));
     AtivarFiltros = ppMenuGrid->addAction(QStringLiteral("A&tivar Filtros Dinâmicos"));
     AtivarFiltros->setObjectName(QStringLiteral("AtivarFiltros"));
     DesativarFiltros = ppMenuGrid->addAction(QStringLiteral("D&esativar Filtros Dinâmicos"));
     DesativarFiltros->setObjectName(QStringLiteral("DesativarFiltros"));
     table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table, &QWidget::customContextMenuRequested, this,
+    QObject::connect(table, &QWidget::customContextMenuRequested, q,
             [this, table](const QPoint &at) { ppMenuGrid->popup(table->viewport()->mapToGlobal(at)); });
-    bind(AtivarFiltros, &QAction::triggered, &TF_EnderecamentoCaixa::AtivarFiltrosClick);
-    bind(DesativarFiltros, &QAction::triggered, &TF_EnderecamentoCaixa::DesativarFiltrosClick);
+    bind(AtivarFiltros, &QAction::triggered, &TF_EnderecamentoCaixaPrivate::AtivarFiltrosClick);
+    bind(DesativarFiltros, &QAction::triggered, &TF_EnderecamentoCaixaPrivate::DesativarFiltrosClick);
 
     auto *footer = new QHBoxLayout;
     ProgressBar1 = new QProgressBar(grpEtiquetas);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
-    lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
+    auto *lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints);
     txtQtdeCaixas->setMinimumWidth(90);
@@ -429,14 +553,15 @@ QWidget *TF_EnderecamentoCaixa::buildLabels()
     footer->addWidget(txtQtdeCaixas);
     column->addLayout(footer);
 
-    bind(btnContador, &QPushButton::clicked, &TF_EnderecamentoCaixa::btnContadorClick);
-    bind(ckbManual, &QCheckBox::toggled, &TF_EnderecamentoCaixa::ckbManualClick);
+    bind(btnContador, &QPushButton::clicked, &TF_EnderecamentoCaixaPrivate::btnContadorClick);
+    bind(ckbManual, &QCheckBox::toggled, &TF_EnderecamentoCaixaPrivate::ckbManualClick);
+    bindExit(EditCodBar, &TF_EnderecamentoCaixaPrivate::EditCodBarExit);
     return grpEtiquetas;
 }
 
-void TF_EnderecamentoCaixa::setUpGridColumns()
+void TF_EnderecamentoCaixaPrivate::setUpGridColumns()
 {
-    Platform::QueryModel *model = m_boxList.model();
+    Platform::QueryModel *model = session.boxList().model();
     QTableView *table = cxGrid1->table();
     const double scale = double(kGridPoints) / 8;
     for (int c = 0; c < model->columnCount(); ++c)
@@ -451,19 +576,17 @@ void TF_EnderecamentoCaixa::setUpGridColumns()
     table->horizontalHeader()->setStretchLastSection(true);
 }
 
-// ---- Wiring
-
 template <typename Sender, typename Signal>
-void TF_EnderecamentoCaixa::bind(Sender *sender, Signal signal, void (TF_EnderecamentoCaixa::*handler)())
+void TF_EnderecamentoCaixaPrivate::bind(Sender *sender, Signal signal, void (TF_EnderecamentoCaixaPrivate::*handler)())
 {
-    connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    QObject::connect(sender, signal, q, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
 template <typename Field>
-void TF_EnderecamentoCaixa::bindExit(Field *field, void (TF_EnderecamentoCaixa::*handler)())
+void TF_EnderecamentoCaixaPrivate::bindExit(Field *field, void (TF_EnderecamentoCaixaPrivate::*handler)())
 {
-    connect(field, &Field::exited, this, [this, field, handler] {
-        if (m_refocusing)
+    QObject::connect(field, &Field::exited, q, [this, field, handler] {
+        if (refocusing)
             return;
         guarded([this, field, handler] {
             try {
@@ -477,25 +600,40 @@ void TF_EnderecamentoCaixa::bindExit(Field *field, void (TF_EnderecamentoCaixa::
     });
 }
 
-void TF_EnderecamentoCaixa::focusBack(QWidget *field)
+void TF_EnderecamentoCaixaPrivate::wireSession()
 {
-    const QScopedValueRollback<bool> refocusing(m_refocusing, true);
+    QObject::connect(&session, &AddressingSession::chamberChanged, q, [this] {
+        Label2->setText(session.descricaoCamara());
+    });
+    QObject::connect(&session, &AddressingSession::addressChanged, q, [this] {
+        LblEndereco->setText(session.descricaoEndereco());
+    });
+    QObject::connect(&session, &AddressingSession::counterChanged, q, [this](int value) {
+        txtContador->setText(AddressingSession::counterText(value));
+    });
+    QObject::connect(&session, &AddressingSession::listRowsReady, q, [this] {
+        if (!cxGrid1->gridMode())
+            return;
+        if (cxGrid1->isVisible())
+            cxGrid1->repaint();
+    });
+    QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });
+}
+
+void TF_EnderecamentoCaixaPrivate::focusBack(QWidget *field)
+{
+    const QScopedValueRollback<bool> back(refocusing, true);
     field->setFocus(Qt::OtherFocusReason);
 }
 
 template <typename Show>
-std::invoke_result_t<Show &> TF_EnderecamentoCaixa::modal(Show &&show)
+std::invoke_result_t<Show &> TF_EnderecamentoCaixaPrivate::modal(Show &&show)
 {
-    const Platform::SerialReader::ProcessingScope waiting(m_reader);
+    const Platform::SerialReader::ProcessingScope waiting(reader);
     return show();
 }
 
-void TF_EnderecamentoCaixa::messageBox(StandardDialogs::Icon icon, const QString &text)
-{
-    modal([&] { StandardDialogs::instance().message(this, icon, text, StandardDialogs::Buttons::Ok); });
-}
-
-void TF_EnderecamentoCaixa::guarded(const std::function<void()> &work)
+void TF_EnderecamentoCaixaPrivate::guarded(const std::function<void()> &work)
 {
     // The guard shows its error dialog after the handler failed, still inside run().
     modal([&] { Platform::EventGuard::run(work); });
@@ -503,134 +641,87 @@ void TF_EnderecamentoCaixa::guarded(const std::function<void()> &work)
 
 // ---- Lifecycle
 
-void TF_EnderecamentoCaixa::FormCreate()
+void TF_EnderecamentoCaixaPrivate::create()
 {
-    TF_Single_Form5::FormCreate();
-    F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(this);
-    m_reader = new Platform::SerialReader(this);
-    m_reader->setObjectName(QStringLiteral("ComPortLeitor"));
-    connect(m_reader, &Platform::SerialReader::packet, this, [this](const QString &text) {
-        guarded([this, text] { ComDataPacketLeitorPacket(text); });
+    F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(q);
+    reader = new Platform::SerialReader(q);
+    reader->setObjectName(QStringLiteral("ComPortLeitor"));
+    QObject::connect(reader, &Platform::SerialReader::packet, q, [this](const QString &text) {
+        // Closing reads what arrived and closes the port, so nothing should come to a
+        // hidden screen; if it does, it is not read where the operator cannot see it.
+        if (!q->isVisible()) {
+            qWarning("addressing screen hidden: label %s not read", qPrintable(text));
+            return;
+        }
+        guarded([this, text] { read(text); });
     });
-    EditCodBar->installEventFilter(this);
     edtData->setValue(QDate::currentDate());
-    btnExecutaClick();
 }
 
-void TF_EnderecamentoCaixa::FormShow()
+void TF_EnderecamentoCaixaPrivate::show()
 {
-    TF_Single_Form5::FormShow();
     ckbManual->setChecked(false);
-    v_contador_caixas = 0;
-    showCounter();
     edtData->setValue(QDate::currentDate());
-    m_settings.load(U_TORVI::F_EmpresaAtual(), U_TORVI::F_NomeEstacao());
-    m_boxList.openUltima(QVariant());
-    Q_UltimaAfterOpen();
+    session.start(U_TORVI::F_EmpresaAtual(), U_TORVI::F_NomeEstacao());
     DadosEntrada.clear();
     EditCamara->setFocus(Qt::OtherFocusReason);
     chooseInputMode();
     openReader();
 }
 
-void TF_EnderecamentoCaixa::openReader()
+void TF_EnderecamentoCaixaPrivate::openReader()
 {
-    m_reader->close();
-    Platform::SerialSettings settings = m_reader->settings();
+    reader->close();
+    Platform::SerialSettings settings = reader->settings();
     settings.load(Platform::serialSettingsPath());
-    if (!m_reader->open(settings))
+    if (!reader->open(settings))
         Pr_MensagemPainel(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName);
 }
 
-void TF_EnderecamentoCaixa::chooseInputMode()
+void TF_EnderecamentoCaixaPrivate::chooseInputMode()
 {
-    const bool typed = m_settings.tecladoLeitor();
+    const bool typed = session.settings().tecladoLeitor();
     pnlCodigoBarras->setVisible(typed);
     EditCodBar->setVisible(typed);
     Label12->setVisible(typed);
     B_CodBarManual->setVisible(!typed);
-    for (QAction *action : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(action) == B_CodBarManual)
+    for (QAction *action : q->ToolBar1->actions())
+        if (q->ToolBar1->widgetForAction(action) == B_CodBarManual)
             action->setVisible(!typed);
 }
 
-void TF_EnderecamentoCaixa::showEvent(QShowEvent *event)
+void TF_EnderecamentoCaixaPrivate::close()
 {
-    // The base runs FormShow under the event guard, whose error dialog is modal.
-    modal([&] { TF_Single_Form5::showEvent(event); });
+    reader->close();
+    reader->settings().save(Platform::serialSettingsPath());
 }
 
-void TF_EnderecamentoCaixa::closeEvent(QCloseEvent *event)
+void TF_EnderecamentoCaixaPrivate::readWhatArrived()
 {
-    guarded([this] { FormClose(); });
-    TF_Single_Form5::closeEvent(event);
-}
-
-void TF_EnderecamentoCaixa::FormClose()
-{
-    if (!m_reader)
-        return;
-    m_reader->close();
-    m_reader->settings().save(Platform::serialSettingsPath());
-}
-
-bool TF_EnderecamentoCaixa::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == EditCodBar && event->type() == QEvent::FocusOut && !m_refocusing)
-        guarded([this] { EditCodBarExit(); });
-    return TF_Single_Form5::eventFilter(watched, event);
-}
-
-void TF_EnderecamentoCaixa::FormDestroy()
-{
-    TF_Single_Form5::FormDestroy();
-    delete F_ImpressaoEtiquetasMensagem;
-    F_ImpressaoEtiquetasMensagem = nullptr;
+    // Closing takes in what the port already holds; each complete label is then read
+    // on the screen the operator still sees, its refusal shown as any other.
+    reader->drain();
 }
 
 // ---- Chamber and address
 
-void TF_EnderecamentoCaixa::EditCamaraExit()
+void TF_EnderecamentoCaixaPrivate::EditCamaraExit()
 {
-    const qint64 code = EditCamara->value();
-    if (code != 0) {
-        std::optional<Addressing::Chamber> chamber;
-        {
-            const Platform::BusyCursor busy;
-            chamber = ChamberSelection::chamberByCode(code, U_TORVI::F_EmpresaAtual());
-        }
-        if (chamber) {
-            Label2->setText(chamber->descricao);
-            v_id_camara = chamber->id;
-            m_codigoCamara = code;
-        } else {
-            messageBox(
-                StandardDialogs::Icon::Error,
-                QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
-            Label2->clear();
-            v_id_camara = 0;
-            m_codigoCamara = 0;
-            focusBack(EditCamara);
-        }
-    } else {
-        Label2->clear();
-        v_id_camara = 0;
-        m_codigoCamara = 0;
-    }
-    reloadList();
+    if (!session.selectChamber(EditCamara->value()))
+        focusBack(EditCamara);
 }
 
-void TF_EnderecamentoCaixa::EditCamaraChange()
+void TF_EnderecamentoCaixaPrivate::EditCamaraChange()
 {
     EdtEndereco->clear();
+    session.chamberCodeEdited();
     LblEndereco->clear();
-    v_id_endereco = 0;
 }
 
-void TF_EnderecamentoCaixa::b_camaraClick()
+void TF_EnderecamentoCaixaPrivate::b_camaraClick()
 {
     EditCamara->setFocus(Qt::OtherFocusReason);
-    const QString sql = ChamberSelection::chamberLookupSql(U_TORVI::F_EmpresaAtual());
+    const QString sql = session.chamberLookupSql();
     const QVariant code = modal([&] { return lookupDialog()->Open(sql, 1, 1, 1, pgWordSearch, QString()); });
     if (code.isNull())
         return;
@@ -638,61 +729,38 @@ void TF_EnderecamentoCaixa::b_camaraClick()
     EditCamaraExit();
 }
 
-void TF_EnderecamentoCaixa::EdtEnderecoExit()
+void TF_EnderecamentoCaixaPrivate::EdtEnderecoExit()
 {
-    const qint64 code = EdtEndereco->value();
-    if (code <= 0) {
-        v_id_endereco = 0;
-        LblEndereco->setText(QStringLiteral("-"));
-    } else if (const auto address = ChamberSelection::activeAddressByCode(v_id_camara, code)) {
-        LblEndereco->clear();
-        Pr_ValidaEnderecamentoBloqueado(address->id, QStringLiteral("S"));
-        v_id_endereco = address->id;
-        LblEndereco->setText(address->descricao);
-    } else {
-        messageBox(StandardDialogs::Icon::Information, QStringLiteral("Endereço inválido ou não cadastrado!"));
-        v_id_endereco = 0;
-        EdtEndereco->setValue(0);
-        LblEndereco->setText(QStringLiteral("-"));
-    }
-    reloadList();
+    const qint64 shown = session.selectAddress(EdtEndereco->value());
+    if (shown != EdtEndereco->value())
+        EdtEndereco->setValue(shown);
 }
 
-void TF_EnderecamentoCaixa::b_enderecoClick()
+void TF_EnderecamentoCaixaPrivate::b_enderecoClick()
 {
-    if (v_id_camara == 0) {
-        Pr_Mensagem(QStringLiteral("Atenção! Câmara Destino não informada!"), false, true, false, 18);
+    const std::optional<QString> sql = session.addressLookupSql();
+    if (!sql) {
         EditCamara->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const QString sql = ChamberSelection::addressLookupSql(v_id_camara);
     EdtEndereco->setFocus(Qt::OtherFocusReason);
-    const QVariant code = modal([&] { return lookupDialog()->Open(sql, 1, 2, 1, pgWordSearch, QString()); });
+    const QVariant code = modal([&] { return lookupDialog()->Open(*sql, 1, 2, 1, pgWordSearch, QString()); });
     if (code.isNull())
         return;
     EdtEndereco->setValue(code);
-    const auto address = ChamberSelection::addressInChamber(v_id_camara, code);
-    const Addressing::Address chosen = address.value_or(Addressing::Address{});
-    Pr_ValidaEnderecamentoBloqueado(chosen.id, QStringLiteral("S"));
-    v_id_endereco = chosen.id;
-    LblEndereco->setText(chosen.descricao);
+    session.selectLookedUpAddress(code);
 }
 
-void TF_EnderecamentoCaixa::setLookupDialog(TF_PesquisaGlobal5 *dialog)
+TF_PesquisaGlobal5 *TF_EnderecamentoCaixaPrivate::lookupDialog()
 {
-    m_lookup = dialog;
-}
-
-TF_PesquisaGlobal5 *TF_EnderecamentoCaixa::lookupDialog()
-{
-    if (!m_lookup)
-        m_lookup = new TF_PesquisaGlobal5(this);
-    return m_lookup;
+    if (!lookup)
+        lookup = new TF_PesquisaGlobal5(q);
+    return lookup;
 }
 
 // ---- List and panel
 
-void TF_EnderecamentoCaixa::ckbxDataClick()
+void TF_EnderecamentoCaixaPrivate::ckbxDataClick()
 {
     if (ckbxData->isChecked()) {
         edtData->setEnabled(true);
@@ -704,65 +772,26 @@ void TF_EnderecamentoCaixa::ckbxDataClick()
     btnExecutaClick();
 }
 
-void TF_EnderecamentoCaixa::edtDataExit()
+void TF_EnderecamentoCaixaPrivate::edtDataExit()
 {
     btnExecutaClick();
 }
 
-void TF_EnderecamentoCaixa::btnExecutaClick()
+void TF_EnderecamentoCaixaPrivate::btnExecutaClick()
 {
-    m_boxList.setDateFilter(ckbxData->isChecked());
-    reloadList();
+    session.applyDateFilter(ckbxData->isChecked(), edtData->value().value_or(QDate()));
 }
 
-void TF_EnderecamentoCaixa::reloadList()
+void TF_EnderecamentoCaixaPrivate::showList()
 {
-    // The list shows the chamber the labels go to; a code that was refused lists nothing.
-    if (v_id_camara == 0) {
-        clearList();
-        return;
-    }
-    {
-        const Platform::BusyCursor busy;
-        m_boxList.open(Q_CaixasBeforeOpen());
-        if (!cxGrid1->gridMode())
-            m_boxList.model()->fetchAll(); // the dynamic filters work on every row
-        // The first rows are on the screen before the totals read the whole list.
-        if (cxGrid1->isVisible())
-            cxGrid1->repaint();
-        Q_CaixasAfterOpen();
-    }
+    btnTransferirCamara->setVisible(session.hasImported());
+    txtQtdeCaixas->setText(session.totalText());
+    showLastLabel();
 }
 
-void TF_EnderecamentoCaixa::clearList()
+void TF_EnderecamentoCaixaPrivate::showLastLabel()
 {
-    m_boxList.close();
-    m_boxList.Q_Ultima.close();
-    Q_CaixasAfterOpen();
-}
-
-BoxList::Filter TF_EnderecamentoCaixa::Q_CaixasBeforeOpen() const
-{
-    BoxList::Filter filter;
-    filter.codigoCamara = m_codigoCamara;
-    filter.idEndereco = v_id_endereco;
-    if (ckbxData->isChecked())
-        filter.data = edtData->value().value_or(QDate());
-    return filter;
-}
-
-void TF_EnderecamentoCaixa::Q_CaixasAfterOpen()
-{
-    btnTransferirCamara->setVisible(m_boxList.qtdeImportado() > 0);
-    const QVariant total = m_boxList.qtdeCaixas();
-    txtQtdeCaixas->setText(total.isNull() ? QString() : Platform::Field(QString(), total).asString());
-    m_boxList.openUltima(m_boxList.idUltima());
-    Q_UltimaAfterOpen();
-}
-
-void TF_EnderecamentoCaixa::Q_UltimaAfterOpen()
-{
-    const Addressing::LastLabel label = m_boxList.lastLabel();
+    const Addressing::LastLabel label = session.lastLabel();
     txtDescricao->setText(label.descricao);
     txtNumeroLote->setText(label.numeroLote);
     txtDataProducao->setText(label.dataProducao);
@@ -773,172 +802,121 @@ void TF_EnderecamentoCaixa::Q_UltimaAfterOpen()
     txtPesoLiquido->setText(label.pesoLiquido);
 }
 
-void TF_EnderecamentoCaixa::showCounter()
+void TF_EnderecamentoCaixaPrivate::btnContadorClick()
 {
-    txtContador->setText(counterText(v_contador_caixas));
+    session.resetCounter();
 }
 
-void TF_EnderecamentoCaixa::btnContadorClick()
+void TF_EnderecamentoCaixaPrivate::AtivarFiltrosClick()
 {
-    v_contador_caixas = 0;
-    txtContador->setText(QStringLiteral("000000"));
-}
-
-void TF_EnderecamentoCaixa::AtivarFiltrosClick()
-{
+    session.setFetchAll(true);
     modal([this] { U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, true, true, true); }); // it warns in a message box
 }
 
-void TF_EnderecamentoCaixa::DesativarFiltrosClick()
+void TF_EnderecamentoCaixaPrivate::DesativarFiltrosClick()
 {
+    session.setFetchAll(false);
     U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, false, false, true);
 }
 
-// ---- Messages and rules
+// ---- Messages
 
-int TF_EnderecamentoCaixa::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte)
+int TF_EnderecamentoCaixaPrivate::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte)
 {
-    TF_ImpressaoEtiquetasMensagem &d = *F_ImpressaoEtiquetasMensagem;
-    d.SpeedButton2->setVisible(Sim);
-    d.SpeedButton1->setVisible(OK);
-    d.SpeedButton3->setVisible(Nao);
-    d.Panel1->setCaption(QString());
-    QFont font = d.Label1->font();
+    TF_ImpressaoEtiquetasMensagem &m = *F_ImpressaoEtiquetasMensagem;
+    m.SpeedButton2->setVisible(Sim);
+    m.SpeedButton1->setVisible(OK);
+    m.SpeedButton3->setVisible(Nao);
+    m.Panel1->setCaption(QString());
+    QFont font = m.Label1->font();
     font.setPointSize(TamanhoFonte);
-    d.Label1->setFont(font);
-    d.Label1->setText(Msg);
-    modal([&d] { return d.exec(); });
-    return d.resultado;
+    m.Label1->setFont(font);
+    m.Label1->setText(Msg);
+    modal([&m] { return m.exec(); });
+    return m.resultado;
 }
 
-int TF_EnderecamentoCaixa::Pr_MensagemPainel(const QString &Msg)
+int TF_EnderecamentoCaixaPrivate::Pr_MensagemPainel(const QString &Msg)
 {
     setPanelMessage(*F_ImpressaoEtiquetasMensagem, Msg);
     modal([this] { return F_ImpressaoEtiquetasMensagem->exec(); });
     return F_ImpressaoEtiquetasMensagem->resultado;
 }
 
-void TF_EnderecamentoCaixa::Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg)
+void TF_EnderecamentoCaixaPrivate::labelMessage(const QString &text)
 {
-    const auto reason = Addressing::AddressRules::blockReason(P_id_endereco_almoxarifado);
-    if (!reason)
-        return;
-    const QString message = Addressing::AddressRules::blockMessage(*reason, P_Msg);
-    if (P_Msg == QLatin1String("S"))
-        messageBox(StandardDialogs::Icon::Error, message);
-    else
-        Pr_Mensagem(message, false, true, false, 18);
-    throw Platform::SilentAbort();
+    Pr_Mensagem(text, false, true, false, 18);
 }
 
-bool TF_EnderecamentoCaixa::F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco,
-                                                           const QString &P_Numero_Caixa)
+void TF_EnderecamentoCaixaPrivate::panelMessage(const QString &text)
 {
-    const auto refusal = m_rules.mixingRefusal(P_id_camara, P_id_endereco, P_Numero_Caixa);
-    if (!refusal)
-        return true;
-    Pr_Mensagem(*refusal, false, true, false, 18);
-    return false;
+    Pr_MensagemPainel(text);
 }
 
-bool TF_EnderecamentoCaixa::validaEnderecoCamara(double id_camara, double id_endereco)
+void TF_EnderecamentoCaixaPrivate::messageBox(StandardDialogs::Icon icon, const QString &text)
 {
-    using Outcome = Addressing::AddressRules::Capacity::Outcome;
-    const auto check = m_rules.capacity(id_camara, id_endereco, m_settings.informarEndereco());
-    if (check.outcome == Outcome::Accepted)
-        return true;
-    Pr_Mensagem(check.message, false, true, false, 18);
-    if (check.outcome == Outcome::Blocked)
-        throw Platform::SilentAbort();
-    return false;
+    modal([&] { StandardDialogs::instance().message(q, icon, text, StandardDialogs::Buttons::Ok); });
+}
+
+void TF_EnderecamentoCaixaPrivate::accepted()
+{
+    Platform::Sound::play(QStringLiteral("Ok.wav"));
 }
 
 // ---- Label reading
 
-void TF_EnderecamentoCaixa::ComDataPacketLeitorPacket(const QString &Str)
+void TF_EnderecamentoCaixaPrivate::read(const QString &text)
 {
-    DadosEntrada = Str.trimmed();
+    DadosEntrada = text.trimmed();
     {
+        const QScopedValueRollback<int> busy(reading, reading + 1);
         // Pr_PreparaLeitor .. Pr_LiberaLeitor: labels arriving meanwhile wait their turn.
-        const Platform::SerialReader::ProcessingScope processing(m_reader);
-        Pr_EnderecarCaixa();
+        const Platform::SerialReader::ProcessingScope processing(reader);
+        session.readLabel(DadosEntrada);
     }
     DadosEntrada.clear();
-}
-
-void TF_EnderecamentoCaixa::Pr_EnderecarCaixa()
-{
-    m_reading.v_contador_caixas = v_contador_caixas;
-    Addressing::ReadingResult result;
-    {
-        const Platform::BusyCursor busy;
-        result = m_reading.read(DadosEntrada, v_id_camara, v_id_endereco);
-    }
-    v_contador_caixas = m_reading.v_contador_caixas;
-    showReading(result);
-}
-
-void TF_EnderecamentoCaixa::showReading(const Addressing::ReadingResult &result)
-{
-    using Outcome = Addressing::ReadingResult::Outcome;
-    using Display = Addressing::ReadingResult::Display;
-    switch (result.outcome) {
-    case Outcome::Accepted:
-    case Outcome::AlreadyInPlace:
-        showCounter();
-        reloadList();
-        Platform::Sound::play(QStringLiteral("Ok.wav"));
-        return;
-    case Outcome::DatabaseFailure:
-        // The box is on the shelf but not in the stock: the operator must know. The
-        // operator message plays the error sound itself.
-        Pr_Mensagem(result.message, false, true, false, 18);
-        return;
-    case Outcome::Refused:
-        if (result.display == Display::Panel)
-            Pr_MensagemPainel(result.message);
-        else
-            Pr_Mensagem(result.message, false, true, false, 18);
-        return;
+    if (closeWanted && reading == 0) {
+        closeWanted = false;
+        QMetaObject::invokeMethod(q, &QWidget::close, Qt::QueuedConnection);
     }
 }
 
-void TF_EnderecamentoCaixa::EditCodBarExit()
+void TF_EnderecamentoCaixaPrivate::EditCodBarExit()
 {
     const QString text = EditCodBar->text();
     if (text.trimmed().isEmpty())
         return;
-    ComDataPacketLeitorPacket(text);
+    read(text);
     focusBack(EditCodBar);
     EditCodBar->clear();
 }
 
-void TF_EnderecamentoCaixa::B_CodBarManualClick()
+void TF_EnderecamentoCaixaPrivate::B_CodBarManualClick()
 {
     const std::optional<QString> answer = modal([this] {
-        return StandardDialogs::instance().input(this, QStringLiteral("Código de Barras - Manual"),
+        return StandardDialogs::instance().input(q, QStringLiteral("Código de Barras - Manual"),
                                                  QStringLiteral("Código de Barras"), QString());
     });
     if (answer && !answer->trimmed().isEmpty())
-        ComDataPacketLeitorPacket(*answer);
+        read(*answer);
 }
 
-void TF_EnderecamentoCaixa::b_configurarClick()
+void TF_EnderecamentoCaixaPrivate::b_configurarClick()
 {
-    m_reader->close();
-    Platform::SerialSettings settings = m_reader->settings();
+    reader->close();
+    Platform::SerialSettings settings = reader->settings();
     {
-        SerialSettingsDialog dialog(settings, this);
+        SerialSettingsDialog dialog(settings, q);
         if (modal([&dialog] { return dialog.exec(); }) == QDialog::Accepted)
             settings = dialog.settings();
     }
     settings.save(Platform::serialSettingsPath());
-    if (!m_reader->open(settings))
+    if (!reader->open(settings))
         messageBox(StandardDialogs::Icon::Error,
                    QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName);
 }
 
-void TF_EnderecamentoCaixa::ckbManualClick()
+void TF_EnderecamentoCaixaPrivate::ckbManualClick()
 {
     if (!ckbManual->isChecked()) {
         if (EditCodBar->isVisible() && EditCodBar->isEnabled())
@@ -948,9 +926,9 @@ void TF_EnderecamentoCaixa::ckbManualClick()
     Pr_AprovaManual();
 }
 
-void TF_EnderecamentoCaixa::Pr_AprovaManual()
+void TF_EnderecamentoCaixaPrivate::Pr_AprovaManual()
 {
-    const std::unique_ptr<TF_Login_Aprovacao> dialog = std::make_unique<TF_Login_Aprovacao>(this);
+    const std::unique_ptr<TF_Login_Aprovacao> dialog = std::make_unique<TF_Login_Aprovacao>(q);
     dialog->Usuario->setText(U_TORVI::F_UsuarioBanco().toUpper());
     modal([&dialog] { return dialog->exec(); });
     if (dialog->Conectou)
@@ -959,24 +937,16 @@ void TF_EnderecamentoCaixa::Pr_AprovaManual()
         ckbManual->setChecked(false);
 }
 
-void TF_EnderecamentoCaixa::Pr_ValidaPermissaoManual(const QString &Usuario)
+void TF_EnderecamentoCaixaPrivate::Pr_ValidaPermissaoManual(const QString &Usuario)
 {
-    Platform::Query q;
-    q.setSql(QStringLiteral("SELECT nvl(PERMITE_ENDERECAMENTO_MANUAL,0) PERMITE FROM torvi_rh.funcionario "
-                            "WHERE username = :usuario"));
-    q.setText(QStringLiteral("usuario"), Usuario);
-    q.open();
-    if (q.isEmpty() || q.field(QStringLiteral("PERMITE")).asInteger() != 1) {
-        messageBox(StandardDialogs::Icon::Error,
-                   QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
-                                  "Verifique as permissões no cadastro de funcionário!"));
+    if (!session.mayTypeBarcodes(Usuario)) {
         ckbManual->setChecked(false);
         throw Platform::SilentAbort();
     }
     Pr_HabilitaCodBar();
 }
 
-void TF_EnderecamentoCaixa::Pr_HabilitaCodBar()
+void TF_EnderecamentoCaixaPrivate::Pr_HabilitaCodBar()
 {
     EditCodBar->setEnabled(true);
     EditCodBar->setReadOnly(false);

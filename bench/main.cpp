@@ -2,6 +2,7 @@
 // operator waits for. Each measurement is a named entry of one table; add an entry to measure more.
 #include "addressing/boxlist.h"
 #include "addressing/fieldedits.h"
+#include "addressing/addressingsession.h"
 #include "addressing/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "erpdb/demoplant.h"
@@ -271,29 +272,27 @@ void readLabels(const QString &plantName, int load, int samples)
     TF_EnderecamentoCaixa screen;
     QElapsedTimer clock;
     clock.start();
-    MessageAnswerer answerer(screen.F_ImpressaoEtiquetasMensagem, clock);
+    MessageAnswerer answerer(screen.messageDialog(), clock);
     screen.resize(1000, 700);
     screen.show(); // the scanner's port does not open here: its message is answered
     QCoreApplication::processEvents();
-    screen.EditCamara->setText(QString::number(code));
-    screen.EditCamaraExit();
-    screen.EdtEndereco->setText(QString::number(mixingAddress(chamber.field(0).asInteger())));
-    screen.EdtEnderecoExit();
-    if (screen.v_id_endereco == 0)
+    Addressing::AddressingSession &addressing = screen.session();
+    addressing.selectChamber(code);
+    addressing.selectAddress(mixingAddress(chamber.field(0).asInteger()));
+    if (addressing.idEndereco() == 0)
         throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
 
     int next = 0;
     for (const bool wholeChamber : {false, true}) {
-        if (wholeChamber == screen.ckbxData->isChecked())
-            screen.ckbxData->click();
+        addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
         Samples accepted, inPlace, refused;
         auto read = [&](const QString &label) {
-            const int counter = screen.v_contador_caixas;
+            const int counter = addressing.counter();
             const int messages = answerer.shown;
             const qint64 start = clock.nsecsElapsed();
             screen.ComDataPacketLeitorPacket(label);
             const qint64 end = answerer.shown > messages ? answerer.shownAtNs : clock.nsecsElapsed();
-            return std::tuple{double(end - start) / 1e6, screen.v_contador_caixas - counter, answerer.shown - messages};
+            return std::tuple{double(end - start) / 1e6, addressing.counter() - counter, answerer.shown - messages};
         };
         const QStringList labels = fresh.mid(next, samples);
         next += samples;

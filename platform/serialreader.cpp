@@ -78,6 +78,16 @@ void SerialReader::close()
     m_port->clearError();
 }
 
+void SerialReader::drain()
+{
+    close();
+    const QPointer<SerialReader> self(this);
+    while (self && !m_pending.isEmpty()) {
+        const QString text = m_pending.dequeue();
+        EventGuard::run([&] { emit packet(text); });
+    }
+}
+
 bool SerialReader::isOpen() const
 {
     return m_port->isOpen();

@@ -3,6 +3,7 @@
 // panel, the transfer button, the counter, the grid's filters, the rules' messages.
 #include "addressing/fieldedits.h"
 #include "addressing/tf_enderecamentocaixa.h"
+#include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "erpdb/demoplant.h"
@@ -201,6 +202,7 @@ private:
     ErpDb::PlantSummary m_plant = PlantDatabase::summary();
     ScriptedDialogs *m_dialogs = nullptr;
     std::unique_ptr<TF_EnderecamentoCaixa> m_screen;
+    TF_PesquisaGlobal5 *m_lookup = nullptr;
     QStringList m_errors;
     QStringList m_operatorMessages;
     QTemporaryDir m_temp;
@@ -243,8 +245,10 @@ void tst_AddressingScreen::cleanup()
 TF_EnderecamentoCaixa &tst_AddressingScreen::showScreen()
 {
     m_screen = std::make_unique<TF_EnderecamentoCaixa>();
+    m_lookup = new TF_PesquisaGlobal5(m_screen.get());
+    m_screen->setLookupDialog(m_lookup);
     // The scanner's port does not open here: its message is answered.
-    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->messageDialog();
     QTimer::singleShot(0, d, [d] { QTest::mouseClick(d->SpeedButton1, Qt::LeftButton); });
     m_screen->show();
     if (!QTest::qWaitForWindowActive(m_screen.get()))
@@ -254,13 +258,13 @@ TF_EnderecamentoCaixa &tst_AddressingScreen::showScreen()
 
 void tst_AddressingScreen::selectChamber(int code)
 {
-    typeCode(m_screen->EditCamara, QString::number(code));
-    enter(m_screen->EditCamara);
+    typeCode(ScreenWidgets(*m_screen).EditCamara, QString::number(code));
+    enter(ScreenWidgets(*m_screen).EditCamara);
 }
 
 void tst_AddressingScreen::answerOperatorDialog()
 {
-    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->messageDialog();
     QTimer::singleShot(0, d, [this, d] {
         m_operatorMessages.append(d->Label1->text());
         QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
@@ -269,7 +273,7 @@ void tst_AddressingScreen::answerOperatorDialog()
 
 void tst_AddressingScreen::chooseInLookup(const QVariant &value)
 {
-    TF_PesquisaGlobal5 *d = m_screen->lookupDialog();
+    TF_PesquisaGlobal5 *d = m_lookup;
     QTimer::singleShot(0, d, [this, d, value] {
         d->DataSource1->fetchAll();
         for (int r = 0; r < d->DataSource1->rowCount(); ++r) {
@@ -287,8 +291,9 @@ void tst_AddressingScreen::chooseInLookup(const QVariant &value)
 
 void tst_AddressingScreen::creationAndShowing()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
-    QCOMPARE(s.windowTitle(), QStringLiteral("Endereçamento"));
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    QCOMPARE(s.screen.windowTitle(), QStringLiteral("Endereçamento"));
     QCOMPARE(s.b_configurar->text(), QStringLiteral("S&canner"));
     QCOMPARE(s.b_configurar->toolTip(), QStringLiteral("Configurar Scanner"));
     QVERIFY(!s.btnImportar->isVisible());
@@ -298,11 +303,11 @@ void tst_AddressingScreen::creationAndShowing()
     QCOMPARE(s.ckbxData->text(), QStringLiteral("Etiquetas Endereçadas em "));
 
     // The date condition took the marker's place at creation; nothing is listed yet.
-    const QString text = s.boxList().Q_Caixas.text();
+    const QString text = s.screen.boxList().Q_Caixas.text();
     QVERIFY(!text.contains(QStringLiteral("/*FILTRO*/")));
     QVERIFY(text.contains(QStringLiteral("AND e.DATA BETWEEN trunc(:DATA) AND (trunc(:DATA) + 0.9999)")));
-    QVERIFY(!s.boxList().isOpen());
-    QCOMPARE(s.boxList().model()->rowCount(), 0);
+    QVERIFY(!s.screen.boxList().isOpen());
+    QCOMPARE(s.screen.boxList().model()->rowCount(), 0);
     for (QLabel *panel : {s.txtDescricao, s.txtNumeroLote, s.txtDataProducao, s.txtQuantidade, s.txtNumeroCaixa,
                           s.txtPesoBruto, s.txtTaraTotal, s.txtPesoLiquido, s.txtQtdeCaixas})
         QVERIFY2(panel->text().isEmpty(), qPrintable(panel->objectName()));
@@ -313,25 +318,26 @@ void tst_AddressingScreen::creationAndShowing()
     QCOMPARE(s.edtData->value().value_or(QDate()), QDate::currentDate());
     QVERIFY(!s.btnTransferirCamara->isVisible());
     QVERIFY(!s.ckbManual->isChecked());
-    QCOMPARE(s.focusWidget(), s.EditCamara); // the scanner's message took the activation offscreen
+    QCOMPARE(s.screen.focusWidget(), s.EditCamara); // the scanner's message took the activation offscreen
     // This workstation types its labels (the plant's reader setting).
     QVERIFY(s.EditCodBar->isVisible());
     QVERIFY(!s.B_CodBarManual->isVisible());
-    QCOMPARE(s.v_id_camara, 0.0);
-    QCOMPARE(s.v_id_endereco, 0.0);
+    QCOMPARE(s.session.idCamara(), 0.0);
+    QCOMPARE(s.session.idEndereco(), 0.0);
     QVERIFY(m_errors.isEmpty());
 }
 
 void tst_AddressingScreen::chamberByCode()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
-    QCOMPARE(s.v_id_camara, double(m_plant.chamber.id));
+    QCOMPARE(s.session.idCamara(), double(m_plant.chamber.id));
     QCOMPARE(s.Label2->text(), m_plant.chamber.description);
     QCOMPARE(QApplication::focusWidget(), s.EdtEndereco);
     const qint64 today = openAddressings(m_plant.chamber.id, QDate::currentDate());
     QVERIFY(today > 0);
-    QCOMPARE(s.boxList().model()->rowCount(), int(today));
+    QCOMPARE(s.screen.boxList().model()->rowCount(), int(today));
     QCOMPARE(s.txtQtdeCaixas->text(), QString::number(today));
     QVERIFY(m_dialogs->shown().isEmpty());
     QVERIFY(m_errors.isEmpty());
@@ -349,32 +355,34 @@ void tst_AddressingScreen::refusedChamber_data()
 void tst_AddressingScreen::refusedChamber()
 {
     QFETCH(int, code);
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
-    QVERIFY(s.boxList().model()->rowCount() > 0);
+    QVERIFY(s.screen.boxList().model()->rowCount() > 0);
 
     selectChamber(code);
     QCOMPARE(m_dialogs->shown().size(), 1);
     QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Error);
     QCOMPARE(m_dialogs->shown().first().text, kChamberRefused);
-    QCOMPARE(s.v_id_camara, 0.0);
+    QCOMPARE(s.session.idCamara(), 0.0);
     QVERIFY(s.Label2->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), s.EditCamara);
     // Nothing listed for a chamber the operator may not address into.
-    QCOMPARE(s.boxList().model()->rowCount(), 0);
+    QCOMPARE(s.screen.boxList().model()->rowCount(), 0);
     QVERIFY(s.txtNumeroCaixa->text().isEmpty());
     QVERIFY(m_errors.isEmpty());
 }
 
 void tst_AddressingScreen::chamberByLookup()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     chooseInLookup(m_plant.chamber.code);
     QTest::keyClick(s.EditCamara, Qt::Key_F3);
-    QCOMPARE(s.v_id_camara, double(m_plant.chamber.id));
+    QCOMPARE(s.session.idCamara(), double(m_plant.chamber.id));
     QCOMPARE(s.EditCamara->value(), qint64(m_plant.chamber.code));
     QCOMPARE(s.Label2->text(), m_plant.chamber.description);
-    QVERIFY(s.boxList().isOpen());
+    QVERIFY(s.screen.boxList().isOpen());
     // Only the company's active chambers that have addresses are offered.
     QVERIFY(m_lookupCodes.contains(m_plant.otherChamber.code));
     for (const ErpDb::ChamberRef &refused :
@@ -385,15 +393,16 @@ void tst_AddressingScreen::chamberByLookup()
 
 void tst_AddressingScreen::addressByCode()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     s.ckbxData->click(); // every day
     selectChamber(m_plant.chamber.code);
-    const int all = s.boxList().model()->rowCount();
+    const int all = s.screen.boxList().model()->rowCount();
     typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
     enter(s.EdtEndereco);
-    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
+    QCOMPARE(s.session.idEndereco(), double(m_plant.collective.id));
     QCOMPARE(s.LblEndereco->text(), m_plant.collective.description);
-    const QStringList places = column(s.boxList().model(), QStringLiteral("DESCRICAO_ENDERECO_ALMOXARIFAD"));
+    const QStringList places = column(s.screen.boxList().model(), QStringLiteral("DESCRICAO_ENDERECO_ALMOXARIFAD"));
     QVERIFY(!places.isEmpty());
     QVERIFY(places.size() < all);
     QCOMPARE(places, QStringList(places.size(), m_plant.collective.description));
@@ -410,16 +419,17 @@ void tst_AddressingScreen::addressNotFound_data()
 void tst_AddressingScreen::addressNotFound()
 {
     QFETCH(int, code);
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
     typeCode(s.EdtEndereco, QString::number(code));
     enter(s.EdtEndereco);
     QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("Endereço inválido ou não cadastrado!")});
     QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Information);
-    QCOMPARE(s.v_id_endereco, 0.0);
+    QCOMPARE(s.session.idEndereco(), 0.0);
     QCOMPARE(s.EdtEndereco->text(), QStringLiteral("0"));
     QCOMPARE(s.LblEndereco->text(), QStringLiteral("-"));
-    QVERIFY(s.boxList().isOpen());
+    QVERIFY(s.screen.boxList().isOpen());
 }
 
 void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection_data()
@@ -432,13 +442,14 @@ void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection_data()
 void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection()
 {
     QFETCH(bool, byLookup);
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     s.ckbxData->click();
     selectChamber(m_plant.chamber.code);
     typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
     enter(s.EdtEndereco);
-    const QStringList listed = column(s.boxList().model(), QStringLiteral("NUMERO_CAIXA"));
-    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
+    const QStringList listed = column(s.screen.boxList().model(), QStringLiteral("NUMERO_CAIXA"));
+    QCOMPARE(s.session.idEndereco(), double(m_plant.collective.id));
 
     if (byLookup) {
         chooseInLookup(m_plant.blocked.busca);
@@ -452,24 +463,25 @@ void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection()
     QCOMPARE(m_dialogs->shown().first().text,
              QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"%1\" !")
                  .arg(m_plant.blockedReason));
-    QCOMPARE(s.v_id_endereco, double(m_plant.collective.id));
-    QCOMPARE(s.focusWidget(), s.EdtEndereco);
-    QCOMPARE(column(s.boxList().model(), QStringLiteral("NUMERO_CAIXA")), listed);
+    QCOMPARE(s.session.idEndereco(), double(m_plant.collective.id));
+    QCOMPARE(s.screen.focusWidget(), s.EdtEndereco);
+    QCOMPARE(column(s.screen.boxList().model(), QStringLiteral("NUMERO_CAIXA")), listed);
     QVERIFY(m_errors.isEmpty()); // the silent abort shows nothing more
 }
 
 void tst_AddressingScreen::addressLookupNeedsAChamber()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     s.EdtEndereco->setFocus();
     answerOperatorDialog();
     QTest::keyClick(s.EdtEndereco, Qt::Key_F3);
     QCOMPARE(m_operatorMessages, QStringList{QStringLiteral("Atenção! Câmara Destino não informada!")});
-    QVERIFY(s.F_ImpressaoEtiquetasMensagem->SpeedButton1->isVisibleTo(s.F_ImpressaoEtiquetasMensagem));
-    QVERIFY(!s.F_ImpressaoEtiquetasMensagem->SpeedButton2->isVisibleTo(s.F_ImpressaoEtiquetasMensagem));
-    QCOMPARE(s.F_ImpressaoEtiquetasMensagem->Label1->font().pointSize(), 18);
-    QCOMPARE(s.focusWidget(), s.EditCamara);
-    QCOMPARE(s.v_id_endereco, 0.0);
+    QVERIFY(s.screen.messageDialog()->SpeedButton1->isVisibleTo(s.screen.messageDialog()));
+    QVERIFY(!s.screen.messageDialog()->SpeedButton2->isVisibleTo(s.screen.messageDialog()));
+    QCOMPARE(s.screen.messageDialog()->Label1->font().pointSize(), 18);
+    QCOMPARE(s.screen.focusWidget(), s.EditCamara);
+    QCOMPARE(s.session.idEndereco(), 0.0);
 }
 
 void tst_AddressingScreen::addressLookupTakesTheCodeWithinTheChamber_data()
@@ -494,14 +506,15 @@ void tst_AddressingScreen::addressLookupTakesTheCodeWithinTheChamber()
     QFETCH(QString, description);
     QFETCH(int, inactiveCode);
 
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(chamber);
     chooseInLookup(m_plant.collective.busca);
     s.b_endereco->click();
     QCOMPARE(s.EdtEndereco->value(), qint64(m_plant.collective.busca));
-    QCOMPARE(s.v_id_endereco, double(address));
+    QCOMPARE(s.session.idEndereco(), double(address));
     QCOMPARE(s.LblEndereco->text(), description);
-    QCOMPARE(s.focusWidget(), s.EdtEndereco);
+    QCOMPARE(s.screen.focusWidget(), s.EdtEndereco);
     // Only the chamber's own active addresses are offered.
     QCOMPARE(m_lookupCodes.count(m_plant.collective.busca), 1);
     QVERIFY(!m_lookupCodes.contains(inactiveCode));
@@ -510,30 +523,32 @@ void tst_AddressingScreen::addressLookupTakesTheCodeWithinTheChamber()
 
 void tst_AddressingScreen::changingTheChamberClearsTheAddress()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     s.ckbxData->click();
     selectChamber(m_plant.chamber.code);
-    const int all = s.boxList().model()->rowCount();
+    const int all = s.screen.boxList().model()->rowCount();
     typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
     enter(s.EdtEndereco);
-    QVERIFY(s.boxList().model()->rowCount() < all);
+    QVERIFY(s.screen.boxList().model()->rowCount() < all);
 
     typeCode(s.EditCamara, QString::number(m_plant.chamber.code));
     // At once, before the chamber itself is taken over.
     QVERIFY(s.EdtEndereco->text().isEmpty());
     QVERIFY(s.LblEndereco->text().isEmpty());
-    QCOMPARE(s.v_id_endereco, 0.0);
+    QCOMPARE(s.session.idEndereco(), 0.0);
     enter(s.EditCamara);
-    QCOMPARE(s.boxList().model()->rowCount(), all);
+    QCOMPARE(s.screen.boxList().model()->rowCount(), all);
     QCOMPARE(qint64(all), openAddressings(m_plant.chamber.id));
 }
 
 void tst_AddressingScreen::dateFilter()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    const QStringList days = column(s.boxList().model(), QStringLiteral("DATA"));
+    const QStringList days = column(s.screen.boxList().model(), QStringLiteral("DATA"));
     QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, QDate::currentDate()));
     QCOMPARE(days, QStringList(days.size(), today));
 
@@ -542,20 +557,21 @@ void tst_AddressingScreen::dateFilter()
     QVERIFY(!s.edtData->value());
     const qint64 all = openAddressings(m_plant.chamber.id);
     QVERIFY(all > days.size());
-    QCOMPARE(qint64(s.boxList().model()->rowCount()), all);
-    QVERIFY(!s.boxList().Q_Caixas.text().contains(QStringLiteral("e.DATA BETWEEN")));
+    QCOMPARE(qint64(s.screen.boxList().model()->rowCount()), all);
+    QVERIFY(!s.screen.boxList().Q_Caixas.text().contains(QStringLiteral("e.DATA BETWEEN")));
 
     s.edtData->setValue(QDate(2001, 1, 1));
     s.ckbxData->click();
     QVERIFY(s.edtData->isEnabled());
     QCOMPARE(s.edtData->value().value_or(QDate()), QDate::currentDate());
-    QCOMPARE(column(s.boxList().model(), QStringLiteral("DATA")), days);
+    QCOMPARE(column(s.screen.boxList().model(), QStringLiteral("DATA")), days);
     QVERIFY(m_errors.isEmpty());
 }
 
 void tst_AddressingScreen::dateExitListsThatDay()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
     Query q;
     q.setSql(QStringLiteral("SELECT MIN(e.data) d FROM torvi_pcp.enderecamento_caixa e, torvi_pcp.lote_entrada l "
@@ -569,7 +585,7 @@ void tst_AddressingScreen::dateExitListsThatDay()
     s.edtData->setFocus();
     s.edtData->setValue(day);
     s.EditCamara->setFocus(); // leaving the date
-    const QStringList days = column(s.boxList().model(), QStringLiteral("DATA"));
+    const QStringList days = column(s.screen.boxList().model(), QStringLiteral("DATA"));
     QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, day));
     QCOMPARE(days, QStringList(days.size(), day.toString(QStringLiteral("dd/MM/yyyy"))));
 }
@@ -604,7 +620,8 @@ void tst_AddressingScreen::lastLabelPanel()
     product.setInteger(QStringLiteral("b"), box);
     product.open();
 
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
     QCOMPARE(s.txtNumeroCaixa->text(), shown);
     QCOMPARE(s.txtPesoBruto->text(), QStringLiteral("1.235,250"));
@@ -642,27 +659,33 @@ void tst_AddressingScreen::transferButton()
     exec(QStringLiteral("UPDATE torvi_pcp.enderecamento_caixa SET importado = :i "
                         "WHERE data_saida IS NULL AND id_lote_entrada = :b"),
          {{QStringLiteral("i"), importado}, {QStringLiteral("b"), m_plant.stored.id}});
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
-    QVERIFY(s.boxList().model()->rowCount() > 0);
+    QVERIFY(s.screen.boxList().model()->rowCount() > 0);
     QCOMPARE(s.btnTransferirCamara->isVisible(), visible);
     QCOMPARE(s.btnTransferirCamara->text(), QStringLiteral("&Transferir Caixas Selecionadas de Câmara"));
 }
 
 void tst_AddressingScreen::counterReset()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
-    s.v_contador_caixas = 7;
-    s.txtContador->setText(QStringLiteral("000007"));
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    selectChamber(m_plant.chamber.code);
+    answerOperatorDialog(); // only if the label were refused
+    s.screen.ComDataPacketLeitorPacket(m_plant.unaddressed.number);
+    QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000001"));
     s.btnContador->click();
-    QCOMPARE(s.v_contador_caixas, 0);
+    QCOMPARE(s.session.counter(), 0);
     QCOMPARE(s.txtContador->text(), QStringLiteral("000000"));
     QVERIFY(!(s.btnContador->focusPolicy() & Qt::TabFocus));
 }
 
 void tst_AddressingScreen::gridColumnsAndFilters()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     s.ckbxData->click();
     selectChamber(m_plant.chamber.code);
     QTableView *table = s.cxGrid1->table();
@@ -684,7 +707,7 @@ void tst_AddressingScreen::gridColumnsAndFilters()
     QCOMPARE(m_dialogs->shown().first().icon, StandardDialogs::Icon::Information);
     QVERIFY(!s.cxGrid1->gridMode());
     QVERIFY(s.cxGrid1->columnsFilterable());
-    const int column = s.boxList().model()->columnOf(QStringLiteral("NUMERO_CAIXA"));
+    const int column = s.screen.boxList().model()->columnOf(QStringLiteral("NUMERO_CAIXA"));
     s.cxGrid1->setColumnFilter(column, m_plant.stored.number);
     QCOMPARE(s.cxGrid1->visibleRowCount(), 1);
 
@@ -692,7 +715,7 @@ void tst_AddressingScreen::gridColumnsAndFilters()
     QCOMPARE(m_dialogs->shown().size(), 1); // switched off without the notice
     QVERIFY(s.cxGrid1->gridMode());
     QVERIFY(!s.cxGrid1->columnsFilterable());
-    QCOMPARE(s.cxGrid1->visibleRowCount(), s.boxList().model()->rowCount());
+    QCOMPARE(s.cxGrid1->visibleRowCount(), s.screen.boxList().model()->rowCount());
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -727,22 +750,23 @@ void tst_AddressingScreen::ruleMessages()
     const QString otherProductBox = other.field(0).asString();
     const double chamber = m_plant.chamber.id;
 
-    TF_EnderecamentoCaixa &s = showScreen();
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
     if (!standardBox)
         answerOperatorDialog();
     bool aborted = false;
     bool result = true;
     try {
         if (rule == QLatin1String("blockS"))
-            s.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("S"));
+            s.screen.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("S"));
         else if (rule == QLatin1String("blockN"))
-            s.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("N"));
+            s.screen.Pr_ValidaEnderecamentoBloqueado(m_plant.blocked.id, QStringLiteral("N"));
         else if (rule == QLatin1String("mixing"))
-            result = s.F_ValidaPermiteMisturarProdutos(chamber, m_plant.singleProduct.id, otherProductBox);
+            result = s.screen.F_ValidaPermiteMisturarProdutos(chamber, m_plant.singleProduct.id, otherProductBox);
         else if (rule == QLatin1String("full"))
-            result = s.validaEnderecoCamara(chamber, m_plant.full.id);
+            result = s.screen.validaEnderecoCamara(chamber, m_plant.full.id);
         else
-            result = s.validaEnderecoCamara(chamber, m_plant.blocked.id);
+            result = s.screen.validaEnderecoCamara(chamber, m_plant.blocked.id);
     } catch (const SilentAbort &) {
         aborted = true;
     }
@@ -756,18 +780,19 @@ void tst_AddressingScreen::ruleMessages()
 
     // Nothing to refuse: no message, no abort.
     m_operatorMessages.clear();
-    s.Pr_ValidaEnderecamentoBloqueado(m_plant.collective.id, QStringLiteral("S"));
-    QVERIFY(s.validaEnderecoCamara(chamber, m_plant.collective.id));
+    s.screen.Pr_ValidaEnderecamentoBloqueado(m_plant.collective.id, QStringLiteral("S"));
+    QVERIFY(s.screen.validaEnderecoCamara(chamber, m_plant.collective.id));
     QCOMPARE(m_operatorMessages, QStringList());
 }
 
 void tst_AddressingScreen::closingAndDestruction()
 {
-    TF_EnderecamentoCaixa &s = showScreen();
-    QPointer<TF_ImpressaoEtiquetasMensagem> dialog = s.F_ImpressaoEtiquetasMensagem;
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    QPointer<TF_ImpressaoEtiquetasMensagem> dialog = s.screen.messageDialog();
     QVERIFY(dialog);
     s.B_Sair->click();
-    QVERIFY(!s.isVisible());
+    QVERIFY(!s.screen.isVisible());
     QVERIFY(dialog); // a modeless screen is only hidden
     m_screen.reset();
     QVERIFY(!dialog);

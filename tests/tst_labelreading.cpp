@@ -7,6 +7,7 @@
 #include "addressing/fieldedits.h"
 #include "addressing/labelreading.h"
 #include "addressing/tf_enderecamentocaixa.h"
+#include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/errors.h"
@@ -21,6 +22,8 @@
 #include "support/modalcloser.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QMenu>
 #include <QDeadlineTimer>
 #include <QInputDialog>
 #include <QLabel>
@@ -217,9 +220,14 @@ private slots:
     void manualPermission();
     void labelReadDuringADialogWaitsForIt_data();
     void labelReadDuringADialogWaitsForIt();
+    void typedLabelWaitsForLeavingTheField_data();
+    void typedLabelWaitsForLeavingTheField();
+    void labelsWaitingWhenTheScreenClosesAreRead();
 
 private:
     TF_EnderecamentoCaixa &showScreenAtChamber13();
+    // This workstation's scanner types into the barcode field.
+    void typedInputAtThisWorkstation();
     QStringList played() const;
 
     std::unique_ptr<ErpTestDatabase> m_db;
@@ -254,6 +262,7 @@ void tst_LabelReading::init()
 void tst_LabelReading::cleanup()
 {
     m_screen.reset();
+    qunsetenv("ClientName");
     Platform::EventGuard::resetHandler();
     Platform::Sound::install(nullptr);
     Platform::Sound::setFolder(QString());
@@ -280,7 +289,7 @@ TF_EnderecamentoCaixa &tst_LabelReading::showScreenAtChamber13()
 
     m_screen = std::make_unique<TF_EnderecamentoCaixa>();
     m_portMessage.clear();
-    TF_ImpressaoEtiquetasMensagem *d = m_screen->F_ImpressaoEtiquetasMensagem;
+    TF_ImpressaoEtiquetasMensagem *d = m_screen->messageDialog();
     QTimer::singleShot(0, d, [this, d] {
         m_portMessage = d->Label1->text() + d->Panel1->caption();
         QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
@@ -288,9 +297,12 @@ TF_EnderecamentoCaixa &tst_LabelReading::showScreenAtChamber13()
     m_screen->show();
     if (m_sound)
         m_sound->played.clear(); // the port's failure message sounded
-    m_screen->EditCamara->setText(QStringLiteral("13"));
-    m_screen->EditCamaraExit();
-    m_screen->v_id_endereco = 2000;
+    // As typed: leaving either field later selects the same again.
+    const ScreenWidgets s(*m_screen);
+    s.EditCamara->setValue(13);
+    s.session.selectChamber(13);
+    s.EdtEndereco->setValue(101);
+    s.session.selectAddress(101); // the address 2000 of chamber 13
     return *m_screen;
 }
 
@@ -325,8 +337,21 @@ void tst_LabelReading::read_data()
     QTest::newRow("accepted with blanks and controls around")
         << none << QStringLiteral(" \t") + kBox3 + QStringLiteral("\r\n") << 200.0 << 2000.0 << 1
         << Outcome::Accepted << Shown::None << noMessage << 3 << QStringList{"200/2000"} << 1;
+    // Scanners frame a label with STX/ETX and other control characters; all of them go.
+    QTest::newRow("framed by STX and ETX")
+        << none << QStringLiteral("\x02") + kBox3 + QStringLiteral("\x03") << 200.0 << 2000.0 << 1
+        << Outcome::Accepted << Shown::None << noMessage << 3 << QStringList{"200/2000"} << 1;
+    QTest::newRow("framed by NUL, ESC and a unit separator")
+        << none << QString(QChar(0)) + QStringLiteral("\x1b") + kBox3 + QStringLiteral("\x1f") << 200.0 << 2000.0
+        << 1 << Outcome::Accepted << Shown::None << noMessage << 3 << QStringList{"200/2000"} << 1;
     QTest::newRow("move from another chamber")
         << none << kBox2 << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None << noMessage << 2
+        << QStringList{"200/2000"} << 1;
+    // An import-style addressing left the box open twice: both are closed by the move.
+    QTest::newRow("two open addressings, both closed")
+        << QStringList{"INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_CAMARA, "
+                       "ID_LOTE_ENTRADA, ID_ENDERECO_ALMOXARIFADO, OPERACAO, IMPORTADO) VALUES (90, 100, 2, NULL, 'E', 1)"}
+        << kBox2 << 200.0 << 2000.0 << 1 << Outcome::Accepted << Shown::None << noMessage << 2
         << QStringList{"200/2000"} << 1;
     QTest::newRow("no address: null, compared as 0")
         << none << kBox3 << 200.0 << 0.0 << 2 << Outcome::AlreadyInPlace << Shown::None << noMessage << 3
@@ -520,37 +545,38 @@ void tst_LabelReading::twoWorkstationsLeaveOneOpenAddressing()
 
 void tst_LabelReading::screenAcceptsAPacket()
 {
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
-    QCOMPARE(s.v_id_camara, 200.0);
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    QCOMPARE(s.session.idCamara(), 200.0);
     QCOMPARE(m_portMessage, QStringLiteral("Não foi possível iniciar o leitor na porta: nao-existe"));
 
-    s.ComDataPacketLeitorPacket(kBox3 + QStringLiteral("\r\n"));
+    s.screen.ComDataPacketLeitorPacket(kBox3 + QStringLiteral("\r\n"));
     QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});
     QCOMPARE(s.txtContador->text(), QStringLiteral("000001"));
     QCOMPARE(s.txtNumeroCaixa->text(), QStringLiteral("12.345.678-903"));
-    QVERIFY(s.DadosEntrada.isEmpty());
 
     // Again: nothing written, the counter stays, the accepted sound all the same.
-    s.ComDataPacketLeitorPacket(kBox3);
+    s.screen.ComDataPacketLeitorPacket(kBox3);
     QCOMPARE(played(), (QStringList{QStringLiteral("Ok.wav"), QStringLiteral("Ok.wav")}));
-    QCOMPARE(s.v_contador_caixas, 1);
+    QCOMPARE(s.session.counter(), 1);
     QCOMPARE(openAddressings(3), QStringList{"200/2000"});
     QVERIFY(m_errors.isEmpty());
 }
 
 void tst_LabelReading::screenReportsADatabaseFailure()
 {
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
     run({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
                         "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
     QString shown;
-    TF_ImpressaoEtiquetasMensagem *d = s.F_ImpressaoEtiquetasMensagem;
+    TF_ImpressaoEtiquetasMensagem *d = s.screen.messageDialog();
     QTimer::singleShot(0, d, [d, &shown] {
         shown = d->Label1->text();
         QTest::mouseClick(d->SpeedButton1, Qt::LeftButton);
     });
 
-    s.ComDataPacketLeitorPacket(kBox2);
+    s.screen.ComDataPacketLeitorPacket(kBox2);
 
     QCOMPARE(played(), QStringList{QStringLiteral("Erro.wav")});
     QVERIFY2(shown.contains(QStringLiteral("falha injetada")), qPrintable(shown));
@@ -561,15 +587,25 @@ void tst_LabelReading::screenReportsADatabaseFailure()
 
 void tst_LabelReading::screenTakesTheBarcodeEditOnLeaving()
 {
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    typedInputAtThisWorkstation();
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    QVERIFY(ScreenWidgets::activate(screen));
+    QStringList refused;
+    ModalCloser closer([&refused](QWidget *modal) {
+        if (auto *message = qobject_cast<TF_ImpressaoEtiquetasMensagem *>(modal))
+            refused << message->Label1->text() + message->Panel1->caption();
+    });
     s.EditCodBar->setText(QStringLiteral("   "));
-    s.EditCodBarExit();
+    ScreenWidgets::leave(s.EditCodBar);
     QVERIFY(played().isEmpty());
 
     s.EditCodBar->setText(kBox3);
-    s.EditCodBarExit();
+    ScreenWidgets::leave(s.EditCodBar);
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
     QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});
     QVERIFY(s.EditCodBar->text().isEmpty());
+    QVERIFY(s.EditCodBar->hasFocus());
     QCOMPARE(openAddressings(3), QStringList{"200/2000"});
 }
 
@@ -588,9 +624,10 @@ void tst_LabelReading::screenTakesTheManualCode()
     QFETCH(std::optional<QString>, answer);
     QFETCH(QStringList, open);
 
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
     m_dialogs->answerInput(answer);
-    s.B_CodBarManualClick();
+    s.B_CodBarManual->click();
     QCOMPARE(m_dialogs->shown().size(), 1);
     QCOMPARE(m_dialogs->shown().first().text, QStringLiteral("Código de Barras"));
     QCOMPARE(openAddressings(3), open);
@@ -614,32 +651,15 @@ void tst_LabelReading::manualPermission()
 
     run({QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (2, 'Nulo', 'NULO', NULL)"),
          QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (3, 'Zero', 'ZERO', 0)")});
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
-    {
-        // Ticked as after a successful approval, without asking for it here.
-        const QSignalBlocker quiet(s.ckbManual);
-        s.ckbManual->setChecked(true);
-    }
-    s.EditCodBar->setReadOnly(true);
-
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    QCOMPARE(screen.session().mayTypeBarcodes(usuario), allowed);
     if (allowed) {
-        s.Pr_ValidaPermissaoManual(usuario);
         QVERIFY(m_dialogs->shown().isEmpty());
-        QVERIFY(s.ckbManual->isChecked());
-        QVERIFY(!s.EditCodBar->isReadOnly());
     } else {
-        bool aborted = false;
-        try {
-            s.Pr_ValidaPermissaoManual(usuario);
-        } catch (const Platform::SilentAbort &) {
-            aborted = true;
-        }
-        QVERIFY(aborted);
         QCOMPARE(m_dialogs->messages(),
                  QStringList{QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras "
                                             "manualmente!\rVerifique as permissões no cadastro de funcionário!")});
         QCOMPARE(m_dialogs->shown().first().icon, Platform::StandardDialogs::Icon::Error);
-        QVERIFY(!s.ckbManual->isChecked());
     }
 }
 
@@ -666,17 +686,17 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
     QFETCH(Dialog, dialog);
     QFETCH(QString, shown);
     QFETCH(QStringList, recorded);
-    if (VirtualScanner::program().isEmpty())
-        QSKIP("socat is not installed (scripts/setup installs it)");
+    QVERIFY2(!VirtualScanner::program().isEmpty(), "socat is missing: scripts/setup installs it");
     VirtualScanner scanner;
     const QString failure = scanner.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    TF_EnderecamentoCaixa &s = showScreenAtChamber13();
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
     // The dialogs the operator sees, not scripted answers: each runs its own loop.
     Platform::StandardDialogs::install(std::make_unique<Platform::WidgetDialogs>());
     m_dialogs = nullptr;
-    Platform::SerialReader *reader = s.ComPortLeitor();
+    Platform::SerialReader *reader = s.screen.ComPortLeitor();
     Platform::SerialSettings settings;
     settings.portName = scanner.readerPort();
     QVERIFY2(reader->open(settings), qPrintable(reader->errorText()));
@@ -687,13 +707,13 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
     switch (dialog) {
     case Dialog::ChamberLookup:
         s.EditCamara->clear();
-        s.EditCamaraExit();
-        QCOMPARE(s.v_id_camara, 0.0);
+        s.session.selectChamber(0);
+        QCOMPARE(s.session.idCamara(), 0.0);
         open = [&s] { QTest::keyClick(s.EditCamara, Qt::Key_F3); };
         answer = [](QWidget *modal) { chooseInLookup(modal, 13); };
         break;
     case Dialog::AddressLookup:
-        s.v_id_endereco = 0;
+        s.session.selectAddress(0);
         open = [&s] { QTest::mouseClick(s.b_endereco, Qt::LeftButton); };
         answer = [](QWidget *modal) { chooseInLookup(modal, 101); };
         break;
@@ -710,8 +730,7 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
         open = [&s] { s.ckbManual->click(); };
         break;
     case Dialog::MessageOnLeavingAddress:
-        s.activateWindow();
-        QVERIFY(QTest::qWaitFor([&s] { return s.isActiveWindow(); }));
+        QVERIFY(ScreenWidgets::activate(s.screen));
         s.EdtEndereco->setFocus();
         QVERIFY(s.EdtEndereco->hasFocus());
         s.EdtEndereco->setText(QStringLiteral("999"));
@@ -730,6 +749,7 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
         int sounds = -1;
     } whileOpen;
     bool sent = false;
+    bool sentWhole = false;
     const QDeadlineTimer patience(20000); // only a broken delivery ever waits this long
     std::unique_ptr<ModalCloser> closer;
     QTimer scan;
@@ -740,7 +760,7 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
             return;
         if (!sent) {
             sent = true;
-            QVERIFY(scanner.send(kBox3.toLatin1() + "\r\n"));
+            sentWhole = scanner.send(kBox3.toLatin1() + "\r\n");
             return;
         }
         if (reader->pendingCount() == 0 && !patience.hasExpired())
@@ -762,6 +782,7 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
     scan.stop();
 
     QVERIFY(sent);
+    QVERIFY(sentWhole);
     QVERIFY(closer);
     QCOMPARE(closer->seen(), 1);
     QVERIFY2(whileOpen.recorded.isEmpty(), qPrintable(whileOpen.recorded.join(u' ')));
@@ -778,8 +799,115 @@ void tst_LabelReading::labelReadDuringADialogWaitsForIt()
     QCOMPARE(reader->pendingCount(), 0);
     QCOMPARE(addressingsAfter(before), recorded);
     QCOMPARE(played(), QStringList(recorded.size(), QStringLiteral("Ok.wav")));
-    QCOMPARE(s.v_contador_caixas, int(recorded.size()));
+    QCOMPARE(s.session.counter(), int(recorded.size()));
     QCOMPARE(closer->seen(), 1);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_LabelReading::typedInputAtThisWorkstation()
+{
+    // The fixture's workstation ESTACAO07 reads with 'L'.
+    qputenv("ClientName", "ESTACAO07");
+}
+
+void tst_LabelReading::typedLabelWaitsForLeavingTheField_data()
+{
+    QTest::addColumn<QString>("interruption");
+
+    QTest::newRow("another window becomes active") << QStringLiteral("window");
+    QTest::newRow("a modal dialog opens over the screen") << QStringLiteral("dialog");
+    QTest::newRow("a popup menu opens") << QStringLiteral("popup");
+}
+
+void tst_LabelReading::typedLabelWaitsForLeavingTheField()
+{
+    QFETCH(QString, interruption);
+
+    typedInputAtThisWorkstation();
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    QVERIFY(s.EditCodBar->isVisible());
+    QVERIFY(ScreenWidgets::activate(screen));
+    s.EditCodBar->setFocus(Qt::TabFocusReason);
+    QVERIFY(s.EditCodBar->hasFocus());
+    QTest::keyClicks(s.EditCodBar, kBox3.left(6));
+
+    // Whatever the screen shows over a half-typed label is closed and named here.
+    QStringList shownOver;
+    ModalCloser closer([&shownOver](QWidget *modal) {
+        shownOver << QString::fromLatin1(modal->metaObject()->className());
+    });
+    if (interruption == QLatin1String("window")) {
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(ScreenWidgets::activate(screen));
+    } else if (interruption == QLatin1String("dialog")) {
+        QDialog dialog(&screen);
+        auto *field = new QLineEdit(&dialog);
+        QTimer::singleShot(50, &dialog, [&dialog, field] {
+            field->setFocus();
+            dialog.accept();
+        });
+        dialog.exec();
+        QCOMPARE(shownOver, QStringList{QStringLiteral("QDialog")});
+        shownOver.clear();
+    } else {
+        QMenu menu(&screen);
+        menu.addAction(QStringLiteral("Ativar"));
+        QTimer::singleShot(50, &menu, &QMenu::close);
+        menu.exec(screen.mapToGlobal(QPoint(20, 20)));
+    }
+    QCoreApplication::processEvents();
+
+    QVERIFY2(shownOver.isEmpty(), qPrintable(shownOver.join(u' ')));
+    QVERIFY(played().isEmpty());
+    QVERIFY(openAddressings(3).isEmpty());
+
+    // Back in the field, the operator ends the label and leaves it: one reading.
+    QVERIFY(ScreenWidgets::activate(screen));
+    s.EditCodBar->setFocus(Qt::OtherFocusReason);
+    s.EditCodBar->end(false);
+    QTest::keyClicks(s.EditCodBar, kBox3.mid(6));
+    QCOMPARE(s.EditCodBar->text(), kBox3);
+    ScreenWidgets::leave(s.EditCodBar);
+    QCOMPARE(openAddressings(3), QStringList{"200/2000"});
+    QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});
+    QVERIFY(m_errors.isEmpty());
+}
+
+void tst_LabelReading::labelsWaitingWhenTheScreenClosesAreRead()
+{
+    QVERIFY2(!VirtualScanner::program().isEmpty(), "socat is missing: scripts/setup installs it");
+    VirtualScanner scanner;
+    const QString failure = scanner.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    Platform::SerialReader *reader = screen.ComPortLeitor();
+    Platform::SerialSettings settings;
+    settings.portName = scanner.readerPort();
+    QVERIFY2(reader->open(settings), qPrintable(reader->errorText()));
+
+    // A burst arrives while the screen is busy; the operator closes it right after.
+    screen.Pr_PreparaLeitor();
+    QVERIFY(scanner.send(kBox3.toLatin1() + "\r\n" + kBox2.toLatin1() + "\r\n"));
+    QTRY_COMPARE(reader->pendingCount(), 2);
+    screen.Pr_LiberaLeitor();
+    screen.close();
+
+    // Both were read on the screen before it went, with their sounds and counter.
+    QVERIFY(!screen.isVisible());
+    QCOMPARE(openAddressings(3), QStringList{"200/2000"});
+    QCOMPARE(openAddressings(2), QStringList{"200/2000"});
+    QCOMPARE(played(), (QStringList{QStringLiteral("Ok.wav"), QStringLiteral("Ok.wav")}));
+    QCOMPARE(screen.session().counter(), 2);
+    QCOMPARE(reader->pendingCount(), 0);
+    // Nothing is left for the hidden screen to read later.
+    const qint64 last = lastAddressingId();
+    QCoreApplication::processEvents();
+    QCOMPARE(lastAddressingId(), last);
     QVERIFY(m_errors.isEmpty());
 }
 

@@ -1,0 +1,271 @@
+#include "addressingsession.h"
+
+#include "addressing/chamberselection.h"
+#include "platform/busycursor.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "platform/querymodel.h"
+#include "services/utorvi.h"
+
+namespace Addressing {
+
+using Platform::StandardDialogs;
+using Outcome = ReadingResult::Outcome;
+using Display = ReadingResult::Display;
+
+AddressingSession::AddressingSession(OperatorMessages &messages, QObject *parent)
+    : QObject(parent), m_messages(messages), m_day(QDate::currentDate())
+{
+    // Ticked at design: the marker is replaced now, the list stays closed.
+    m_boxList.setDateFilter(true);
+}
+
+AddressingSession::~AddressingSession() = default;
+
+void AddressingSession::start(const QVariant &empresa, const QString &estacao)
+{
+    m_empresa = empresa;
+    resetCounter();
+    m_day = QDate::currentDate();
+    m_settings.load(empresa, estacao);
+    m_boxList.openUltima(QVariant());
+    emit listChanged();
+}
+
+// ---- Chamber and address
+
+bool AddressingSession::selectChamber(qint64 codigo)
+{
+    bool found = true;
+    if (codigo != 0) {
+        std::optional<Chamber> chamber;
+        {
+            const Platform::BusyCursor busy;
+            chamber = ChamberSelection::chamberByCode(codigo, U_TORVI::F_EmpresaAtual());
+        }
+        if (chamber) {
+            m_idCamara = chamber->id;
+            m_codigoCamara = codigo;
+            m_descricaoCamara = chamber->descricao;
+        } else {
+            found = false;
+            m_messages.messageBox(
+                StandardDialogs::Icon::Error,
+                QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
+            m_idCamara = 0;
+            m_codigoCamara = 0;
+            m_descricaoCamara.clear();
+        }
+    } else {
+        m_idCamara = 0;
+        m_codigoCamara = 0;
+        m_descricaoCamara.clear();
+    }
+    emit chamberChanged();
+    reloadList();
+    return found;
+}
+
+void AddressingSession::chamberCodeEdited()
+{
+    m_idEndereco = 0;
+    m_descricaoEndereco.clear();
+    emit addressChanged();
+}
+
+QString AddressingSession::chamberLookupSql() const
+{
+    return ChamberSelection::chamberLookupSql(U_TORVI::F_EmpresaAtual());
+}
+
+qint64 AddressingSession::selectAddress(qint64 busca)
+{
+    qint64 shown = busca;
+    if (busca <= 0) {
+        m_idEndereco = 0;
+        m_descricaoEndereco = QStringLiteral("-");
+    } else if (const auto address = ChamberSelection::activeAddressByCode(m_idCamara, busca)) {
+        m_descricaoEndereco.clear();
+        emit addressChanged();
+        Pr_ValidaEnderecamentoBloqueado(address->id, QStringLiteral("S"));
+        m_idEndereco = address->id;
+        m_descricaoEndereco = address->descricao;
+    } else {
+        m_messages.messageBox(StandardDialogs::Icon::Information, QStringLiteral("Endereço inválido ou não cadastrado!"));
+        m_idEndereco = 0;
+        m_descricaoEndereco = QStringLiteral("-");
+        shown = 0;
+    }
+    emit addressChanged();
+    reloadList();
+    return shown;
+}
+
+void AddressingSession::selectLookedUpAddress(const QVariant &busca)
+{
+    const Address chosen = ChamberSelection::addressInChamber(m_idCamara, busca).value_or(Address{});
+    Pr_ValidaEnderecamentoBloqueado(chosen.id, QStringLiteral("S"));
+    m_idEndereco = chosen.id;
+    m_descricaoEndereco = chosen.descricao;
+    emit addressChanged();
+}
+
+std::optional<QString> AddressingSession::addressLookupSql()
+{
+    if (m_idCamara == 0) {
+        m_messages.labelMessage(QStringLiteral("Atenção! Câmara Destino não informada!"));
+        return std::nullopt;
+    }
+    return ChamberSelection::addressLookupSql(m_idCamara);
+}
+
+// ---- List and panel
+
+void AddressingSession::applyDateFilter(bool on, const QDate &day)
+{
+    m_dateFilterOn = on;
+    m_day = day;
+    m_boxList.setDateFilter(on);
+    reloadList();
+}
+
+void AddressingSession::reloadList()
+{
+    // The list shows the chamber the labels go to; a code that was refused lists nothing.
+    if (m_idCamara == 0) {
+        clearList();
+        return;
+    }
+    const Platform::BusyCursor busy;
+    BoxList::Filter filter;
+    filter.codigoCamara = m_codigoCamara;
+    filter.idEndereco = m_idEndereco;
+    if (m_dateFilterOn)
+        filter.data = m_day;
+    m_boxList.open(filter);
+    if (m_fetchAll)
+        m_boxList.model()->fetchAll();
+    // The first rows are on the screen before the totals read the whole list.
+    emit listRowsReady();
+    m_boxList.openUltima(m_boxList.idUltima());
+    emit listChanged();
+}
+
+void AddressingSession::clearList()
+{
+    m_boxList.close();
+    m_boxList.Q_Ultima.close();
+    emit listChanged();
+}
+
+bool AddressingSession::hasImported() const
+{
+    return m_boxList.qtdeImportado() > 0;
+}
+
+QString AddressingSession::totalText() const
+{
+    const QVariant total = m_boxList.qtdeCaixas();
+    return total.isNull() ? QString() : Platform::Field(QString(), total).asString();
+}
+
+// ---- Counter
+
+void AddressingSession::resetCounter()
+{
+    m_reading.v_contador_caixas = 0;
+    emit counterChanged(0);
+}
+
+QString AddressingSession::counterText(int value)
+{
+    return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0'));
+}
+
+// ---- Reading
+
+ReadingResult AddressingSession::readLabel(const QString &label)
+{
+    ReadingResult result;
+    {
+        const Platform::BusyCursor busy;
+        result = m_reading.read(label, m_idCamara, m_idEndereco);
+    }
+    switch (result.outcome) {
+    case Outcome::Accepted:
+        emit counterChanged(counter());
+        reloadList();
+        m_messages.accepted();
+        break;
+    case Outcome::AlreadyInPlace:
+        reloadList();
+        m_messages.accepted();
+        break;
+    case Outcome::DatabaseFailure:
+        // The box is on the shelf but not in the stock: the operator must know. The
+        // operator dialog plays the error sound itself.
+        m_messages.labelMessage(result.message);
+        break;
+    case Outcome::Refused:
+        if (result.display == Display::Panel)
+            m_messages.panelMessage(result.message);
+        else
+            m_messages.labelMessage(result.message);
+        break;
+    }
+    return result;
+}
+
+bool AddressingSession::mayTypeBarcodes(const QString &usuario)
+{
+    Platform::Query query;
+    query.setSql(QStringLiteral("SELECT nvl(PERMITE_ENDERECAMENTO_MANUAL,0) PERMITE FROM torvi_rh.funcionario "
+                                "WHERE username = :usuario"));
+    query.setText(QStringLiteral("usuario"), usuario);
+    query.open();
+    if (!query.isEmpty() && query.field(QStringLiteral("PERMITE")).asInteger() == 1)
+        return true;
+    m_messages.messageBox(StandardDialogs::Icon::Error,
+                          QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
+                                         "Verifique as permissões no cadastro de funcionário!"));
+    return false;
+}
+
+// ---- Address rules
+
+void AddressingSession::Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg)
+{
+    const auto reason = AddressRules::blockReason(P_id_endereco_almoxarifado);
+    if (!reason)
+        return;
+    const QString message = AddressRules::blockMessage(*reason, P_Msg);
+    if (P_Msg == QLatin1String("S"))
+        m_messages.messageBox(StandardDialogs::Icon::Error, message);
+    else
+        m_messages.labelMessage(message);
+    throw Platform::SilentAbort();
+}
+
+bool AddressingSession::F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco,
+                                                        const QString &P_Numero_Caixa)
+{
+    const auto refusal = m_rules.mixingRefusal(P_id_camara, P_id_endereco, P_Numero_Caixa);
+    if (!refusal)
+        return true;
+    m_messages.labelMessage(*refusal);
+    return false;
+}
+
+bool AddressingSession::validaEnderecoCamara(double id_camara, double id_endereco)
+{
+    using CapacityOutcome = AddressRules::Capacity::Outcome;
+    const auto check = m_rules.capacity(id_camara, id_endereco, m_settings.informarEndereco());
+    if (check.outcome == CapacityOutcome::Accepted)
+        return true;
+    m_messages.labelMessage(check.message);
+    if (check.outcome == CapacityOutcome::Blocked)
+        throw Platform::SilentAbort();
+    return false;
+}
+
+} // namespace Addressing

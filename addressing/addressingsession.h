@@ -1,0 +1,136 @@
+#pragma once
+
+#include "addressing/addressrules.h"
+#include "addressing/boxlist.h"
+#include "addressing/labelreading.h"
+#include "addressing/screensettings.h"
+#include "platform/standarddialogs.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// What the addressing screen does, without its widgets: the chosen chamber and
+// address, the counter, the reading of a label, the list and the last-label panel.
+// The screen wires its widgets to it and shows what it says; the transfer and the
+// import call the same object, so a box is checked the same way on every road.
+namespace Addressing {
+
+// How the session speaks to the operator. The screen shows these on its own
+// operator dialog and message boxes; a test records them.
+class OperatorMessages
+{
+public:
+    virtual ~OperatorMessages() = default;
+    // The operator dialog with the text in its label, only OK (read from a distance).
+    virtual void labelMessage(const QString &text) = 0;
+    // The operator dialog with the text as its panel caption, only OK.
+    virtual void panelMessage(const QString &text) = 0;
+    // The standard message box with OK.
+    virtual void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) = 0;
+    // The accepted-label sound.
+    virtual void accepted() = 0;
+};
+
+class AddressingSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AddressingSession(OperatorMessages &messages, QObject *parent = nullptr);
+    ~AddressingSession() override;
+
+    // ---- Selection; 0 means none.
+    double idCamara() const { return m_idCamara; }
+    qint64 codigoCamara() const { return m_codigoCamara; }
+    QString descricaoCamara() const { return m_descricaoCamara; }
+    double idEndereco() const { return m_idEndereco; }
+    QString descricaoEndereco() const { return m_descricaoEndereco; }
+
+    // The screen was shown: counter 0, today's list, the settings of the company and
+    // of this workstation, the panel empty.
+    void start(const QVariant &empresa, const QString &estacao);
+    const ScreenSettings &settings() const { return m_settings; }
+
+    // The chamber the operator typed (0: none). A code that is not found selects none
+    // after its message; the list follows either way. False when refused.
+    bool selectChamber(qint64 codigo);
+    // The chamber's code is being edited: the address is dropped at once.
+    void chamberCodeEdited();
+    QString chamberLookupSql() const;
+
+    // The address typed (0 or less: the chamber alone). A blocked address keeps the
+    // former selection and ends the caller's handling (silent abort). Gives the code
+    // the field must show: the one typed, or 0 when it was not found.
+    qint64 selectAddress(qint64 busca);
+    // The address a lookup chose, within the selected chamber; the list is reloaded
+    // when the operator leaves the field. Blocked: as selectAddress.
+    void selectLookedUpAddress(const QVariant &busca);
+    // nullopt, after the message, when no chamber is selected.
+    std::optional<QString> addressLookupSql();
+
+    // ---- List and panel.
+    // The date filter (btnExecuta): the day's addressings when on (an invalid day
+    // lists none), every open one when off; the list is reloaded.
+    void applyDateFilter(bool on, const QDate &day);
+    bool dateFilterOn() const { return m_dateFilterOn; }
+    // Closes and opens the list for the selection; the panel follows.
+    void reloadList();
+    BoxList &boxList() { return m_boxList; }
+    bool listOpen() const { return m_boxList.isOpen(); }
+    // Of the open list; false and empty while closed.
+    bool hasImported() const;
+    QString totalText() const;
+    LastLabel lastLabel() const { return m_boxList.lastLabel(); }
+    // The list as the grid's dynamic filters need it: every row read.
+    void setFetchAll(bool all) { m_fetchAll = all; }
+
+    // ---- Counter.
+    int counter() const { return m_reading.v_contador_caixas; }
+    void resetCounter();
+    static QString counterText(int value);
+
+    // ---- Reading (Pr_EnderecarCaixa): the label as read, against the selection at
+    // this moment. The refusals and failures are told to the operator.
+    ReadingResult readLabel(const QString &label);
+
+    // The approver may type barcodes by hand; the refusal is told.
+    bool mayTypeBarcodes(const QString &usuario);
+
+    // ---- Address rules, for this screen, the transfer and the import.
+    void Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg);
+    bool F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco, const QString &P_Numero_Caixa);
+    bool validaEnderecoCamara(double id_camara, double id_endereco);
+
+signals:
+    void chamberChanged();
+    void addressChanged();
+    void counterChanged(int value);
+    // The list was opened, reopened or closed; the totals and the panel changed with it.
+    void listChanged();
+    // The list's first rows are in: a view may paint them before the totals are read.
+    void listRowsReady();
+
+private:
+    void clearList();
+
+    OperatorMessages &m_messages;
+    ScreenSettings m_settings;
+    AddressRules m_rules;
+    LabelReading m_reading;
+    BoxList m_boxList;
+    double m_idCamara = 0;
+    qint64 m_codigoCamara = 0;
+    QString m_descricaoCamara;
+    double m_idEndereco = 0;
+    QString m_descricaoEndereco;
+    bool m_dateFilterOn = true;
+    QDate m_day;
+    QVariant m_empresa;
+    bool m_fetchAll = false;
+};
+
+} // namespace Addressing

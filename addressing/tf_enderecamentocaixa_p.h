@@ -1,0 +1,166 @@
+#pragma once
+
+// The addressing screen's widgets and wiring; not part of its interface.
+
+#include "addressing/addressingsession.h"
+#include "platform/standarddialogs.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <type_traits>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class TF_EnderecamentoCaixa;
+class TF_ImpressaoEtiquetasMensagem;
+class TF_PesquisaGlobal5;
+
+namespace Platform {
+class GridView;
+class SerialReader;
+}
+
+namespace Addressing {
+class BarcodeEdit;
+class DateEdit;
+class NumericEdit;
+}
+
+class TF_EnderecamentoCaixaPrivate : public Addressing::OperatorMessages
+{
+public:
+    explicit TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen);
+
+    void build();
+    void create();
+    void show();
+    void close();
+
+    // The operator's side of the session.
+    void labelMessage(const QString &text) override;
+    void panelMessage(const QString &text) override;
+    void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) override;
+    void accepted() override;
+
+    int Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte);
+    int Pr_MensagemPainel(const QString &Msg);
+    TF_PesquisaGlobal5 *lookupDialog();
+
+    // The reading entry; labels that arrive meanwhile wait in the reader.
+    void read(const QString &text);
+    // Labels already received when the screen closes are read while it is still shown.
+    void readWhatArrived();
+
+    // Every modal dialog of the screen is shown through this: a label read while it
+    // is open waits in the reader and is processed after the operator closes it,
+    // never inside the dialog's loop with the selection half-changed.
+    template <typename Show>
+    std::invoke_result_t<Show &> modal(Show &&show);
+    // The event guard of the screen's handlers; its error dialog is modal too.
+    void guarded(const std::function<void()> &work);
+
+    TF_EnderecamentoCaixa *q;
+    Addressing::AddressingSession session;
+    Platform::SerialReader *reader = nullptr;
+    QPointer<TF_PesquisaGlobal5> lookup;
+    TF_ImpressaoEtiquetasMensagem *F_ImpressaoEtiquetasMensagem = nullptr;
+    QString DadosEntrada;
+    bool refocusing = false;
+    int reading = 0;           // reading entries under way (a dialog can nest another)
+    bool closeWanted = false;  // a close asked for while a label was being read
+
+    // Toolbar.
+    QToolButton *b_configurar = nullptr;
+    QToolButton *btnImportar = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *B_CodBarManual = nullptr;
+
+    // Selection panel.
+    Addressing::NumericEdit *EditCamara = nullptr;
+    QToolButton *b_camara = nullptr;
+    QLabel *Label2 = nullptr;
+    Addressing::NumericEdit *EdtEndereco = nullptr;
+    QToolButton *b_endereco = nullptr;
+    QLabel *LblEndereco = nullptr;
+
+    // Last label.
+    QLabel *txtDescricao = nullptr;
+    QLabel *txtNumeroLote = nullptr;
+    QLabel *txtDataProducao = nullptr;
+    QLabel *txtQuantidade = nullptr;
+    QLabel *txtNumeroCaixa = nullptr;
+    QLabel *txtPesoBruto = nullptr;
+    QLabel *txtTaraTotal = nullptr;
+    QLabel *txtPesoLiquido = nullptr;
+
+    // Filter bar.
+    QCheckBox *ckbxData = nullptr;
+    Addressing::DateEdit *edtData = nullptr;
+    QToolButton *btnExecuta = nullptr;
+    QPushButton *btnTransferirCamara = nullptr;
+
+    // Addressed labels.
+    QFrame *pnlCodigoBarras = nullptr;
+    QLabel *Label12 = nullptr;
+    Addressing::BarcodeEdit *EditCodBar = nullptr;
+    QCheckBox *ckbManual = nullptr;
+    QLabel *txtContador = nullptr;
+    QPushButton *btnContador = nullptr;
+    Platform::GridView *cxGrid1 = nullptr;
+    QMenu *ppMenuGrid = nullptr;
+    QAction *AtivarFiltros = nullptr;
+    QAction *DesativarFiltros = nullptr;
+    QLabel *txtQtdeCaixas = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+private:
+    void buildToolBar();
+    QWidget *buildSelection();
+    QWidget *buildLastLabel();
+    QWidget *buildFilterBar();
+    QWidget *buildLabels();
+    void setUpGridColumns();
+    void wireSession();
+
+    // Handlers of the widgets.
+    void EditCamaraExit();
+    void EditCamaraChange();
+    void b_camaraClick();
+    void EdtEnderecoExit();
+    void b_enderecoClick();
+    void ckbxDataClick();
+    void edtDataExit();
+    void btnExecutaClick();
+    void btnContadorClick();
+    void AtivarFiltrosClick();
+    void DesativarFiltrosClick();
+    void EditCodBarExit();
+    void B_CodBarManualClick();
+    void b_configurarClick();
+    void ckbManualClick();
+    void Pr_AprovaManual();
+    void Pr_ValidaPermissaoManual(const QString &Usuario);
+    void Pr_HabilitaCodBar();
+
+    void showList();
+    void showLastLabel();
+    void chooseInputMode();
+    void openReader();
+    // Puts the focus back from an exit handler without running the exit of the field it left for.
+    void focusBack(QWidget *field);
+
+    template <typename Sender, typename Signal>
+    void bind(Sender *sender, Signal signal, void (TF_EnderecamentoCaixaPrivate::*handler)());
+    template <typename Field>
+    void bindExit(Field *field, void (TF_EnderecamentoCaixaPrivate::*handler)());
+};

@@ -1,0 +1,301 @@
+// The addressing screen's work without a window, on the fixture's plant (see
+// ErpTestDatabase::insertPlant): chamber 12 (id 100) with address 101 (id 1000, one
+// product only, boxes 1 and 2) and the blocked address 102; chamber 13 (id 200) with
+// address 101 (id 2000); chamber 14 inactive; box 3 without a place.
+#include "addressing/addressingsession.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+#include "support/erptestdatabase.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using Addressing::AddressingSession;
+using Addressing::ReadingResult;
+using Icon = Platform::StandardDialogs::Icon;
+
+namespace {
+
+// What the operator was told, in order: "label: …", "panel: …", "box: …", "sound".
+class RecordedMessages : public Addressing::OperatorMessages
+{
+public:
+    void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
+    void panelMessage(const QString &text) override { said << QStringLiteral("panel: ") + text; }
+    void messageBox(Icon, const QString &text) override { said << QStringLiteral("box: ") + text; }
+    void accepted() override { said << QStringLiteral("sound"); }
+
+    QStringList said;
+};
+
+QStringList openAddressings(int idLoteEntrada)
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT id_camara, nvl(id_endereco_almoxarifado,0) FROM torvi_pcp.enderecamento_caixa "
+                            "WHERE id_lote_entrada = :id AND data_saida IS NULL ORDER BY id_enderecamento_caixa"));
+    q.setInteger(QStringLiteral("id"), idLoteEntrada);
+    q.open();
+    QStringList result;
+    for (; !q.eof(); q.next())
+        result << QStringLiteral("%1/%2").arg(q.field(0).asInteger()).arg(q.field(1).asInteger());
+    return result;
+}
+
+const QString kBox2 = QStringLiteral("12345678902");
+const QString kBox3 = QStringLiteral("12345678903");
+
+} // namespace
+
+class tst_AddressingSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void chamber_data();
+    void chamber();
+    void address_data();
+    void address();
+    void blockedAddressKeepsTheSelection();
+    void editingTheChamberDropsTheAddress();
+    void reading_data();
+    void reading();
+    void readingFollowsTheSelectionOfTheMoment();
+    void dateFilter();
+    void mixingRuleForTheTransfer();
+
+private:
+    void pickChamber13Address101();
+
+    std::unique_ptr<ErpTestDatabase> m_db;
+    std::unique_ptr<RecordedMessages> m_messages;
+    std::unique_ptr<AddressingSession> m_session;
+};
+
+void tst_AddressingSession::init()
+{
+    m_db = std::make_unique<ErpTestDatabase>();
+    m_db->insertPlant();
+    // Labels of 11 characters carry the box number alone.
+    for (const char *sql : {"BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;",
+                            "INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)",
+                            "INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)"}) {
+        Platform::Query q;
+        q.setSql(QString::fromLatin1(sql));
+        q.exec();
+    }
+    m_messages = std::make_unique<RecordedMessages>();
+    m_session = std::make_unique<AddressingSession>(*m_messages);
+    m_session->start(1, QStringLiteral("ESTACAO07"));
+}
+
+void tst_AddressingSession::cleanup()
+{
+    m_session.reset();
+    m_messages.reset();
+    m_db.reset();
+}
+
+void tst_AddressingSession::pickChamber13Address101()
+{
+    QVERIFY(m_session->selectChamber(13));
+    QCOMPARE(m_session->selectAddress(101), 101);
+    QCOMPARE(m_session->idEndereco(), 2000.0);
+}
+
+void tst_AddressingSession::chamber_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<double>("id");
+    QTest::addColumn<QString>("descricao");
+
+    QTest::newRow("active chamber of the company") << qint64(13) << true << 200.0 << QStringLiteral("Câmara 13");
+    QTest::newRow("inactive chamber") << qint64(14) << false << 0.0 << QString();
+    QTest::newRow("no such chamber") << qint64(99) << false << 0.0 << QString();
+    QTest::newRow("none typed") << qint64(0) << true << 0.0 << QString();
+}
+
+void tst_AddressingSession::chamber()
+{
+    QFETCH(qint64, code);
+    QFETCH(bool, found);
+    QFETCH(double, id);
+    QFETCH(QString, descricao);
+
+    QVERIFY(m_session->selectChamber(12)); // a chamber before: a refused code must drop it
+    QSignalSpy chamberChanged(m_session.get(), &AddressingSession::chamberChanged);
+    QSignalSpy listChanged(m_session.get(), &AddressingSession::listChanged);
+    m_messages->said.clear();
+
+    QCOMPARE(m_session->selectChamber(code), found);
+    QCOMPARE(m_session->idCamara(), id);
+    QCOMPARE(m_session->descricaoCamara(), descricao);
+    QCOMPARE(chamberChanged.size(), 1);
+    QCOMPARE(listChanged.size(), 1);
+    QCOMPARE(m_session->listOpen(), id != 0);
+    if (code != 0 && !found)
+        QCOMPARE(m_messages->said, QStringList{QStringLiteral(
+                                       "box: Atenção! Câmara não encontrada ou não pertence a Empresa conectada. "
+                                       "Por favor, verifique!")});
+    else
+        QVERIFY(m_messages->said.isEmpty());
+
+    // A label after a refused code goes nowhere.
+    if (!found) {
+        m_messages->said.clear();
+        QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::Refused);
+        QCOMPARE(m_messages->said, QStringList{QStringLiteral("panel: É necessário informar a câmara destino!")});
+        QVERIFY(openAddressings(3).isEmpty());
+    }
+}
+
+void tst_AddressingSession::address_data()
+{
+    QTest::addColumn<qint64>("busca");
+    QTest::addColumn<qint64>("shown");
+    QTest::addColumn<double>("id");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QStringList>("said");
+
+    QTest::newRow("an address of the chamber") << qint64(101) << qint64(101) << 2000.0
+                                               << QStringLiteral("Rua 1 da 13") << QStringList();
+    QTest::newRow("the chamber alone") << qint64(0) << qint64(0) << 0.0 << QStringLiteral("-") << QStringList();
+    QTest::newRow("another chamber's address") << qint64(102) << qint64(0) << 0.0 << QStringLiteral("-")
+                                               << QStringList{QStringLiteral("box: Endereço inválido ou não cadastrado!")};
+}
+
+void tst_AddressingSession::address()
+{
+    QFETCH(qint64, busca);
+    QFETCH(qint64, shown);
+    QFETCH(double, id);
+    QFETCH(QString, descricao);
+    QFETCH(QStringList, said);
+
+    QVERIFY(m_session->selectChamber(13));
+    QCOMPARE(m_session->selectAddress(busca), shown);
+    QCOMPARE(m_session->idEndereco(), id);
+    QCOMPARE(m_session->descricaoEndereco(), descricao);
+    QCOMPARE(m_messages->said, said);
+}
+
+void tst_AddressingSession::blockedAddressKeepsTheSelection()
+{
+    QVERIFY(m_session->selectChamber(12));
+    QCOMPARE(m_session->selectAddress(101), 101);
+    bool aborted = false;
+    try {
+        m_session->selectAddress(102);
+    } catch (const Platform::SilentAbort &) {
+        aborted = true;
+    }
+    QVERIFY(aborted);
+    QCOMPARE(m_session->idEndereco(), 1000.0);
+    QCOMPARE(m_messages->said, QStringList{QStringLiteral("box: Endereço não pode ser utilizado porque ele está "
+                                                          "bloqueado pelo Motivo: \"Manutenção\" !")});
+}
+
+void tst_AddressingSession::editingTheChamberDropsTheAddress()
+{
+    pickChamber13Address101();
+    QSignalSpy addressChanged(m_session.get(), &AddressingSession::addressChanged);
+    m_session->chamberCodeEdited();
+    QCOMPARE(addressChanged.size(), 1);
+    QCOMPARE(m_session->idEndereco(), 0.0);
+    QVERIFY(m_session->descricaoEndereco().isEmpty());
+    // The chamber itself stays until the code is taken over.
+    QCOMPARE(m_session->idCamara(), 200.0);
+}
+
+void tst_AddressingSession::reading_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("chamber");
+    QTest::addColumn<qint64>("address");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<int>("counter");
+
+    QTest::newRow("accepted") << kBox3 << 13 << qint64(101) << QStringList{QStringLiteral("sound")} << 1;
+    QTest::newRow("a move") << kBox2 << 13 << qint64(0) << QStringList{QStringLiteral("sound")} << 1;
+    QTest::newRow("not registered") << QStringLiteral("99999999999") << 13 << qint64(101)
+                                    << QStringList{QStringLiteral(
+                                           "panel: Caixa não está cadastrada no sistema ou já foi expedida!")}
+                                    << 0;
+    QTest::newRow("mixing refused")
+        << kBox3 << 12 << qint64(101)
+        << QStringList{QStringLiteral("label: Já existem 2 Caixas/Peças do Produto 0007 - Picanha endereçadas neste "
+                                      "endereço, e não é permitido misturar Produtos! Por favor, verifique!")}
+        << 0;
+}
+
+void tst_AddressingSession::reading()
+{
+    QFETCH(QString, label);
+    QFETCH(int, chamber);
+    QFETCH(qint64, address);
+    QFETCH(QStringList, said);
+    QFETCH(int, counter);
+
+    QVERIFY(m_session->selectChamber(chamber));
+    m_session->selectAddress(address);
+    m_session->applyDateFilter(false, QDate());
+    QSignalSpy counterChanged(m_session.get(), &AddressingSession::counterChanged);
+    QSignalSpy listChanged(m_session.get(), &AddressingSession::listChanged);
+    m_messages->said.clear();
+
+    m_session->readLabel(label);
+
+    QCOMPARE(m_messages->said, said);
+    QCOMPARE(m_session->counter(), counter);
+    QCOMPARE(counterChanged.size(), counter);
+    // An accepted label reopens the list on the newest addressing, which the panel shows.
+    if (counter == 1) {
+        QCOMPARE(listChanged.size(), 1);
+        QCOMPARE(m_session->lastLabel().numeroCaixa, QStringLiteral("12.345.678-90") + label.right(1));
+    } else {
+        QCOMPARE(listChanged.size(), 0);
+    }
+}
+
+void tst_AddressingSession::readingFollowsTheSelectionOfTheMoment()
+{
+    pickChamber13Address101();
+    QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::Accepted);
+    QCOMPARE(openAddressings(3), QStringList{"200/2000"});
+    QCOMPARE(m_session->selectAddress(0), 0);
+    QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::Accepted);
+    QCOMPARE(openAddressings(3), QStringList{"200/0"});
+    QCOMPARE(m_session->counter(), 2);
+    m_session->resetCounter();
+    QCOMPARE(m_session->counter(), 0);
+    QCOMPARE(AddressingSession::counterText(m_session->counter()), QStringLiteral("000000"));
+}
+
+void tst_AddressingSession::dateFilter()
+{
+    // Boxes 1 and 2 were addressed on day 45352 (2024-03-01).
+    QVERIFY(m_session->selectChamber(12));
+    QCOMPARE(m_session->totalText(), QString()); // none today
+    m_session->applyDateFilter(true, QDate(2024, 3, 1));
+    QCOMPARE(m_session->totalText(), QStringLiteral("2"));
+    QVERIFY(m_session->hasImported()); // box 1's addressing came from an import
+    m_session->applyDateFilter(false, QDate());
+    QCOMPARE(m_session->totalText(), QStringLiteral("2"));
+    QVERIFY(!m_session->lastLabel().numeroCaixa.isEmpty());
+}
+
+void tst_AddressingSession::mixingRuleForTheTransfer()
+{
+    // The transfer asks the same rule for each box it moves; the refusal is told here.
+    QVERIFY(!m_session->F_ValidaPermiteMisturarProdutos(100, 1000, kBox3));
+    QCOMPARE(m_messages->said.size(), 1);
+    QVERIFY(m_messages->said.first().startsWith(QStringLiteral("label: Já existem 2 Caixas/Peças")));
+    QVERIFY(m_session->F_ValidaPermiteMisturarProdutos(200, 2000, kBox3));
+    QCOMPARE(m_messages->said.size(), 1);
+}
+
+QTEST_MAIN(tst_AddressingSession)
+#include "tst_addressingsession.moc"
