@@ -250,6 +250,17 @@ int run(const Options &options, bool offscreen)
         complain(sessionResult->error);
         return Failure;
     }
+    if (session) {
+        // A label the scanner sent and the screen never read is a box on the shelf
+        // that the stock does not know: the session failed.
+        if (const QStringList unread = session->unread(); !unread.isEmpty()) {
+            complain(QStringLiteral("%1: %2 labels sent but never read by the screen: %3")
+                         .arg(sessionName)
+                         .arg(unread.size())
+                         .arg(unread.join(QStringLiteral(", "))));
+            return Failure;
+        }
+    }
     if (watcher.messagesSeen() > 0)
         return LibraryReported;
     if (watcher.screenshotFailed())

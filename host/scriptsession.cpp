@@ -69,6 +69,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Etiqueta:
             done = readLabel(command, &error);
             break;
+        case SessionCommand::Kind::Rajada:
+            done = sendBurst(command, &error);
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -77,6 +80,11 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         }
 
+        if (command.kind == SessionCommand::Kind::Rajada) {
+            // Read while the session goes on, or when the screen closes; accounted for then.
+            m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
+            continue;
+        }
         const QString head = command.word() + u' ' + command.argument + QStringLiteral(": ");
         if (!m_messages.isEmpty()) {
             m_say(head + QStringLiteral("recusada: ") + m_messages.join(QStringLiteral(" / ")));
@@ -91,6 +99,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Endereco:
             m_say(head + (command.argument.toLongLong() == 0 ? QStringLiteral("só a câmara")
                                                                : textOf(QStringLiteral("LblEndereco"))));
+            break;
+        case SessionCommand::Kind::Rajada:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -145,22 +155,30 @@ bool ScriptSession::typeAndLeave(const SessionCommand &command, const QString &n
     return true;
 }
 
+bool ScriptSession::watchReader(QString *error)
+{
+    if (!m_reader.isNull())
+        return true;
+    m_reader = m_screen->findChild<QObject *>(QStringLiteral("ComPortLeitor"));
+    // Connected after the screen's own handler, so it runs once the screen has dealt with the label.
+    if (m_reader.isNull() || !connect(m_reader, SIGNAL(packet(QString)), this, SLOT(onPacket(QString)))) {
+        *error = QStringLiteral("the screen has no serial reader");
+        return false;
+    }
+    return true;
+}
+
 bool ScriptSession::readLabel(const SessionCommand &command, QString *error)
 {
-    if (m_reader.isNull()) {
-        m_reader = m_screen->findChild<QObject *>(QStringLiteral("ComPortLeitor"));
-        // Connected after the screen's own handler, so it runs once the screen has dealt with the label.
-        if (m_reader.isNull() || !connect(m_reader, SIGNAL(packet(QString)), this, SLOT(onPacket()))) {
-            *error = QStringLiteral("the screen has no serial reader");
-            return false;
-        }
-    }
-    const int delivered = m_packets;
+    if (!watchReader(error))
+        return false;
+    const qsizetype delivered = m_delivered.count(command.argument);
     if (!m_scanner.send(command.argument)) {
         *error = QStringLiteral("the virtual scanner did not take the label");
         return false;
     }
-    if (!waitUntil([this, delivered] { return m_packets > delivered; })) {
+    m_sent.append(command.argument);
+    if (!waitUntil([this, &command, delivered] { return m_delivered.count(command.argument) > delivered; })) {
         if (!m_stuckWindow.isEmpty()) {
             *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(m_stuckWindow).arg(kAnswerMs / 1000);
             return false;
@@ -175,9 +193,36 @@ bool ScriptSession::readLabel(const SessionCommand &command, QString *error)
     return true;
 }
 
-void ScriptSession::onPacket()
+bool ScriptSession::sendBurst(const SessionCommand &command, QString *error)
 {
-    ++m_packets;
+    if (!watchReader(error))
+        return false;
+    const QStringList labels = command.labels();
+    if (!m_scanner.sendBurst(labels)) {
+        *error = QStringLiteral("the virtual scanner did not take the labels");
+        return false;
+    }
+    m_sent += labels;
+    return true;
+}
+
+void ScriptSession::onPacket(const QString &text)
+{
+    m_delivered.append(text);
+}
+
+QStringList ScriptSession::unread() const
+{
+    QStringList delivered = m_delivered;
+    QStringList missing;
+    for (const QString &label : m_sent) {
+        const qsizetype at = delivered.indexOf(label);
+        if (at < 0)
+            missing.append(label);
+        else
+            delivered.removeAt(at);
+    }
+    return missing;
 }
 
 bool ScriptSession::waitUntil(const std::function<bool()> &done)

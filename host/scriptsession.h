@@ -38,13 +38,18 @@ public:
                   Reporter say);
 
     Result run(QWidget *screen);
+    // The labels this session sent that the screen never read, in order; asked once
+    // the screen is gone, since a screen reads what is waiting before it closes.
+    QStringList unread() const;
 
 private slots:
-    void onPacket();
+    void onPacket(const QString &text);
 
 private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
     bool readLabel(const SessionCommand &command, QString *error);
+    bool sendBurst(const SessionCommand &command, QString *error);
+    bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;
     QString failure(const SessionCommand &command, const QString &text) const;
@@ -57,7 +62,8 @@ private:
     QPointer<QWidget> m_screen;
     QPointer<QObject> m_reader;
     QStringList m_messages; // shown while the current command ran
-    int m_packets = 0;      // labels the reader has delivered
+    QStringList m_sent;      // labels written into the virtual scanner, in order
+    QStringList m_delivered; // labels the reader handed to the screen, in order
     QString m_stuckWindow;  // a window that held the screen past the wait
 };
 

@@ -18,6 +18,7 @@ const Word kWords[] = {
     {u"camara", SessionCommand::Kind::Camara},     {u"câmara", SessionCommand::Kind::Camara},
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
+    {u"rajada", SessionCommand::Kind::Rajada},
 };
 
 bool isCode(const QString &text)
@@ -39,8 +40,15 @@ QString SessionCommand::word() const
         return QStringLiteral("etiqueta");
     case Kind::Digita:
         return QStringLiteral("digita");
+    case Kind::Rajada:
+        return QStringLiteral("rajada");
     }
     return {};
+}
+
+QStringList SessionCommand::labels() const
+{
+    return argument.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
 
 ParsedScript parseScript(const QString &text)
@@ -60,7 +68,7 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -87,8 +95,9 @@ ParsedScript parseScript(const QString &text)
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
+        case SessionCommand::Kind::Rajada:
             if (command.argument.isEmpty()) {
-                parsed.error = QStringLiteral("line %1: %2 takes the label's text").arg(number).arg(command.word());
+                parsed.error = QStringLiteral("line %1: %2 takes the label's text (a burst: the labels, separated by blanks)").arg(number).arg(command.word());
                 return parsed;
             }
             break;

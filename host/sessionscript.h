@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Host {
 
@@ -13,6 +14,7 @@ struct SessionCommand
         Endereco, // the same with EdtEndereco; 0 is the chamber alone
         Etiqueta, // a label read by the virtual scanner
         Digita,   // a label typed into EditCodBar
+        Rajada,   // several labels sent by the virtual scanner at once, without waiting
     };
     Kind kind = Kind::Etiqueta;
     QString argument;
@@ -21,6 +23,8 @@ struct SessionCommand
     QString word() const;
     // Labels are what the session counts as accepted or refused.
     bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita; }
+    // The labels of a burst, in order.
+    QStringList labels() const;
 };
 
 struct ParsedScript

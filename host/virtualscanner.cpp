@@ -120,9 +120,16 @@ QString VirtualScanner::readerPath() const
 
 bool VirtualScanner::send(const QString &label)
 {
+    return sendBurst({label});
+}
+
+bool VirtualScanner::sendBurst(const QStringList &labels)
+{
     if (!m_scanner || !m_scanner->isOpen())
         return false;
-    const QByteArray bytes = label.toLatin1() + "\r\n";
+    QByteArray bytes;
+    for (const QString &label : labels)
+        bytes += label.toLatin1() + "\r\n";
     if (m_scanner->write(bytes) != bytes.size())
         return false;
     while (m_scanner->bytesToWrite() > 0) {
