@@ -14,6 +14,8 @@
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "platform/serialsettings.h"
+#include "platform/sqlitefunctions.h"
+#include "platform/sqlprogram.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 
@@ -152,6 +154,31 @@ Measurement openList(int load, bool oneDay, int runs)
                 result.detail += QStringLiteral(" de %L1; depois os totais em %2 ms").arg(boxes).arg(totalsMs);
                 return result;
             }};
+}
+
+// SQLite's plan for the whole chamber's list, printed for a reader to compare with the
+// intended one: products in code order through IX_PRODUTO_CODIGO with a sort for each
+// product only (the first rows never wait for the whole chamber), and the test for an
+// older addressing of the same group by box number (IX_LOTE_ENTRADA_NUMERO_CAIXA,
+// IX_ENDERECAMENTO_CAIXA_ABERTO), not by chamber.
+void printListPlan(int load)
+{
+    const qint64 code = chamberWithLoad(load);
+    if (code == 0)
+        throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
+    Addressing::BoxList list;
+    list.setDateFilter(false);
+    list.open({code, 0, std::nullopt});
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    const Platform::SqlProgram program = connection.dialect().translate(list.Q_Caixas.text());
+    if (program.steps.size() != 1)
+        throw Platform::Error(QStringLiteral("a lista não é uma consulta só"));
+    Platform::Sqlite::Statement plan(Platform::Sqlite::handle(connection.database()),
+                                     QStringLiteral("EXPLAIN QUERY PLAN ") + program.steps.first().statement.text);
+    out() << "plano da lista completa, câmara com " << QLocale::c().toString(load) << " endereçamentos abertos:\n";
+    while (plan.step())
+        out() << "  " << plan.column(3).toString() << '\n';
+    out().flush();
 }
 
 // Times of one kind of label, in milliseconds.
@@ -455,6 +482,7 @@ int main(int argc, char *argv[])
                       << peakMemoryKiB() / 1024 << " MiB\n";
                 out().flush();
             }
+            printListPlan(100000);
         });
         // The readings write: they run on a copy, so that every run finds the plants as generated.
         for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},

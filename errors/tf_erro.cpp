@@ -121,6 +121,12 @@ void TF_Erro::Translate(const std::exception &E)
 
 void TF_Erro::catalogueBranch(const QString &message)
 {
+    // Before the catalogue is asked: when it fails, the copy must still give this error.
+    const bool joining = isVisible();
+    if (joining)
+        sMensagemTecnica += QStringLiteral("\r\n\r\n") + message;
+    else
+        sMensagemTecnica = message;
     QString shown;
     {
         Platform::Query q;
@@ -130,14 +136,12 @@ void TF_Erro::catalogueBranch(const QString &message)
         shown = q.field(QStringLiteral("mensagem")).asString();
     }
     shown.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n")).replace(u'\r', u'\n');
-    if (isVisible()) {
+    if (joining) {
         // One dialog only: a failure raised while it is open joins the open message.
         Memo1->setPlainText(Memo1->toPlainText() + QStringLiteral("\n\n") + shown);
-        sMensagemTecnica += QStringLiteral("\r\n\r\n") + message;
         raise();
         return;
     }
-    sMensagemTecnica = message;
     Memo1->setPlainText(shown);
     Memo1->setFocus();
     exec();

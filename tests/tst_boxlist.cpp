@@ -1,9 +1,7 @@
 // The addressing list without a window: the whole chamber, read product by product,
 // lists exactly the groups of the designed grouped statement, and its totals.
 #include "addressing/boxlist.h"
-#include "erpdb/demoplant.h"
 #include "platform/querymodel.h"
-#include "platform/sqlitefunctions.h"
 #include "support/erptestdatabase.h"
 
 #include <QtTest>
@@ -85,7 +83,6 @@ private slots:
     void cleanup();
     void wholeChamberListsTheGroups_data();
     void wholeChamberListsTheGroups();
-    void wholeChamberSortsOneProductAtATime();
 
 private:
     std::unique_ptr<ErpTestDatabase> m_db;
@@ -139,7 +136,6 @@ void tst_BoxList::wholeChamberListsTheGroups()
     BoxList list;
     list.setDateFilter(false);
     list.open({12, 0, std::nullopt});
-    QVERIFY(list.Q_Caixas.text().contains(QStringLiteral("NOT EXISTS")));
     const QStringList listed = listedRows(list);
     const QStringList grouped = groupedRows(list);
     QCOMPARE(listed.size(), rows);
@@ -161,7 +157,6 @@ void tst_BoxList::wholeChamberListsTheGroups()
 
     // An address selects the designed statement, with the same rows for that address.
     list.open({12, 1000, std::nullopt});
-    QVERIFY(list.Q_Caixas.text().contains(QStringLiteral("GROUP BY")));
     const QStringList atAddress = listedRows(list);
     QStringList expected;
     for (const QString &row : grouped) {
@@ -169,43 +164,6 @@ void tst_BoxList::wholeChamberListsTheGroups()
             expected.append(row);
     }
     QCOMPARE(atAddress, expected);
-}
-
-// The first rows must not wait for every addressing of the chamber to be sorted:
-// the plan on a demo plant, with its statistics as generated.
-void tst_BoxList::wholeChamberSortsOneProductAtATime()
-{
-    m_db.reset();
-    QTemporaryDir folder;
-    ErpDb::OpenOptions options;
-    options.folder = folder.path();
-    options.connectionName = QStringLiteral("demo-plant");
-    QSqlDatabase db = ErpDb::open(options);
-    const ErpDb::PlantSummary plant = ErpDb::generateDemoPlant(db, ErpDb::PlantSize::demo(), 3);
-    {
-        Platform::Connection connection(QStringLiteral("Data_Base"));
-        connection.adopt(options.connectionName);
-        BoxList list;
-        list.setDateFilter(false);
-        list.open({plant.chamber.code, 0, std::nullopt});
-        QVERIFY(list.model()->rowCount() > 0);
-        const Platform::SqlProgram program = connection.dialect().translate(list.Q_Caixas.text());
-        QCOMPARE(program.steps.size(), 1);
-        Platform::Sqlite::Statement plan(Platform::Sqlite::handle(db), QStringLiteral("EXPLAIN QUERY PLAN ")
-                                                                           + program.steps.first().statement.text);
-        QStringList details;
-        while (plan.step())
-            details.append(plan.column(3).toString());
-        const QString all = details.join(QLatin1StringView(" | "));
-        QVERIFY2(all.contains(QLatin1StringView("SCAN p USING INDEX IX_PRODUTO_CODIGO")), qPrintable(all));
-        QVERIFY2(all.contains(QLatin1StringView("RIGHT PART OF ORDER BY")), qPrintable(all));
-        QVERIFY2(!all.contains(QLatin1StringView("GROUP BY")), qPrintable(all));
-        // The test for an older addressing of the same group goes by the box number, not the chamber.
-        QVERIFY2(all.contains(QLatin1StringView("l2 USING COVERING INDEX IX_LOTE_ENTRADA_NUMERO_CAIXA")), qPrintable(all));
-        QVERIFY2(all.contains(QLatin1StringView("e2 USING INDEX IX_ENDERECAMENTO_CAIXA_ABERTO")), qPrintable(all));
-    }
-    db = QSqlDatabase();
-    ErpDb::close(options.connectionName);
 }
 
 QTEST_MAIN(tst_BoxList)

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace Platform;
 
 class tst_ErpSchema : public QObject
@@ -389,44 +391,66 @@ void tst_ErpSchema::sequenceGivesNextValues()
 void tst_ErpSchema::addressingPathUsesIndexes_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("index"); // a pattern
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("table"); // the table searched, which must hold rows a scan would read
 
     QTest::newRow("box by number")
         << "SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA L WHERE NUMERO_CAIXA = ?1 AND EXPEDIDO = 0 "
            "AND DATA_PRODUCAO = (SELECT MAX(DATA_PRODUCAO) FROM torvi_pcp__LOTE_ENTRADA "
            "WHERE NUMERO_CAIXA = L.NUMERO_CAIXA AND EXPEDIDO = 0)"
-        << "IX_LOTE_ENTRADA_NUMERO_CAIXA";
+        << QVariantList{QStringLiteral("12345678901")} << "torvi_pcp__LOTE_ENTRADA";
     QTest::newRow("open addressing of a box")
         << "SELECT ID_ENDERECAMENTO_CAIXA FROM torvi_pcp__ENDERECAMENTO_CAIXA "
            "WHERE ID_LOTE_ENTRADA = ?1 AND DATA_SAIDA IS NULL"
-        << "IX_ENDERECAMENTO_CAIXA_(ABERTO|LOTE) \\(ID_LOTE_ENTRADA=";
+        << QVariantList{1} << "torvi_pcp__ENDERECAMENTO_CAIXA";
     QTest::newRow("open addressings of a chamber and address")
         << "SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA EC WHERE EC.DATA_SAIDA IS NULL "
            "AND EC.ID_CAMARA = ?1 AND EC.ID_ENDERECO_ALMOXARIFADO = ?2"
-        << "IX_ENDERECAMENTO_CAMARA_ABERTO";
+        << QVariantList{100, 1000} << "torvi_pcp__ENDERECAMENTO_CAIXA";
     QTest::newRow("boxes of a chamber")
-        << "SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA WHERE ID_CAMARA = ?1" << "IX_LOTE_ENTRADA_CAMARA";
+        << "SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA WHERE ID_CAMARA = ?1" << QVariantList{100}
+        << "torvi_pcp__LOTE_ENTRADA";
     QTest::newRow("chamber by code") << "SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = ?1"
-                                     << "IX_CAMARA_CODIGO";
+                                     << QVariantList{12} << "torvi_mat__CAMARA";
     QTest::newRow("address by chamber and code")
         << "SELECT ID_ENDERECO_ALMOXARIFADO FROM torvi_mat__ENDERECO_ALMOXARIFADO WHERE ID_CAMARA = ?1 AND BUSCA = ?2"
-        << "IX_ENDERECO_ALMOX_CAMARA_BUSCA";
+        << QVariantList{100, 101} << "torvi_mat__ENDERECO_ALMOXARIFADO";
     QTest::newRow("barcode layout by length")
         << "SELECT ID_PARAMETRO_CODIGO_BARRAS FROM torvi_pcp__PARAMETRO_CODIGO_BARRAS WHERE CAMPO_CHAVE = ?1"
-        << "IX_PARAMETRO_COD_BARRAS_CHAVE";
+        << QVariantList{44} << "torvi_pcp__PARAMETRO_CODIGO_BARRAS";
 }
 
+// Rows read, not the plan's wording: a search through an index never steps
+// through a whole table, nor builds an index of its own for the statement.
 void tst_ErpSchema::addressingPathUsesIndexes()
 {
     QFETCH(QString, sql);
-    QFETCH(QString, index);
-    Sqlite::Statement plan(Sqlite::handle(m_db->database()), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    QStringList details;
-    while (plan.step())
-        details.append(plan.column(3).toString());
-    const QString all = details.join(QLatin1StringView(" | "));
-    QVERIFY2(all.contains(QRegularExpression(QStringLiteral("INDEX ") + index)), qPrintable(all));
-    QVERIFY2(!all.contains(QLatin1StringView("SCAN")), qPrintable(all));
+    QFETCH(QVariantList, values);
+    QFETCH(QString, table);
+    // The plant has one barcode layout: a second one that the search does not want.
+    exec(QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Etiqueta 48', 48)"));
+    sqlite3 *db = Sqlite::handle(m_db->database());
+    const qlonglong rows = Sqlite::execute(db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    QVERIFY2(rows >= 2, qPrintable(QStringLiteral("%1 holds %2 rows: too few for a scan to show").arg(table).arg(rows)));
+
+    sqlite3_stmt *statement = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr), SQLITE_OK);
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const int rc = v.typeId() == QMetaType::QString
+                           ? sqlite3_bind_text(statement, i + 1, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT)
+                           : sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+        QCOMPARE(rc, SQLITE_OK);
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    const int scanned = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    const int ownIndex = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_AUTOINDEX, 0);
+    sqlite3_finalize(statement);
+    QCOMPARE(rc, SQLITE_DONE);
+    QCOMPARE(scanned, 0);
+    QCOMPARE(ownIndex, 0);
 }
 
 void tst_ErpSchema::reopeningKeepsTheData()

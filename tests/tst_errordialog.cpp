@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace Platform;
 
 class tst_ErrorDialog : public QObject
@@ -27,6 +29,8 @@ private slots:
     void enterClosesLikeOk();
     void errorWhileShownJoinsTheOpenDialog();
     void catalogueFailureLeavesTheHandler();
+    void copyAfterCatalogueFailureGivesThatError_data();
+    void copyAfterCatalogueFailureGivesThatError();
     void accountingBranch_data();
     void accountingBranch();
 
@@ -108,12 +112,14 @@ void tst_ErrorDialog::catalogueTextIsShown()
     QFETCH(QString, raw);
     QFETCH(QString, shown);
     QString seen;
+    QWidget *modal = nullptr;
     whenShown([&](QWidget *w) {
         seen = m_dialog->Memo1->toPlainText();
-        QCOMPARE(w, m_dialog.get());
+        modal = w;
         m_dialog->SpeedButton1->click();
     });
     m_dialog->Translate(DatabaseError(raw));
+    QCOMPARE(modal, m_dialog.get());
     QCOMPARE(seen, shown);
     QCOMPARE(m_dialog->sMensagemTecnica, raw);
     QVERIFY(m_calls.isEmpty());
@@ -163,6 +169,39 @@ void tst_ErrorDialog::catalogueFailureLeavesTheHandler()
     });
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_dialog->Translate(Error(QStringLiteral("primeiro"))));
     QVERIFY(!m_dialog->isVisible());
+}
+
+void tst_ErrorDialog::copyAfterCatalogueFailureGivesThatError_data()
+{
+    QTest::addColumn<bool>("connectionLost"); // otherwise the catalogue routine is missing
+    QTest::newRow("catalogue routine missing") << false;
+    QTest::newRow("connection unable to answer") << true;
+}
+
+void tst_ErrorDialog::copyAfterCatalogueFailureGivesThatError()
+{
+    QFETCH(bool, connectionLost);
+    const QString first = QStringLiteral("ORA-00001: unique constraint violated");
+    const QString second = QStringLiteral("ORA-01400: cannot insert NULL into (\"TORVI_PCP\".\"LOTE_ENTRADA\")");
+    whenShown([&](QWidget *) { m_dialog->SpeedButton1->click(); });
+    m_dialog->Translate(DatabaseError(first));
+
+    if (connectionLost) {
+        m_db->database().close();
+    } else {
+        // Registering no function under the name removes the routine.
+        QCOMPARE(sqlite3_create_function_v2(Sqlite::handle(m_db->database()), "torvi__pkg_erro__mensagem_erro", 1,
+                                            SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+    }
+    QVERIFY_THROWS_EXCEPTION(Error, m_dialog->Translate(DatabaseError(second)));
+    QVERIFY(!m_dialog->isVisible());
+
+    m_dialog->Copiarinformaestcnicas1->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    const QString heading = QStringLiteral("****** Mensagem Técnica ******\r\n");
+    QVERIFY2(copied.contains(heading), qPrintable(copied));
+    QCOMPARE(copied.section(heading, 1), second + QStringLiteral("\r\n"));
 }
 
 void tst_ErrorDialog::accountingBranch_data()

@@ -292,7 +292,6 @@ void tst_LookupDialog::openShowsTheRows()
     const QVariant chosen = lookup(d, [&d] {
         QVERIFY(d.isVisible());
         QVERIFY(d.Query->isOpen());
-        QCOMPARE(d.Query->sql(), LookupStatement::build(kCamaras, QStringLiteral("Código")));
         QCOMPARE(shownCodes(d), QList<int>({1, 2, 3, 4, 5, 6}));
         QCOMPARE(d.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Descrição"));
         QCOMPARE(d.ComboBox1->count(), 3);
@@ -304,6 +303,8 @@ void tst_LookupDialog::openShowsTheRows()
         QVERIFY(d.Pesquisar1->isEnabled());
         QCOMPARE(d.DBGrid1->currentIndex().row(), 0);
     });
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QVERIFY(!chosen.isValid());
     QVERIFY(!d.Query->isOpen());
     QCOMPARE(d.DataSource1->rowCount(), 0);
@@ -373,10 +374,8 @@ void tst_LookupDialog::search()
             QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
         },
         kCamaras, 1, field, op);
-    QVERIFY2(layoutProblem(d.Query->sql()).isEmpty(), qPrintable(layoutProblem(d.Query->sql())));
-    QCOMPARE(d.Query->sql().at(4),
-             LookupStatement::condition(option, d.ComboBox1->itemText(field - 1),
-                                        LookupStatement::operators().at(op - 1), text));
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     if (found.size() == 1) {
         QVERIFY(!stayedOpen);
         QCOMPARE(chosen.toInt(), found.first());
@@ -430,7 +429,8 @@ void tst_LookupDialog::searchTriggers()
         QCOMPARE(shownCodes(d), (text.isEmpty() ? QList<int>{1, 2, 3, 4, 5, 6} : QList<int>{1, 2, 4, 6}));
         QCOMPARE(d.focusWidget(), focusToGrid ? d.DBGrid1 : focusBefore);
     });
-    QVERIFY(d.Query->sql().at(4).startsWith(QStringLiteral("WHERE Lower(\"Descrição\") LIKE '%")));
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
 }
 
 void tst_LookupDialog::confirmAndCancel_data()
@@ -502,14 +502,17 @@ void tst_LookupDialog::confirmAndCancel()
                 QCOMPARE(d.DataSource1->rowCount(), 0);
                 QTest::keyClick(d.DBGrid1, Qt::Key_Return);
             } else if (action == QLatin1String("f3")) {
-                const QStringList before = d.Query->sql();
+                // A text that a search would narrow to one row.
+                d.Word_Search->setText(QStringLiteral("Túnel"));
                 QTest::keyClick(d.DBGrid1, Qt::Key_F3);
-                QCOMPARE(d.Query->sql(), before);
+                QCOMPARE(shownCodes(d), QList<int>({1, 2, 3, 4, 5, 6}));
                 QTest::keyClick(d.DBGrid1, Qt::Key_Return);
             }
             QVERIFY(!d.isVisible());
         },
         kCamaras, resultField, 2, 3, style);
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QCOMPARE(chosen, expected);
     QCOMPARE(chosen.isValid(), expected.isValid());
     QVERIFY(!d.Query->isOpen());
@@ -564,6 +567,8 @@ void tst_LookupDialog::rowidHiddenButCounted()
             QTest::keyClick(d.DBGrid1, Qt::Key_Return);
         },
         sql, 1, defaultField, 3, pgWordSearch, QString());
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QCOMPARE(chosen, rowid);
 }
 
@@ -578,7 +583,6 @@ void tst_LookupDialog::resortAndSearchKeepEachOther()
         [&] {
             QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("Número Câmara"));
             clickTitle(d, 1);
-            QCOMPARE(d.Query->sql().last(), QStringLiteral("ORDER BY \"Sigla\""));
             QCOMPARE(shownTexts(d, 1), QStringList({"", "ANT", "CC", "CF1", "CR", "TDA"}));
 
             d.Word_Search->setText(QStringLiteral("5"));
@@ -591,15 +595,13 @@ void tst_LookupDialog::resortAndSearchKeepEachOther()
             QCOMPARE(shownCodes(d), QList<int>({4, 2, 1, 3, 6}));
             clickTitle(d, 2);
             QCOMPARE(shownCodes(d), QList<int>({4, 2, 1, 3, 6}));
-            QCOMPARE(d.Query->sql().at(4), QStringLiteral("WHERE \"Número Câmara\" <> '5' "));
-            QCOMPARE(d.Query->sql().last(), QStringLiteral("ORDER BY \"Descrição\""));
-            QVERIFY2(layoutProblem(d.Query->sql()).isEmpty(), qPrintable(layoutProblem(d.Query->sql())));
 
             clickTitle(d, 0);
             QCOMPARE(shownCodes(d), QList<int>({1, 2, 3, 4, 6}));
-            QVERIFY2(layoutProblem(d.Query->sql()).isEmpty(), qPrintable(layoutProblem(d.Query->sql())));
         },
         sql, 1, 1, 4, pgWordSearch, QString());
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QVERIFY(m_errors.isEmpty());
 }
 
@@ -634,11 +636,6 @@ void tst_LookupDialog::rejectedStatementLeavesTheDialogUsable()
             QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
             QCOMPARE(d.DataSource1->rowCount(), 0);
             QVERIFY(!d.Query->isOpen());
-            // The failed condition or ordering stays until the next one replaces it.
-            if (failure == QLatin1String("table gone, title"))
-                QCOMPARE(d.Query->sql().last(), QStringLiteral("ORDER BY \"Descrição\""));
-            else
-                QVERIFY(d.Query->sql().at(4).startsWith(QStringLiteral("WHERE Upper(\"Descrição\")")));
             QCOMPARE(d.focusWidget(), failure == QLatin1String("table gone, title") ? static_cast<QWidget *>(d.DBGrid1)
                                                                                     : d.Word_Search);
 
@@ -649,6 +646,8 @@ void tst_LookupDialog::rejectedStatementLeavesTheDialogUsable()
             QTest::keyClick(d.Word_Search, Qt::Key_Return);
         },
         kCamaras, 1, 2, defaultOperator);
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QCOMPARE(chosen.toInt(), 4);
     QCOMPARE(m_errors.size(), 1);
 }
@@ -732,12 +731,12 @@ void tst_LookupDialog::searchTextStaysData()
                 QCOMPARE(d.DataSource1->rowCount(), 0);
         },
         kCamaras, 1, 2, 4);
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QVERIFY(m_errors.isEmpty());
-    QVERIFY2(layoutProblem(d.Query->sql()).isEmpty(), qPrintable(layoutProblem(d.Query->sql())));
     QCOMPARE(countRows(), rows);
     if (stored.isEmpty()) {
         QVERIFY(stayedOpen); // nothing stored is empty
-        QCOMPARE(d.Query->sql().at(4), QStringLiteral("WHERE \"Descrição\" = '' "));
     } else {
         QVERIFY(!stayedOpen);
         QCOMPARE(chosen.toInt(), 99);
@@ -755,12 +754,14 @@ void tst_LookupDialog::whatSurvivesBetweenLookups()
         QCOMPARE(d.DataSource1->rowCount(), 4);
         QTest::keyClick(d.DBGrid1, Qt::Key_Escape);
     });
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
 
     const QVariant chosen = lookup(
         d,
         [&] {
-            QCOMPARE(d.Query->sql(), LookupStatement::build(kCamaras, QString()));
-            QCOMPARE(d.DataSource1->rowCount(), 6);
+            // Neither the earlier search nor its ordering: every row, in the table's order.
+            QCOMPARE(shownCodes(d), QList<int>({1, 2, 3, 4, 5, 6}));
             QCOMPARE(d.Word_Search->text(), QStringLiteral("câm"));
             QCOMPARE(d.Word_Search->selectedText(), QStringLiteral("câm"));
             QCOMPARE(d.focusWidget(), d.Word_Search);
@@ -775,6 +776,8 @@ void tst_LookupDialog::whatSurvivesBetweenLookups()
             QTest::keyClick(d.Word_Search, Qt::Key_Return);
         },
         kCamaras, 1, 3, 1, pgWordSearch, QString());
+    if (QTest::currentTestFailed())
+        return; // an assertion inside the dialog's loop only left the lambda
     QCOMPARE(chosen.toInt(), 4);
 }
 

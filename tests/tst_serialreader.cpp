@@ -60,8 +60,7 @@ private:
 void tst_SerialReader::initTestCase()
 {
     m_socatProgram = QStandardPaths::findExecutable(QStringLiteral("socat"));
-    if (m_socatProgram.isEmpty())
-        QSKIP("socat is not installed (scripts/setup installs it)");
+    QVERIFY2(!m_socatProgram.isEmpty(), "socat is not on the PATH: scripts/setup installs it");
 }
 
 void tst_SerialReader::init()
@@ -167,6 +166,7 @@ void tst_SerialReader::labelsDuringDeliveryComeAfterInOrder()
     QStringList seen;
     int depth = 0;
     int deepest = 0;
+    bool bothHeldDuringFirst = false;
     connect(&reader, &SerialReader::packet, this, [&](const QString &text) {
         SerialReader::ProcessingScope processing(bracketed ? &reader : nullptr);
         deepest = qMax(deepest, ++depth);
@@ -175,13 +175,14 @@ void tst_SerialReader::labelsDuringDeliveryComeAfterInOrder()
             send("SECOND\r\nTH");
             send("IRD\r\n");
             // The nested loop of a modal message: the reader takes both in meanwhile.
-            QTRY_COMPARE(reader.pendingCount(), 2);
+            bothHeldDuringFirst = QTest::qWaitFor([&] { return reader.pendingCount() == 2; });
         }
         --depth;
     });
 
     send("FIRST\r\n");
     QTRY_COMPARE(seen.size(), 3);
+    QVERIFY(bothHeldDuringFirst);
     QCOMPARE(seen, (QStringList{"FIRST", "SECOND", "THIRD"}));
     QCOMPARE(deepest, 1);
     QCOMPARE(reader.pendingCount(), 0);
