@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "blockrunner.h"
 #include "connection.h"
 #include "daynumber.h"
 #include "errors.h"
@@ -217,7 +218,11 @@ void Query::run(bool wantRows)
     if (program.isBlock) {
         if (wantRows)
             throw DatabaseError(QStringLiteral("Um bloco não retorna registros."));
-        runBlock(c, program);
+        BlockRunner runner(c, [this, &c](const SqlStatement &statement, const Row &row,
+                                         std::unique_ptr<QSqlQuery> &holder) -> QSqlQuery & {
+            return execute(c, statement, row, false, holder);
+        });
+        m_rowsAffected = runner.run(program);
         return;
     }
     QSqlQuery &q = execute(c, program.steps.first().statement, {}, true, m_query);
@@ -279,89 +284,6 @@ QVariant Query::resolve(const QString &placeholder, const Row &row) const
         return *it;
     }
     return m_values.value(key);
-}
-
-void Query::runBlock(Connection &connection, const SqlProgram &program)
-{
-    // The block is atomic as on the server: its work since the last COMMIT in it
-    // is undone when it fails.
-    SqlDialect &dialect = connection.dialect();
-    QSqlDatabase db = connection.database();
-    const bool owns = !connection.inTransaction();
-    auto raw = [&](const QString &sql) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throwDatabaseError(dialect, q.lastError());
-    };
-    if (owns)
-        dialect.begin(db);
-    else
-        raw(QStringLiteral("SAVEPOINT ora_block"));
-    try {
-        runSteps(connection, program.steps, {}, owns);
-    } catch (...) {
-        try {
-            if (owns) {
-                dialect.rollback(db);
-            } else {
-                raw(QStringLiteral("ROLLBACK TO ora_block"));
-                raw(QStringLiteral("RELEASE ora_block"));
-            }
-        } catch (const DatabaseError &) {
-            // the block's own failure is the one to report
-        }
-        throw;
-    }
-    if (owns)
-        dialect.commit(db);
-    else
-        raw(QStringLiteral("RELEASE ora_block"));
-}
-
-void Query::runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction)
-{
-    for (const SqlStep &step : steps) {
-        switch (step.kind) {
-        case SqlStep::Kind::Commit:
-            if (ownsTransaction) {
-                connection.dialect().commit(connection.database());
-                connection.dialect().begin(connection.database());
-            } else {
-                connection.commitWork();
-                QSqlQuery q(connection.database());
-                if (!q.exec(QStringLiteral("SAVEPOINT ora_block")))
-                    throwDatabaseError(connection.dialect(), q.lastError());
-            }
-            break;
-        case SqlStep::Kind::Statement: {
-            std::unique_ptr<QSqlQuery> holder;
-            QSqlQuery &q = execute(connection, step.statement, row, false, holder);
-            m_rowsAffected += std::max(0, q.numRowsAffected());
-            break;
-        }
-        case SqlStep::Kind::Loop: {
-            // Rows are read before the body runs, as the server's cursor sees
-            // the data as of its opening, and a COMMIT in the body may not
-            // invalidate it.
-            QList<Row> rows;
-            {
-                std::unique_ptr<QSqlQuery> holder;
-                QSqlQuery &cursor = execute(connection, step.statement, row, false, holder);
-                const QSqlRecord record = cursor.record();
-                const QString prefix = step.loopVariable.toUpper() + u'.';
-                while (cursor.next()) {
-                    Row r = row;
-                    for (int i = 0; i < record.count(); ++i)
-                        r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
-                    rows.append(r);
-                }
-            }
-            for (const Row &r : std::as_const(rows))
-                runSteps(connection, step.body, r, ownsTransaction);
-            break;
-        }
-        }
-    }
 }
 
 bool Query::first()

@@ -92,8 +92,6 @@ private:
 
     void textChanged();
     void run(bool wantRows);
-    void runBlock(Connection &connection, const SqlProgram &program);
-    void runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction);
     QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
                        std::unique_ptr<QSqlQuery> &holder);
     QVariant resolve(const QString &placeholder, const Row &row) const;
