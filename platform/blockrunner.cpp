@@ -25,9 +25,10 @@ int BlockRunner::run(const SqlProgram &program)
     QSqlDatabase db = m_connection.database();
     const bool owns = !m_connection.inTransaction();
     m_rowsAffected = 0;
-    if (owns)
+    if (owns) {
+        m_connection.releaseSnapshots();
         dialect.begin(db);
-    else
+    } else
         dialect.savepoint(db, kSavepoint);
     try {
         runSteps(program.steps, {}, owns);
@@ -59,6 +60,7 @@ void BlockRunner::runSteps(const QList<SqlStep> &steps, const Row &row, bool own
         case SqlStep::Kind::Commit:
             if (ownsTransaction) {
                 dialect.commit(m_connection.database());
+                m_connection.releaseSnapshots();
                 dialect.begin(m_connection.database());
             } else {
                 m_connection.commitWork();

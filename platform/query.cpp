@@ -184,6 +184,8 @@ void Query::close()
         m_query->finish();
     m_open = false;
     m_eof = m_bof = true;
+    m_released = false;
+    m_heldRow.clear();
     m_fieldNames.clear();
     m_fieldIndex.clear();
     m_dateColumns.clear();
@@ -286,8 +288,48 @@ QVariant Query::resolve(const QString &placeholder, const Row &row) const
     return m_values.value(key);
 }
 
+void Query::releaseSnapshot()
+{
+    if (!m_open || m_released || !m_query || !m_query->isActive())
+        return;
+    const int position = m_query->at();
+    if (m_reopenOnDemand) {
+        m_position = position;
+        if (m_query->isValid())
+            for (int i = 0; i < m_fieldNames.size(); ++i)
+                m_heldRow.append(m_query->value(i));
+        m_query->finish();
+        m_released = true;
+        return;
+    }
+    // The statement ends once read to its end; its rows stay with the result.
+    m_query->last();
+    m_query->seek(position);
+}
+
+void Query::resume()
+{
+    if (!m_released)
+        return;
+    m_released = false;
+    m_heldRow.clear();
+    try {
+        Connection &c = connection();
+        QSqlQuery &q = execute(c, c.dialect().translate(text()).steps.first().statement, {}, true, m_query);
+        if (m_position >= 0)
+            q.seek(m_position);
+    } catch (const Error &e) {
+        // A grid asking for more rows must not fail: its rows end where they were.
+        qWarning("Query: could not reopen: %s", qPrintable(e.message()));
+        close();
+    }
+}
+
 bool Query::first()
 {
+    if (!m_open)
+        return false;
+    resume();
     if (!m_open)
         return false;
     m_bof = true;
@@ -298,6 +340,9 @@ bool Query::first()
 bool Query::next()
 {
     if (!m_open || m_eof)
+        return false;
+    resume();
+    if (!m_open)
         return false;
     if (m_query->next()) {
         m_bof = false;
@@ -312,6 +357,9 @@ bool Query::prior()
 {
     if (!m_open || m_bof)
         return false;
+    resume();
+    if (!m_open)
+        return false;
     if (m_query->previous()) {
         m_eof = false;
         return true;
@@ -325,6 +373,9 @@ bool Query::last()
 {
     if (!m_open)
         return false;
+    resume();
+    if (!m_open)
+        return false;
     const bool any = m_query->last();
     m_eof = true;
     m_bof = !any;
@@ -333,7 +384,10 @@ bool Query::last()
 
 bool Query::isEmpty() const
 {
-    return !m_open || (m_eof && m_bof && !m_query->isValid());
+    if (!m_open)
+        return true;
+    const bool onRow = m_released ? !m_heldRow.isEmpty() : m_query->isValid();
+    return m_eof && m_bof && !onRow;
 }
 
 bool Query::hasField(const QString &name) const
@@ -354,8 +408,8 @@ Field Query::field(int index) const
     if (index < 0 || index >= m_fieldNames.size())
         throw DatabaseError(QStringLiteral("Campo de índice %1 não encontrado.").arg(index));
     QVariant value;
-    if (m_open && m_query->isValid()) {
-        value = m_query->value(index);
+    if (m_open && (m_released || m_query->isValid())) {
+        value = m_released ? m_heldRow.value(index) : m_query->value(index);
         if (m_dateColumns.value(index) && !value.isNull()
             && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
                 || value.typeId() == QMetaType::Int))

@@ -24,6 +24,8 @@ public:
     void commit(QSqlDatabase database) override;
     void rollback(QSqlDatabase database) override;
     QString errorText(const QSqlError &error) const override;
+    // WAL: BEGIN IMMEDIATE over an open statement's stale snapshot fails at once (SQLITE_BUSY).
+    bool openReadsHoldSnapshot() const override { return true; }
 
     // The engine's name of a known table ("torvi_pcp__lote_entrada"), lower case.
     bool isKnownTable(const QString &engineName) const;
