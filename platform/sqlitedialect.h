@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqldialect.h"
+
 #include <QCache>
 #include <QSet>
 
