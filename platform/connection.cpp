@@ -159,6 +159,7 @@ void Connection::startTransaction()
     ensureConnected();
     if (m_inTransaction)
         throw DatabaseError(QStringLiteral("Já existe uma transação em andamento na conexão \"%1\".").arg(m_alias));
+    releaseSnapshots();
     m_dialect->begin(m_database);
     m_inTransaction = true;
 }
@@ -184,7 +185,16 @@ void Connection::commitWork()
     if (!m_inTransaction)
         return;
     m_dialect->commit(m_database);
+    releaseSnapshots();
     m_dialect->begin(m_database);
+}
+
+void Connection::releaseSnapshots()
+{
+    if (!m_connected || !m_dialect->openReadsHoldSnapshot())
+        return;
+    for (Query *query : std::as_const(m_queries))
+        query->releaseSnapshot();
 }
 
 TransactionGuard::TransactionGuard(Connection &connection, Joined joined)

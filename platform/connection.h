@@ -61,6 +61,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+    // Before a write transaction starts: every open query on the connection lets its
+    // read snapshot go, where the dialect says an open read keeps one.
+    void releaseSnapshots();
     // A COMMIT inside a server block: ends the open work; a transaction of the
     // library carries on in a new one, as on the server.
     void commitWork();

@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "blockrunner.h"
 #include "connection.h"
 #include "daynumber.h"
 #include "errors.h"
@@ -183,6 +184,8 @@ void Query::close()
         m_query->finish();
     m_open = false;
     m_eof = m_bof = true;
+    m_released = false;
+    m_heldRow.clear();
     m_fieldNames.clear();
     m_fieldIndex.clear();
     m_dateColumns.clear();
@@ -217,7 +220,11 @@ void Query::run(bool wantRows)
     if (program.isBlock) {
         if (wantRows)
             throw DatabaseError(QStringLiteral("Um bloco não retorna registros."));
-        runBlock(c, program);
+        BlockRunner runner(c, [this, &c](const SqlStatement &statement, const Row &row,
+                                         std::unique_ptr<QSqlQuery> &holder) -> QSqlQuery & {
+            return execute(c, statement, row, false, holder);
+        });
+        m_rowsAffected = runner.run(program);
         return;
     }
     QSqlQuery &q = execute(c, program.steps.first().statement, {}, true, m_query);
@@ -281,91 +288,48 @@ QVariant Query::resolve(const QString &placeholder, const Row &row) const
     return m_values.value(key);
 }
 
-void Query::runBlock(Connection &connection, const SqlProgram &program)
+void Query::releaseSnapshot()
 {
-    // The block is atomic as on the server: its work since the last COMMIT in it
-    // is undone when it fails.
-    SqlDialect &dialect = connection.dialect();
-    QSqlDatabase db = connection.database();
-    const bool owns = !connection.inTransaction();
-    auto raw = [&](const QString &sql) {
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            throwDatabaseError(dialect, q.lastError());
-    };
-    if (owns)
-        dialect.begin(db);
-    else
-        raw(QStringLiteral("SAVEPOINT ora_block"));
-    try {
-        runSteps(connection, program.steps, {}, owns);
-    } catch (...) {
-        try {
-            if (owns) {
-                dialect.rollback(db);
-            } else {
-                raw(QStringLiteral("ROLLBACK TO ora_block"));
-                raw(QStringLiteral("RELEASE ora_block"));
-            }
-        } catch (const DatabaseError &) {
-            // the block's own failure is the one to report
-        }
-        throw;
+    if (!m_open || m_released || !m_query || !m_query->isActive())
+        return;
+    const int position = m_query->at();
+    if (m_reopenOnDemand) {
+        m_position = position;
+        if (m_query->isValid())
+            for (int i = 0; i < m_fieldNames.size(); ++i)
+                m_heldRow.append(m_query->value(i));
+        m_query->finish();
+        m_released = true;
+        return;
     }
-    if (owns)
-        dialect.commit(db);
-    else
-        raw(QStringLiteral("RELEASE ora_block"));
+    // The statement ends once read to its end; its rows stay with the result.
+    m_query->last();
+    m_query->seek(position);
 }
 
-void Query::runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction)
+void Query::resume()
 {
-    for (const SqlStep &step : steps) {
-        switch (step.kind) {
-        case SqlStep::Kind::Commit:
-            if (ownsTransaction) {
-                connection.dialect().commit(connection.database());
-                connection.dialect().begin(connection.database());
-            } else {
-                connection.commitWork();
-                QSqlQuery q(connection.database());
-                if (!q.exec(QStringLiteral("SAVEPOINT ora_block")))
-                    throwDatabaseError(connection.dialect(), q.lastError());
-            }
-            break;
-        case SqlStep::Kind::Statement: {
-            std::unique_ptr<QSqlQuery> holder;
-            QSqlQuery &q = execute(connection, step.statement, row, false, holder);
-            m_rowsAffected += std::max(0, q.numRowsAffected());
-            break;
-        }
-        case SqlStep::Kind::Loop: {
-            // Rows are read before the body runs, as the server's cursor sees
-            // the data as of its opening, and a COMMIT in the body may not
-            // invalidate it.
-            QList<Row> rows;
-            {
-                std::unique_ptr<QSqlQuery> holder;
-                QSqlQuery &cursor = execute(connection, step.statement, row, false, holder);
-                const QSqlRecord record = cursor.record();
-                const QString prefix = step.loopVariable.toUpper() + u'.';
-                while (cursor.next()) {
-                    Row r = row;
-                    for (int i = 0; i < record.count(); ++i)
-                        r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
-                    rows.append(r);
-                }
-            }
-            for (const Row &r : std::as_const(rows))
-                runSteps(connection, step.body, r, ownsTransaction);
-            break;
-        }
-        }
+    if (!m_released)
+        return;
+    m_released = false;
+    m_heldRow.clear();
+    try {
+        Connection &c = connection();
+        QSqlQuery &q = execute(c, c.dialect().translate(text()).steps.first().statement, {}, true, m_query);
+        if (m_position >= 0)
+            q.seek(m_position);
+    } catch (const Error &e) {
+        // A grid asking for more rows must not fail: its rows end where they were.
+        qWarning("Query: could not reopen: %s", qPrintable(e.message()));
+        close();
     }
 }
 
 bool Query::first()
 {
+    if (!m_open)
+        return false;
+    resume();
     if (!m_open)
         return false;
     m_bof = true;
@@ -376,6 +340,9 @@ bool Query::first()
 bool Query::next()
 {
     if (!m_open || m_eof)
+        return false;
+    resume();
+    if (!m_open)
         return false;
     if (m_query->next()) {
         m_bof = false;
@@ -390,6 +357,9 @@ bool Query::prior()
 {
     if (!m_open || m_bof)
         return false;
+    resume();
+    if (!m_open)
+        return false;
     if (m_query->previous()) {
         m_eof = false;
         return true;
@@ -403,6 +373,9 @@ bool Query::last()
 {
     if (!m_open)
         return false;
+    resume();
+    if (!m_open)
+        return false;
     const bool any = m_query->last();
     m_eof = true;
     m_bof = !any;
@@ -411,7 +384,10 @@ bool Query::last()
 
 bool Query::isEmpty() const
 {
-    return !m_open || (m_eof && m_bof && !m_query->isValid());
+    if (!m_open)
+        return true;
+    const bool onRow = m_released ? !m_heldRow.isEmpty() : m_query->isValid();
+    return m_eof && m_bof && !onRow;
 }
 
 bool Query::hasField(const QString &name) const
@@ -432,8 +408,8 @@ Field Query::field(int index) const
     if (index < 0 || index >= m_fieldNames.size())
         throw DatabaseError(QStringLiteral("Campo de índice %1 não encontrado.").arg(index));
     QVariant value;
-    if (m_open && m_query->isValid()) {
-        value = m_query->value(index);
+    if (m_open && (m_released || m_query->isValid())) {
+        value = m_released ? m_heldRow.value(index) : m_query->value(index);
         if (m_dateColumns.value(index) && !value.isNull()
             && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
                 || value.typeId() == QMetaType::Int))

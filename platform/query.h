@@ -80,6 +80,11 @@ public:
     bool bof() const { return m_bof; }
     bool isEmpty() const;
 
+    // A grid's query, fetched as the view scrolls: to let its read snapshot go before
+    // a write it drops the cursor, and reopens at the same row when it moves again.
+    // Any other query reads its remaining rows instead and keeps its position.
+    void setReopenOnDemand(bool on) { m_reopenOnDemand = on; }
+
     QStringList fieldNames() const { return m_fieldNames; }
     int fieldCount() const { return int(m_fieldNames.size()); }
     bool hasField(const QString &name) const;
@@ -92,12 +97,13 @@ private:
 
     void textChanged();
     void run(bool wantRows);
-    void runBlock(Connection &connection, const SqlProgram &program);
-    void runSteps(Connection &connection, const QList<SqlStep> &steps, const Row &row, bool ownsTransaction);
     QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
                        std::unique_ptr<QSqlQuery> &holder);
     QVariant resolve(const QString &placeholder, const Row &row) const;
     void forgetConnection();
+    // Before its connection starts a write transaction.
+    void releaseSnapshot();
+    void resume();
 
     QString m_alias;
     QStringList m_lines;
@@ -113,6 +119,10 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_rowsAffected = 0;
+    bool m_reopenOnDemand = false;
+    bool m_released = false; // the cursor was dropped at m_position; m_heldRow is its row
+    int m_position = -1;
+    QVariantList m_heldRow;
 };
 
 } // namespace Platform

@@ -5,7 +5,11 @@
 
 namespace Platform {
 
-QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query) {}
+QueryModel::QueryModel(Query *query, QObject *parent) : QAbstractTableModel(parent), m_query(query)
+{
+    if (m_query)
+        m_query->setReopenOnDemand(true);
+}
 
 bool QueryModel::isAvailable() const
 {

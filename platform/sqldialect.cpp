@@ -55,6 +55,32 @@ void SqlDialect::rollback(QSqlDatabase database)
         throwDatabaseError(*this, database.lastError());
 }
 
+namespace {
+
+void execute(const SqlDialect &dialect, QSqlDatabase database, const QString &sql)
+{
+    QSqlQuery q(database);
+    if (!q.exec(sql))
+        throwDatabaseError(dialect, q.lastError());
+}
+
+} // namespace
+
+void SqlDialect::savepoint(QSqlDatabase database, const QString &name)
+{
+    execute(*this, database, QStringLiteral("SAVEPOINT ") + name);
+}
+
+void SqlDialect::rollbackToSavepoint(QSqlDatabase database, const QString &name)
+{
+    execute(*this, database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+
+void SqlDialect::releaseSavepoint(QSqlDatabase database, const QString &name)
+{
+    execute(*this, database, QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
 QString SqlDialect::errorText(const QSqlError &error) const
 {
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();

@@ -36,6 +36,14 @@ public:
     virtual void begin(QSqlDatabase database);
     virtual void commit(QSqlDatabase database);
     virtual void rollback(QSqlDatabase database);
+    // A mark inside the open transaction that its later work can be undone to.
+    virtual void savepoint(QSqlDatabase database, const QString &name);
+    virtual void rollbackToSavepoint(QSqlDatabase database, const QString &name);
+    virtual void releaseSavepoint(QSqlDatabase database, const QString &name);
+
+    // Whether an open read cursor keeps a snapshot that a later write transaction
+    // of the same connection cannot start from once another connection commits.
+    virtual bool openReadsHoldSnapshot() const { return false; }
 
     // The server's message for a failure, as the operator's catalogue expects it.
     virtual QString errorText(const QSqlError &error) const;

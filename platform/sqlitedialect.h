@@ -1,9 +1,8 @@
 #pragma once
 
 #include "sqldialect.h"
-#include "sqltokenizer.h"
 
-#include <QHash>
+#include <QCache>
 #include <QSet>
 
 namespace Platform {
@@ -26,16 +25,18 @@ public:
     void commit(QSqlDatabase database) override;
     void rollback(QSqlDatabase database) override;
     QString errorText(const QSqlError &error) const override;
+    // WAL: BEGIN IMMEDIATE over an open statement's stale snapshot fails at once (SQLITE_BUSY).
+    bool openReadsHoldSnapshot() const override { return true; }
 
     // The engine's name of a known table ("torvi_pcp__lote_entrada"), lower case.
     bool isKnownTable(const QString &engineName) const;
+    // Whether the translation of that text is kept for its next run.
+    bool isCached(const QString &sql) const { return m_cache.contains(sql); }
 
 private:
-    friend class SqliteRewriter;
-    void learnTable(const QString &engineName) const;
-
+    // A translation depends on the tables known when it was made.
     mutable QSet<QString> m_tables;
-    mutable QHash<QString, SqlProgram> m_cache;
+    mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
 };
 
 } // namespace Platform

@@ -31,6 +31,8 @@ struct SqlProgram
 {
     QList<SqlStep> steps;
     bool isBlock = false;
+    QStringList createdTables;    // engine names the statement defines, lower case
+    bool carriesPassword = false; // SET ROLE ... IDENTIFIED BY: never kept beyond its run
 };
 
 } // namespace Platform

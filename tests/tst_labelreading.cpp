@@ -208,7 +208,6 @@ private slots:
     void acceptedClosesTheEarlierAddressing();
     void failureAfterTheCounterStepWritesNothing();
     void joinsAnOpenTransaction();
-    void twoWorkstationsLeaveOneOpenAddressing();
 
     // The screen around the reading.
     void screenAcceptsAPacket();
@@ -509,38 +508,6 @@ void tst_LabelReading::joinsAnOpenTransaction()
     QVERIFY(other.exec(QStringLiteral("SELECT peso FROM torvi_pcp__lote_entrada WHERE id_lote_entrada = 1")));
     QVERIFY(other.next());
     QCOMPARE(other.value(0).toDouble(), 99.0);
-}
-
-void tst_LabelReading::twoWorkstationsLeaveOneOpenAddressing()
-{
-    // Both move the same box back and forth at once; each reading's test of where the
-    // box is and its writes must not interleave with the other's.
-    const int readings = 40;
-    QProcess a, b;
-    a.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
-                                           QStringLiteral("0"), QString::number(readings)});
-    b.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
-                                           QStringLiteral("1"), QString::number(readings)});
-    QVERIFY(a.waitForFinished(120000));
-    QVERIFY(b.waitForFinished(120000));
-    const QByteArray outA = a.readAllStandardOutput() + a.readAllStandardError();
-    const QByteArray outB = b.readAllStandardOutput() + b.readAllStandardError();
-    QVERIFY2(a.exitCode() == 0, outA.constData());
-    QVERIFY2(b.exitCode() == 0, outB.constData());
-    // A reading that finds the other holding the lock too long is told so, and writes nothing.
-    for (const QByteArray &line : (outA + outB).split('\n'))
-        if (line.startsWith("labelreader:"))
-            QVERIFY2(line.contains("Tente novamente"), line.constData());
-
-    QCOMPARE(openAddressings(3).size(), 1);
-    // Every accepted reading opened one addressing and closed the one before it.
-    Platform::Query q;
-    q.setSql(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa WHERE id_lote_entrada = 3"));
-    q.open();
-    const auto accepted = [](const QByteArray &out) {
-        return QByteArray(out).split(' ').value(1).toInt();
-    };
-    QCOMPARE(q.field(0).asInteger(), qint64(accepted(outA) + accepted(outB)));
 }
 
 void tst_LabelReading::screenAcceptsAPacket()

@@ -1,6 +1,7 @@
 // The query layer: connections by alias, parameters, values, the cursor, transactions.
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "platform/querymodel.h"
 #include "support/testdatabase.h"
 
 #include <QtTest>
@@ -30,6 +31,8 @@ private slots:
     void nestedGuardJoinsTheOuterTransaction();
     void failureCarriesTheServerMessage();
     void freedQueryReleasesItsReadLock();
+    void openReadsDoNotStopAWrite_data();
+    void openReadsDoNotStopAWrite();
     void closingLetsGoWithoutClosingTheHost();
     void adoptingAnUnknownConnectionFails();
 
@@ -274,6 +277,76 @@ void tst_Query::freedQueryReleasesItsReadLock()
     writer.close();
     writer = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+void tst_Query::openReadsDoNotStopAWrite_data()
+{
+    QTest::addColumn<bool>("grid");
+
+    QTest::newRow("a query on its first row") << false;
+    QTest::newRow("a grid's query after its first batch") << true;
+}
+
+void tst_Query::openReadsDoNotStopAWrite()
+{
+    // In WAL mode an open read keeps its snapshot: once another workstation commits,
+    // this connection's write could not start from it.
+    QFETCH(bool, grid);
+    {
+        Query more;
+        more.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (:id, 'mais')"));
+        for (int id = 4; id <= 6; ++id) {
+            more.setInteger(QStringLiteral("id"), id);
+            more.exec();
+        }
+    }
+    Query reader;
+    reader.setSql(QStringLiteral("select id from torvi.item order by id"));
+    std::unique_ptr<QueryModel> model;
+    if (grid) {
+        model = std::make_unique<QueryModel>(&reader);
+        model->setBatchSize(2);
+    }
+    reader.open();
+    if (model)
+        model->refresh();
+
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(m_db->path());
+    QVERIFY(other.open());
+    QSqlQuery commit(other);
+    QVERIFY2(commit.exec(QStringLiteral("UPDATE torvi__item SET valor = 9 WHERE id = 1")),
+             qPrintable(commit.lastError().text()));
+    commit.finish();
+
+    QString failure;
+    try {
+        TransactionGuard guard(*m_db->connection);
+        Query write;
+        write.setSql(QStringLiteral("UPDATE torvi.item SET valor = 10 WHERE id = 2"));
+        write.exec();
+        guard.commit();
+    } catch (const DatabaseError &e) {
+        failure = e.message();
+    }
+    QCOMPARE(failure, QString());
+    QCOMPARE(count(QStringLiteral("where valor = 10")), 1);
+
+    // The reader goes on where it stood, each row once.
+    QList<qint64> ids;
+    if (model) {
+        model->fetchAll();
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << model->value(row, QStringLiteral("id")).toLongLong();
+    } else {
+        for (; !reader.eof(); reader.next())
+            ids << reader.field(0).asInteger();
+    }
+    QCOMPARE(ids, (QList<qint64>{1, 2, 3, 4, 5, 6}));
+
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 void tst_Query::closingLetsGoWithoutClosingTheHost()

@@ -2,6 +2,7 @@
 #include "platform/daynumber.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "platform/sqlitedialect.h"
 #include "support/testdatabase.h"
 
 #include <QtTest>
@@ -30,6 +31,10 @@ private slots:
     void errors_data();
     void errors();
     void setRoleReachesTheServer();
+    void statementsFollowCreatedTables_data();
+    void statementsFollowCreatedTables();
+    void rolePasswordsAreNotKept_data();
+    void rolePasswordsAreNotKept();
 
 private:
     QString scalar(const QString &sql, const QVariantMap &params = {});
@@ -327,6 +332,57 @@ void tst_SqliteDialect::setRoleReachesTheServer()
     exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY \"SEGREDO'1\""));
     QCOMPARE(roles, QStringList{QStringLiteral("TORVI_USER")});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY ERRADA")));
+}
+
+void tst_SqliteDialect::statementsFollowCreatedTables_data()
+{
+    QTest::addColumn<QString>("create");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("table") << "CREATE TABLE torvi.NOVA (X NUMBER)" << "0";
+    QTest::newRow("table if not exists") << "CREATE TABLE IF NOT EXISTS torvi.NOVA (X NUMBER)" << "0";
+    QTest::newRow("view") << "CREATE VIEW torvi.NOVA AS SELECT id_camara X FROM torvi_mat.camara" << "2";
+}
+
+void tst_SqliteDialect::statementsFollowCreatedTables()
+{
+    // The same text, run before and after its table exists, reaches the new table.
+    QFETCH(QString, create);
+    QFETCH(QString, expected);
+    const QString count = QStringLiteral("select count(*) from torvi.nova");
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, scalar(count));
+    exec(create);
+    QCOMPARE(scalar(count), expected);
+}
+
+void tst_SqliteDialect::rolePasswordsAreNotKept_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("a plain statement is kept") << "select count(*) from torvi_mat.camara" << true;
+    QTest::newRow("right password") << "SET ROLE TORVI_USER IDENTIFIED BY SEGREDO" << false;
+    QTest::newRow("quoted password, lower case") << "set role torvi_user identified by \"SEGREDO\"" << false;
+    QTest::newRow("wrong password") << "SET ROLE TORVI_USER IDENTIFIED BY ERRADA" << false;
+}
+
+void tst_SqliteDialect::rolePasswordsAreNotKept()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, kept);
+    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("set_role"), 2,
+                        [](const QVariantList &a) -> QVariant {
+                            if (a.value(1).toString() != QLatin1StringView("SEGREDO"))
+                                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"));
+                            return QVariant();
+                        });
+    try {
+        exec(sql);
+    } catch (const DatabaseError &) {
+        // a refused password is no more kept than an accepted one
+    }
+    const auto &dialect = dynamic_cast<const SqliteDialect &>(m_db->connection->dialect());
+    QCOMPARE(dialect.isCached(sql), kept);
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteDialect)

@@ -1,0 +1,435 @@
+#include "sqliterewriter.h"
+
+#include "errors.h"
+#include "sqltokenizer.h"
+
+namespace Platform {
+
+using namespace Sql;
+
+namespace {
+
+bool isOneOf(const Token &t, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (t.isWord(QLatin1StringView(w)))
+            return true;
+    return false;
+}
+
+// Words after a table name that cannot be its alias.
+bool endsTableReference(const Token *t)
+{
+    if (!t || t->kind == TokenKind::QuotedName)
+        return !t;
+    if (t->kind != TokenKind::Word)
+        return true;
+    return isOneOf(*t, {"AS", "WHERE", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+                        "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT", "SET", "VALUES",
+                        "SELECT", "USING", "CONNECT", "START", "FOR", "WITH", "LIMIT", "OUTER", "RETURNING",
+                        "WINDOW"});
+}
+
+[[noreturn]] void blockError(const QString &near)
+{
+    throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(near.left(40)));
+}
+
+QString quoteLiteral(QString text)
+{
+    return u'\'' + text.replace(u'\'', QLatin1StringView("''")) + u'\'';
+}
+
+QString unquoteName(const Token &t)
+{
+    if (t.kind != TokenKind::QuotedName)
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
+}
+
+} // namespace
+
+namespace {
+
+class Rewriter
+{
+public:
+    explicit Rewriter(const QSet<QString> &knownTables) : m_knownTables(knownTables) {}
+
+    SqlProgram program(const QString &sql)
+    {
+        const Tokens tokens = tokenize(sql);
+        SqlProgram result;
+        const int first = nextSignificant(tokens, 0);
+        if (first < tokens.size() && isOneOf(tokens[first], {"BEGIN", "DECLARE"})) {
+            int i = first;
+            if (tokens[i].isWord(QLatin1StringView("DECLARE"))) {
+                // Declarations are not needed by the system's blocks; skip to BEGIN.
+                while (i < tokens.size() && !tokens[i].isWord(QLatin1StringView("BEGIN")))
+                    ++i;
+            }
+            ++i;
+            result.steps = steps(tokens, i, {}, false);
+            result.isBlock = true;
+            result.createdTables = m_created;
+            return result;
+        }
+        if (first < tokens.size() && tokens[first].isWord(QLatin1StringView("SET"))) {
+            const int role = nextSignificant(tokens, first + 1);
+            if (role < tokens.size() && tokens[role].isWord(QLatin1StringView("ROLE"))) {
+                result.steps.append(statementStep(setRole(tokens, role + 1)));
+                result.carriesPassword = true;
+                return result;
+            }
+        }
+        result.steps.append(statementStep(statement(tokens, {})));
+        result.createdTables = m_created;
+        return result;
+    }
+
+private:
+    static int nextSignificant(const Tokens &tokens, int from)
+    {
+        while (from < tokens.size() && tokens[from].isBlank())
+            ++from;
+        return int(from);
+    }
+
+    static SqlStep statementStep(SqlStatement s)
+    {
+        SqlStep step;
+        step.statement = std::move(s);
+        return step;
+    }
+
+    // SET ROLE name IDENTIFIED BY password: the server side proves the password.
+    SqlStatement setRole(const Tokens &tokens, int i)
+    {
+        QStringList words;
+        for (; i < tokens.size(); ++i)
+            if (!tokens[i].isBlank() && !tokens[i].isPunct(QLatin1StringView(";")))
+                words.append(unquoteName(tokens[i]));
+        if (words.size() != 4 || words[1].compare(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) != 0
+            || words[2].compare(QLatin1StringView("BY"), Qt::CaseInsensitive) != 0)
+            throw DatabaseError(QStringLiteral("ORA-00922: missing or invalid option"));
+        SqlStatement s;
+        s.text = QStringLiteral("SELECT set_role(%1, %2)").arg(quoteLiteral(words[0]), quoteLiteral(words[3]));
+        return s;
+    }
+
+    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, bool insideLoop)
+    {
+        QList<SqlStep> result;
+        const int n = int(tokens.size());
+        for (;;) {
+            i = nextSignificant(tokens, i);
+            if (i >= n)
+                blockError(QStringLiteral("end-of-file"));
+            const Token &t = tokens[i];
+            if (t.isWord(QLatin1StringView("END"))) {
+                i = nextSignificant(tokens, i + 1);
+                if (insideLoop) {
+                    if (i >= n || !tokens[i].isWord(QLatin1StringView("LOOP")))
+                        blockError(QStringLiteral("END"));
+                    i = nextSignificant(tokens, i + 1);
+                } else if (i < n && tokens[i].kind == TokenKind::Word) {
+                    i = nextSignificant(tokens, i + 1); // END label;
+                }
+                if (i < n && tokens[i].isPunct(QLatin1StringView(";")))
+                    ++i;
+                return result;
+            }
+            if (t.isWord(QLatin1StringView("BEGIN"))) {
+                ++i;
+                result += steps(tokens, i, loopVariables, false);
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("FOR"))) {
+                result.append(loop(tokens, i, loopVariables));
+                continue;
+            }
+            Tokens statementTokens;
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (tokens[i].isPunct(QLatin1StringView("(")))
+                    ++depth;
+                else if (tokens[i].isPunct(QLatin1StringView(")")))
+                    --depth;
+                else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
+                    break;
+                statementTokens.append(tokens[i]);
+            }
+            if (i >= n)
+                blockError(join(statementTokens).trimmed());
+            ++i; // the semicolon
+            if (t.isWord(QLatin1StringView("COMMIT"))) {
+                SqlStep commit;
+                commit.kind = SqlStep::Kind::Commit;
+                result.append(commit);
+            } else if (t.isWord(QLatin1StringView("NULL"))) {
+                // nothing to do
+            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"})) {
+                result.append(statementStep(statement(statementTokens, loopVariables)));
+            } else {
+                result.append(statementStep(procedureCall(statementTokens, loopVariables)));
+            }
+        }
+    }
+
+    // FOR r IN ( query ) LOOP statements END LOOP;
+    SqlStep loop(const Tokens &tokens, int &i, const QStringList &loopVariables)
+    {
+        const int n = int(tokens.size());
+        int k = nextSignificant(tokens, i + 1);
+        if (k >= n || tokens[k].kind != TokenKind::Word)
+            blockError(QStringLiteral("FOR"));
+        SqlStep step;
+        step.kind = SqlStep::Kind::Loop;
+        step.loopVariable = tokens[k].text;
+        k = nextSignificant(tokens, k + 1);
+        if (k >= n || !tokens[k].isWord(QLatin1StringView("IN")))
+            blockError(step.loopVariable);
+        k = nextSignificant(tokens, k + 1);
+        if (k >= n || !tokens[k].isPunct(QLatin1StringView("(")))
+            blockError(QStringLiteral("IN"));
+        Tokens cursor;
+        int depth = 1;
+        for (++k; k < n; ++k) {
+            if (tokens[k].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[k].isPunct(QLatin1StringView(")")) && --depth == 0)
+                break;
+            cursor.append(tokens[k]);
+        }
+        k = nextSignificant(tokens, k + 1);
+        if (k >= n || !tokens[k].isWord(QLatin1StringView("LOOP")))
+            blockError(QStringLiteral(")"));
+        step.statement = statement(cursor, loopVariables);
+        i = k + 1;
+        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, true);
+        return step;
+    }
+
+    // name[(arguments)]: the routine as a function of the same dotted name.
+    SqlStatement procedureCall(const Tokens &tokens, const QStringList &loopVariables)
+    {
+        int i = nextSignificant(tokens, 0);
+        QStringList parts;
+        const int n = int(tokens.size());
+        while (i < n && tokens[i].isName()) {
+            parts.append(unquoteName(tokens[i]));
+            if (i + 2 < n && tokens[i + 1].isPunct(QLatin1StringView(".")) && tokens[i + 2].isName())
+                i += 2;
+            else {
+                ++i;
+                break;
+            }
+        }
+        if (parts.isEmpty())
+            blockError(join(tokens).trimmed());
+        Tokens call{Token{TokenKind::Word, QStringLiteral("SELECT ")},
+                    Token{TokenKind::Word, parts.join(QLatin1StringView("__"))}};
+        const int args = nextSignificant(tokens, i);
+        if (args < n && tokens[args].isPunct(QLatin1StringView("(")))
+            call += tokens.mid(args);
+        else if (args < n)
+            blockError(tokens[args].text);
+        else
+            call.append(Token{TokenKind::Punct, QStringLiteral("()")});
+        return statement(call, loopVariables);
+    }
+
+    SqlStatement statement(const Tokens &tokens, const QStringList &loopVariables)
+    {
+        SqlStatement result;
+        Tokens out;
+        out.reserve(tokens.size());
+        const int n = int(tokens.size());
+        auto previous = [&out]() -> const Token * {
+            for (auto k = out.size() - 1; k >= 0; --k)
+                if (!out[k].isBlank())
+                    return &out[k];
+            return nullptr;
+        };
+        auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
+
+        for (int i = 0; i < n;) {
+            const Token &t = tokens[i];
+            if (t.kind == TokenKind::Parameter) {
+                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                result.placeholders.append(t.text);
+                ++i;
+                continue;
+            }
+            if (!t.isName()) {
+                out.append(t);
+                ++i;
+                continue;
+            }
+            QStringList parts{t.text};
+            bool quoted = t.kind == TokenKind::QuotedName;
+            int j = i + 1;
+            while (j + 1 < n && tokens[j].isPunct(QLatin1StringView(".")) && tokens[j + 1].isName()) {
+                parts.append(tokens[j + 1].text);
+                quoted = quoted || tokens[j + 1].kind == TokenKind::QuotedName;
+                j += 2;
+            }
+            const int nextIndex = nextSignificant(tokens, j);
+            const Token *next = nextIndex < n ? &tokens[nextIndex] : nullptr;
+            const bool callFollows = next && next->isPunct(QLatin1StringView("("));
+            const Token *before = previous();
+            i = j;
+
+            if (quoted) {
+                out += tokens.mid(i - (2 * parts.size() - 1), 2 * parts.size() - 1);
+                continue;
+            }
+            if (parts.size() == 1) {
+                const QString &w = parts.first();
+                if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
+                    out.append(word(w.toLower() + QStringLiteral("()")));
+                } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
+                           && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
+                    i = nextIndex + 1; // SQLite selects without FROM
+                } else if (t.isWord(QLatin1StringView("DELETE")) && startsStatement(before)
+                           && !(next && next->isWord(QLatin1StringView("FROM")))) {
+                    out.append(t);
+                    out.append(word(QStringLiteral(" FROM")));
+                } else {
+                    out.append(t);
+                }
+                continue;
+            }
+            const QString last = parts.last();
+            if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
+                || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
+                const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
+                out.append(word(last.toLower() + u'(' + quoteLiteral(sequence) + u')'));
+                continue;
+            }
+            if (parts.size() == 2 && loopVariables.contains(parts.first(), Qt::CaseInsensitive)) {
+                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                result.placeholders.append(parts.first() + u'.' + parts.last());
+                continue;
+            }
+            const QString engineName = parts[0] + QStringLiteral("__") + parts[1];
+            const QString key = engineName.toLower();
+            if (parts.size() == 2) {
+                const bool defines = before && isOneOf(*before, {"TABLE", "VIEW", "EXISTS"});
+                if (defines) {
+                    if (!isKnownTable(key))
+                        m_created.append(key);
+                    out.append(word(engineName));
+                } else if (isKnownTable(key)) {
+                    out.append(word(engineName));
+                    // Oracle lets a query name an unaliased table by its own name.
+                    if (before && isOneOf(*before, {"FROM", "JOIN"}) && !deleteTarget(out) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" ") + parts[1]));
+                    else if (before && before->isPunct(QLatin1StringView(",")) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" ") + parts[1]));
+                } else if (callFollows) {
+                    out.append(word(engineName));
+                } else {
+                    out.append(word(parts.join(u'.')));
+                }
+                continue;
+            }
+            if (parts.size() == 3 && isKnownTable(key)) {
+                out.append(word(parts[1] + u'.' + parts[2]));
+                continue;
+            }
+            out.append(word(parts.join(QLatin1StringView("__")) + (callFollows ? QString() : QStringLiteral("()"))));
+        }
+        limitRownum(out);
+        result.text = join(out);
+        return result;
+    }
+
+    // DELETE as a statement, not as a trigger's event or a foreign key's action.
+    static bool startsStatement(const Token *before)
+    {
+        return !before || before->isPunct(QLatin1StringView(";")) || isOneOf(*before, {"BEGIN", "THEN", "ELSE", "LOOP"});
+    }
+
+    static bool deleteTarget(const Tokens &out)
+    {
+        // out ends with ... DELETE FROM <name>: the name was just appended.
+        int seen = 0;
+        for (auto k = out.size() - 1; k >= 0; --k) {
+            if (out[k].isBlank())
+                continue;
+            if (++seen == 3)
+                return out[k].isWord(QLatin1StringView("DELETE"));
+        }
+        return false;
+    }
+
+    // "WHERE ROWNUM = 1" over an ordered inner query becomes "LIMIT 1" of that level.
+    static void limitRownum(Tokens &out)
+    {
+        for (int k = 0; k < out.size(); ++k) {
+            if (!out[k].isWord(QLatin1StringView("ROWNUM")))
+                continue;
+            const int op = nextSignificant(out, k + 1);
+            const int number = nextSignificant(out, op + 1);
+            if (number >= out.size() || out[number].kind != TokenKind::Number)
+                throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
+            const qlonglong value = out[number].text.toLongLong();
+            qlonglong limit;
+            if (out[op].isPunct(QLatin1StringView("=")))
+                limit = value == 1 ? 1 : 0;
+            else if (out[op].isPunct(QLatin1StringView("<=")))
+                limit = value;
+            else if (out[op].isPunct(QLatin1StringView("<")))
+                limit = value - 1;
+            else
+                throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
+
+            int before = k - 1;
+            while (before >= 0 && out[before].isBlank())
+                --before;
+            int after = nextSignificant(out, number + 1);
+            int from = k;
+            int to = number; // inclusive
+            if (before >= 0 && out[before].isWord(QLatin1StringView("AND"))) {
+                from = before;
+            } else if (after < out.size() && out[after].isWord(QLatin1StringView("AND"))) {
+                to = after;
+            } else if (before >= 0 && out[before].isWord(QLatin1StringView("WHERE"))) {
+                from = before;
+            }
+            out.remove(from, to - from + 1);
+
+            int depth = 0;
+            int end = from;
+            for (; end < out.size(); ++end) {
+                if (out[end].isPunct(QLatin1StringView("(")))
+                    ++depth;
+                else if (out[end].isPunct(QLatin1StringView(")")) && --depth < 0)
+                    break;
+                else if (depth == 0 && out[end].isPunct(QLatin1StringView(";")))
+                    break;
+            }
+            out.insert(end, Token{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)});
+            k = from;
+        }
+    }
+
+    bool isKnownTable(const QString &key) const
+    {
+        return m_knownTables.contains(key) || m_created.contains(key);
+    }
+
+    const QSet<QString> &m_knownTables;
+    QStringList m_created; // engine names, lower case, in order
+};
+
+} // namespace
+
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables)
+{
+    return Rewriter(knownTables).program(sql);
+}
+
+
+} // namespace Platform
