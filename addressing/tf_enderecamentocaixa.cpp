@@ -253,19 +253,22 @@ void TF_EnderecamentoCaixa::showEvent(QShowEvent *event)
     d->modal([&] { TF_Single_Form5::showEvent(event); });
 }
 
-void TF_EnderecamentoCaixa::closeEvent(QCloseEvent *event)
+void TF_EnderecamentoCaixa::done(int result)
 {
+    // Every way out ends here: close() (Esc, Sair, the window's button) through the
+    // dialog's close event, and reject() or accept() called from outside.
     // A label is being read (a dialog of its own is open): the screen closes when it is done.
     if (d->reading > 0) {
         d->closeWanted = true;
-        event->ignore();
         return;
     }
-    d->guarded([this] {
-        d->readWhatArrived();
-        d->close();
-    });
-    TF_Single_Form5::closeEvent(event);
+    if (isVisible()) {
+        d->guarded([this] {
+            d->readWhatArrived();
+            d->close();
+        });
+    }
+    TF_Single_Form5::done(result);
 }
 
 // ---- Building and wiring
@@ -877,7 +880,7 @@ void TF_EnderecamentoCaixaPrivate::read(const QString &text)
     DadosEntrada.clear();
     if (closeWanted && reading == 0) {
         closeWanted = false;
-        QMetaObject::invokeMethod(q, &QWidget::close, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(q, [this] { q->done(QDialog::Rejected); }, Qt::QueuedConnection);
     }
 }
 

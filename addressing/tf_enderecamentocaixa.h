@@ -66,6 +66,8 @@ public:
 public slots:
     // The reading entry of every label: serial packet, barcode edit, manual code.
     void ComDataPacketLeitorPacket(const QString &Str);
+    // Every way of closing the screen ends here: labels waiting are read first.
+    void done(int result) override;
 
 protected:
     void FormCreate() override;
@@ -73,7 +75,6 @@ protected:
     void FormDestroy() override;
 
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend class TF_EnderecamentoCaixaPrivate;

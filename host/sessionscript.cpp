@@ -93,11 +93,16 @@ ParsedScript parseScript(const QString &text)
                 return parsed;
             }
             break;
-        case SessionCommand::Kind::Etiqueta:
-        case SessionCommand::Kind::Digita:
         case SessionCommand::Kind::Rajada:
             if (command.argument.isEmpty()) {
-                parsed.error = QStringLiteral("line %1: %2 takes the label's text (a burst: the labels, separated by blanks)").arg(number).arg(command.word());
+                parsed.error = QStringLiteral("line %1: rajada takes the labels, separated by blanks").arg(number);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Etiqueta:
+        case SessionCommand::Kind::Digita:
+            if (command.argument.isEmpty()) {
+                parsed.error = QStringLiteral("line %1: %2 takes the label's text").arg(number).arg(command.word());
                 return parsed;
             }
             break;

@@ -3,9 +3,16 @@
 #include "platform/eventguard.h"
 
 #include <QLoggingCategory>
+#include <QDeadlineTimer>
 #include <QSerialPort>
 
 namespace Platform {
+
+namespace {
+// A scanner sends a label in a few milliseconds; a pause this long ends a burst.
+constexpr int kQuietMs = 100;
+constexpr int kDrainBoundMs = 2000;
+} // namespace
 
 namespace {
 
@@ -80,6 +87,13 @@ void SerialReader::close()
 
 void SerialReader::drain()
 {
+    // Labels already on the line are taken in too: the port is read until it has been
+    // quiet for a moment, within a bound, so a scanner that never stops cannot hold it.
+    if (m_port->isOpen()) {
+        const QDeadlineTimer bound(kDrainBoundMs);
+        while (!bound.hasExpired() && m_port->waitForReadyRead(kQuietMs))
+            readAvailable();
+    }
     close();
     const QPointer<SerialReader> self(this);
     while (self && !m_pending.isEmpty()) {

@@ -55,8 +55,9 @@ public:
     bool isProcessing() const { return m_processing > 0; }
     // Complete labels waiting to be delivered.
     qsizetype pendingCount() const { return m_pending.size(); }
-    // For a consumer about to go away: takes in what the port holds, closes it, and
-    // delivers every waiting label now, in order, whatever processing is under way.
+    // For a consumer about to go away: takes in what the port holds and what is still
+    // arriving (until a short pause, at most 2 s), closes it, and delivers every
+    // waiting label now, in order, whatever processing is under way.
     void drain();
 
     // beginProcessing() for the life of the scope; a null reader does nothing.

@@ -672,6 +672,8 @@ void tst_AddressingScreen::counterReset()
     TF_EnderecamentoCaixa &screen = showScreen();
     const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
+    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
+    enter(s.EdtEndereco);
     answerOperatorDialog(); // only if the label were refused
     s.screen.ComDataPacketLeitorPacket(m_plant.unaddressed.number);
     QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));

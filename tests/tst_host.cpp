@@ -19,6 +19,7 @@ private slots:
     void failuresHaveTheirOwnExitCodes_data();
     void failuresHaveTheirOwnExitCodes();
     void scriptReadsLabelsThroughTheVirtualScanner();
+    void burstWaitingWhenTheScreenClosesIsRead();
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
@@ -339,6 +340,51 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     QVERIFY(!QFileInfo::exists(dir.filePath("tmp/QUENMAR/PORT.INI")));
 }
 
+void tst_Host::burstWaitingWhenTheScreenClosesIsRead()
+{
+    // A scanner's burst as the session's last line: the screen closes right after it,
+    // with labels still waiting. Each is read before the screen goes, or the session fails.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    const QStringList environment{"TMPDIR=" + dir.filePath(QStringLiteral("tmp"))};
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}, environment).exitCode, 0);
+
+    QString chamberId, addressCode;
+    QStringList stock;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        chamberId = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        // An address that takes any product, so that every box of the burst is recorded.
+        addressCode = erp.column("SELECT a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a WHERE a.ID_CAMARA = ? "
+                                 "AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' "
+                                 "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 ORDER BY a.BUSCA LIMIT 1",
+                                 {chamberId})
+                          .value(0);
+        stock = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
+                           "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
+                           "AND l.CODIGO_ALMOXARIFADO IN (101, 102) AND LENGTH(l.NUMERO_CAIXA) = 11 "
+                           "AND l.ID_PALLET IS NULL AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x "
+                           "WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ORDER BY l.ID_LOTE_ENTRADA LIMIT 40");
+    }
+    QVERIFY(stock.size() >= 20);
+    QVERIFY(!addressCode.isEmpty());
+    const QString script = writeScript(dir, QStringList{"camara 1", "endereco " + addressCode, "etiqueta " + stock.first(),
+                                                        "rajada " + stock.mid(1).join(u' ')}
+                                                .join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script}, environment);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    QVERIFY2(!run.err.contains(QStringLiteral("never read")), qPrintable(run.err));
+    const ErpFile erp(db);
+    for (const QString &box : stock)
+        QCOMPARE(erp.column("SELECT e.ID_CAMARA FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                            "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?",
+                            {box}),
+                 QStringList{chamberId});
+}
+
 void tst_Host::badScriptsNameTheLine_data()
 {
     QTest::addColumn<QString>("script");
@@ -352,6 +398,8 @@ void tst_Host::badScriptsNameTheLine_data()
                                                << "line 1: camara takes the chamber's code, a whole number, not \"A1\"";
     QTest::newRow("label without text") << "\n# two lines skipped\netiqueta\n" << QStringList{} << 64
                                         << "line 3: etiqueta takes the label's text";
+    QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
+                                          << "line 2: rajada takes the labels, separated by blanks";
     // The branch reads a serial scanner at this workstation: its screen has no typed input.
     QTest::newRow("typing where the scanner reads")
         << "camara 120\ndigita 31000000001\n" << QStringList{"--company", "12"} << 1
