@@ -2,10 +2,10 @@
 // alternating between an address and none in one chamber, and prints how many
 // readings ended each way.
 #include "addressing/labelreading.h"
-#include "erpdb/embeddeddatabase.h"
 #include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "workstationdatabase.h"
 
 #include <QCoreApplication>
 
@@ -23,16 +23,7 @@ int main(int argc, char *argv[])
         return 64;
     }
     try {
-        ErpDb::OpenOptions options;
-        options.folder = args.at(1);
-        options.connectionName = QStringLiteral("reader");
-        options.createIfMissing = false;
-        ErpDb::open(options);
-        Connection connection(QStringLiteral("Data_Base"));
-        connection.adopt(options.connectionName);
-        Query empresa;
-        empresa.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
-        empresa.exec();
+        const auto connection = openWorkstation(args.at(1), QStringLiteral("reader"));
 
         const QString label = args.at(2);
         const double chamber = args.at(3).toDouble();

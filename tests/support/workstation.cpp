@@ -6,10 +6,10 @@
 // per label: "<label> <accepted|inplace|refused|failed> <message>".
 #include "addressing/boxlist.h"
 #include "addressing/labelreading.h"
-#include "erpdb/embeddeddatabase.h"
 #include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "workstationdatabase.h"
 
 #include <QCoreApplication>
 
@@ -49,16 +49,7 @@ int main(int argc, char *argv[])
         return 64;
     }
     try {
-        ErpDb::OpenOptions options;
-        options.folder = args.at(1);
-        options.connectionName = QStringLiteral("workstation");
-        options.createIfMissing = false;
-        ErpDb::open(options);
-        Connection connection(QStringLiteral("Data_Base"));
-        connection.adopt(options.connectionName);
-        Query empresa;
-        empresa.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
-        empresa.exec();
+        const auto connection = openWorkstation(args.at(1), QStringLiteral("workstation"));
 
         const Addressing::BoxList::Filter filter{args.at(2).toLongLong(), 0, std::nullopt};
         const double chamber = args.at(3).toDouble();

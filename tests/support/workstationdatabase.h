@@ -1,0 +1,25 @@
+#pragma once
+
+// A test's workstation process on the embedded database: its own connection to the
+// file, adopted by the library as Data_Base, working for company 1.
+
+#include "erpdb/embeddeddatabase.h"
+#include "platform/connection.h"
+#include "platform/query.h"
+
+#include <memory>
+
+inline std::unique_ptr<Platform::Connection> openWorkstation(const QString &folder, const QString &connectionName)
+{
+    ErpDb::OpenOptions options;
+    options.folder = folder;
+    options.connectionName = connectionName;
+    options.createIfMissing = false;
+    ErpDb::open(options);
+    auto connection = std::make_unique<Platform::Connection>(QStringLiteral("Data_Base"));
+    connection->adopt(options.connectionName);
+    Platform::Query empresa;
+    empresa.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
+    empresa.exec();
+    return connection;
+}
