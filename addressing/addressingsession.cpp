@@ -24,7 +24,6 @@ AddressingSession::~AddressingSession() = default;
 
 void AddressingSession::start(const QVariant &empresa, const QString &estacao)
 {
-    m_empresa = empresa;
     resetCounter();
     m_day = QDate::currentDate();
     m_settings.load(empresa, estacao);
@@ -143,9 +142,8 @@ void AddressingSession::reloadList()
     if (m_dateFilterOn)
         filter.data = m_day;
     m_boxList.open(filter);
-    if (m_fetchAll)
-        m_boxList.model()->fetchAll();
-    // The first rows are on the screen before the totals read the whole list.
+    // The first rows are on the screen (or every row, for a grid that filters) before
+    // the totals read the whole list.
     emit listRowsReady();
     m_boxList.openUltima(m_boxList.idUltima());
     emit listChanged();

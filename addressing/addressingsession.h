@@ -85,8 +85,6 @@ public:
     bool hasImported() const;
     QString totalText() const;
     LastLabel lastLabel() const { return m_boxList.lastLabel(); }
-    // The list as the grid's dynamic filters need it: every row read.
-    void setFetchAll(bool all) { m_fetchAll = all; }
 
     // ---- Counter.
     int counter() const { return m_reading.v_contador_caixas; }
@@ -111,7 +109,8 @@ signals:
     void counterChanged(int value);
     // The list was opened, reopened or closed; the totals and the panel changed with it.
     void listChanged();
-    // The list's first rows are in: a view may paint them before the totals are read.
+    // The list's first rows are in: a view may paint them, or read every row, before
+    // the totals are read.
     void listRowsReady();
 
 private:
@@ -129,8 +128,6 @@ private:
     QString m_descricaoEndereco;
     bool m_dateFilterOn = true;
     QDate m_day;
-    QVariant m_empresa;
-    bool m_fetchAll = false;
 };
 
 } // namespace Addressing

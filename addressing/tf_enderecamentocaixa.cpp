@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -616,8 +615,8 @@ void TF_EnderecamentoCaixaPrivate::wireSession()
     });
     QObject::connect(&session, &AddressingSession::listRowsReady, q, [this] {
         if (!cxGrid1->gridMode())
-            return;
-        if (cxGrid1->isVisible())
+            session.boxList().model()->fetchAll(); // the dynamic filters work on every row
+        else if (cxGrid1->isVisible())
             cxGrid1->repaint();
     });
     QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });
@@ -718,7 +717,6 @@ void TF_EnderecamentoCaixaPrivate::EditCamaraChange()
 {
     EdtEndereco->clear();
     session.chamberCodeEdited();
-    LblEndereco->clear();
 }
 
 void TF_EnderecamentoCaixaPrivate::b_camaraClick()
@@ -812,13 +810,11 @@ void TF_EnderecamentoCaixaPrivate::btnContadorClick()
 
 void TF_EnderecamentoCaixaPrivate::AtivarFiltrosClick()
 {
-    session.setFetchAll(true);
     modal([this] { U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, true, true, true); }); // it warns in a message box
 }
 
 void TF_EnderecamentoCaixaPrivate::DesativarFiltrosClick()
 {
-    session.setFetchAll(false);
     U_TORVI::Pr_FiltrosDinamicos(*cxGrid1, false, false, true);
 }
 

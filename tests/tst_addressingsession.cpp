@@ -28,19 +28,6 @@ public:
     QStringList said;
 };
 
-QStringList openAddressings(int idLoteEntrada)
-{
-    Platform::Query q;
-    q.setSql(QStringLiteral("SELECT id_camara, nvl(id_endereco_almoxarifado,0) FROM torvi_pcp.enderecamento_caixa "
-                            "WHERE id_lote_entrada = :id AND data_saida IS NULL ORDER BY id_enderecamento_caixa"));
-    q.setInteger(QStringLiteral("id"), idLoteEntrada);
-    q.open();
-    QStringList result;
-    for (; !q.eof(); q.next())
-        result << QStringLiteral("%1/%2").arg(q.field(0).asInteger()).arg(q.field(1).asInteger());
-    return result;
-}
-
 const QString kBox2 = QStringLiteral("12345678902");
 const QString kBox3 = QStringLiteral("12345678903");
 

@@ -79,6 +79,20 @@ QStringList linesStartingWith(const QStringList &lines, const QString &start)
     return found;
 }
 
+// A box whose 11-digit label the demo's layout reads, and no other row shares its number.
+const QString kReadableBox = QStringLiteral(
+    "AND LENGTH(l.NUMERO_CAIXA) = 11 AND l.ID_PALLET IS NULL "
+    "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ");
+
+// Boxes in stock of the demo's chambers, never placed, that a reading accepts.
+QStringList readableStock(const ErpFile &erp, int count)
+{
+    return erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
+                      "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
+                      "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
+                      + kReadableBox + "ORDER BY l.ID_LOTE_ENTRADA LIMIT " + QString::number(count));
+}
+
 } // namespace
 
 QString tst_Host::writeScript(const QTemporaryDir &dir, const QString &text)
@@ -274,16 +288,11 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
         QCOMPARE(address.size(), 1);
         addressId = address.first().section(u' ', 0, 0);
         addressCode = address.first().section(u' ', 1, 1);
-        const QString readable = "AND LENGTH(l.NUMERO_CAIXA) = 11 AND l.ID_PALLET IS NULL "
-                                 "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ";
-        stock = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
-                           "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
-                           "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
-                           + readable + "ORDER BY l.ID_LOTE_ENTRADA LIMIT 2");
+        stock = readableStock(erp, 2);
         cancelled = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
                                "AND l.EXPEDIDO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
                                "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
-                               + readable + "LIMIT 1");
+                               + kReadableBox + "LIMIT 1");
     }
     QVERIFY(!chamberId.isEmpty());
     QCOMPARE(stock.size(), 2);
@@ -362,11 +371,7 @@ void tst_Host::burstWaitingWhenTheScreenClosesIsRead()
                                  "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 ORDER BY a.BUSCA LIMIT 1",
                                  {chamberId})
                           .value(0);
-        stock = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
-                           "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
-                           "AND l.CODIGO_ALMOXARIFADO IN (101, 102) AND LENGTH(l.NUMERO_CAIXA) = 11 "
-                           "AND l.ID_PALLET IS NULL AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x "
-                           "WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ORDER BY l.ID_LOTE_ENTRADA LIMIT 40");
+        stock = readableStock(erp, 40);
     }
     QVERIFY(stock.size() >= 20);
     QVERIFY(!addressCode.isEmpty());

@@ -61,21 +61,6 @@ void run(const QStringList &statements)
     }
 }
 
-// "chamber/address" of each open addressing of the box (a null address as 0).
-QStringList openAddressings(int idLoteEntrada)
-{
-    Platform::Query q;
-    q.setSql(QStringLiteral("SELECT id_camara, nvl(id_endereco_almoxarifado,0) endereco "
-                            "FROM torvi_pcp.enderecamento_caixa "
-                            "WHERE id_lote_entrada = :id AND data_saida IS NULL ORDER BY id_enderecamento_caixa"));
-    q.setInteger(QStringLiteral("id"), idLoteEntrada);
-    q.open();
-    QStringList result;
-    for (; !q.eof(); q.next())
-        result << QStringLiteral("%1/%2").arg(q.field(0).asInteger()).arg(q.field(1).asInteger());
-    return result;
-}
-
 // Every addressing with whether it is open: what a refusal must leave as it was.
 QStringList addressingSnapshot()
 {
