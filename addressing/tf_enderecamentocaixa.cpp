@@ -273,7 +273,10 @@ void TF_EnderecamentoCaixa::done(int result)
 // ---- Building and wiring
 
 TF_EnderecamentoCaixaPrivate::TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen)
-    : q(screen), session(*this, screen)
+    : q(screen), session(*this, screen),
+      importDialogue(screen, *this, [this] { return lookupDialog(); },
+                     [this](const std::function<void()> &show) { modal(show); }),
+      collectorImport(importDialogue)
 {
 }
 
@@ -312,6 +315,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
 
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
     bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::B_CodBarManualClick);
+    bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnImportarClick);
 }
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
@@ -544,6 +548,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     ProgressBar1 = new QProgressBar(grpEtiquetas);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
+    importDialogue.setProgressBar(ProgressBar1);
     auto *lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints);
@@ -781,6 +786,16 @@ void TF_EnderecamentoCaixaPrivate::edtDataExit()
 void TF_EnderecamentoCaixaPrivate::btnExecutaClick()
 {
     session.applyDateFilter(ckbxData->isChecked(), edtData->value().value_or(QDate()));
+}
+
+void TF_EnderecamentoCaixaPrivate::btnImportarClick()
+{
+    using Outcome = Import::CollectorImport::Outcome;
+    const Outcome outcome = collectorImport.importar(U_TORVI::F_EmpresaAtual(), session.idCamara());
+    if (outcome != Outcome::Done)
+        EditCamara->setFocus(Qt::OtherFocusReason);
+    if (outcome != Outcome::Stopped)
+        btnExecutaClick(); // the list, and with it the panel on the newest addressing
 }
 
 void TF_EnderecamentoCaixaPrivate::showList()
