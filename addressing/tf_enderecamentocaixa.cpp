@@ -308,6 +308,8 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     for (QAction *action : q->ToolBar1->actions())
         if (q->ToolBar1->widgetForAction(action) == btnImportar)
             action->setVisible(false);
+    // Hidden, but its click still imports: a hidden action disables its widget.
+    btnImportar->setEnabled(true);
     SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
     for (QToolButton *button : {b_configurar, btnImportar, SpeedButton2, B_CodBarManual})

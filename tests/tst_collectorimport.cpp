@@ -9,6 +9,7 @@
 #include "import/textroute.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "erpdb/collectorsamples.h"
 #include "support/erptestdatabase.h"
 
 #include <QProcess>
@@ -146,7 +147,6 @@ private:
     static QString resultInsert(const QList<FieldSpec> &fields);
     QString writeFile(const QString &name, const QByteArray &content);
     void runText(double idLayout, const QString &file);
-    QByteArray binaryRecord(const QByteArray &collector, qint32 address, qint32 quantity, const QByteArray &label);
 
     std::unique_ptr<ErpTestDatabase> m_db;
     std::unique_ptr<ScriptedDialogue> m_dialogue;
@@ -615,17 +615,6 @@ void tst_CollectorImport::textInOtherLetterCaseTakesTheBinaryRoute()
 
 // ---- The binary route
 
-QByteArray tst_CollectorImport::binaryRecord(const QByteArray &collector, qint32 address, qint32 quantity,
-                                             const QByteArray &label)
-{
-    QByteArray record = collector.leftJustified(5, ' ', true);
-    for (const qint32 n : {address, quantity})
-        for (int b = 0; b < 4; ++b)
-            record.append(char((quint32(n) >> (8 * b)) & 0xff));
-    record.append(label.leftJustified(14, '\0', true));
-    return record;
-}
-
 void tst_CollectorImport::binaryRoute()
 {
     const double layout = addLayout(QStringLiteral("DBASE"));
@@ -638,8 +627,8 @@ void tst_CollectorImport::binaryRoute()
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA, TEXTO) VALUES (:CAMPO2 + 1000, :CAMPO1)"),
               QString(), {});
     const QString file = writeFile(QStringLiteral("COLETA.01.BIN"),
-                                   binaryRecord("C01", 1011, 3, "31000000001") + binaryRecord("C01", 1012, 0, "")
-                                       + binaryRecord("C02", 99999, -42, "31000000003"));
+                                   ErpDb::binaryCollectorRecord("C01", 1011, 3, "31000000001") + ErpDb::binaryCollectorRecord("C01", 1012, 0, "")
+                                       + ErpDb::binaryCollectorRecord("C02", 99999, -42, "31000000003"));
     runText(layout, file);
 
     QCOMPARE(results(), (QStringList{QStringLiteral("1011|31000000001|3|-|100"), QStringLiteral("2011|C01|-|-|-"),
@@ -669,7 +658,7 @@ void tst_CollectorImport::binaryRouteQuotesEveryPath()
     addRecord(layout, QStringLiteral("COLETA"), false,
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA, TEXTO) VALUES (:CAMPO2, :CAMPO4)"), QString(), {});
     QVERIFY(QDir(m_files->path()).mkpath(folder));
-    const QString file = writeFile(folder + u'/' + name, binaryRecord("C01", 7, 1, "31000000001"));
+    const QString file = writeFile(folder + u'/' + name, ErpDb::binaryCollectorRecord("C01", 7, 1, "31000000001"));
 
     // Whatever a name could run would run in the shell's folder or in the test's.
     const QString cwd = QDir::currentPath();
@@ -691,7 +680,7 @@ void tst_CollectorImport::binaryRouteWithoutConverter()
     const double layout = addLayout(QStringLiteral("DBASE"));
     addRecord(layout, QStringLiteral("COLETA"), false,
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA) VALUES (:CAMPO2)"), QString(), {});
-    const QString file = writeFile(QStringLiteral("COLETA.BIN"), binaryRecord("C01", 7, 1, "x"));
+    const QString file = writeFile(QStringLiteral("COLETA.BIN"), ErpDb::binaryCollectorRecord("C01", 7, 1, "x"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/usr/bin:/bin");
     try {
@@ -711,7 +700,7 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     const double layout = addLayout(QStringLiteral("DBASE"));
     addRecord(layout, QStringLiteral("COLETA"), false,
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA) VALUES (:CAMPO2)"), QString(), {});
-    const QString file = writeFile(QStringLiteral("COLETA.BIN"), binaryRecord("C01", 7, 1, "x"));
+    const QString file = writeFile(QStringLiteral("COLETA.BIN"), ErpDb::binaryCollectorRecord("C01", 7, 1, "x"));
     // A converter that never ends, first on PATH.
     QTemporaryDir slow;
     QFile fake(QDir(slow.path()).filePath(QStringLiteral("CONVXPF")));
