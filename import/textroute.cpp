@@ -14,12 +14,27 @@ namespace Import {
 
 namespace {
 
+Platform::Connection &mainConnection()
+{
+    return Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+}
+
+// A definition in a transaction of its own: it takes the write lock like any write
+// (the screen's open reads let their snapshots go first). On the server it commits
+// by itself; on the embedded database the commit ends it.
+void define(const QStringList &statement)
+{
+    Platform::TransactionGuard transaction(mainConnection());
+    Platform::Query definition;
+    definition.setSql(statement);
+    definition.exec();
+    transaction.commit();
+}
+
 void dropStagingTable(const QString &nome)
 {
     try {
-        Platform::Query drop;
-        drop.setSql(QStringLiteral("DROP TABLE ") + nome);
-        drop.exec();
+        define({QStringLiteral("DROP TABLE ") + nome});
     } catch (const Platform::DatabaseError &) {
         // Normally it does not exist.
     }
@@ -71,13 +86,11 @@ QString TextRoute::PrepararTabelaTemporaria(const QString &nome, double idRegist
         return {};
     dropStagingTable(nome);
 
-    Platform::Query create;
-    QStringList lines{QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" ( XLINHA NUMBER")};
+    QStringList create{QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" ( XLINHA NUMBER")};
     for (const FieldLayout &f : std::as_const(*fields))
-        lines << u',' + f.nome + u' ' + f.stagingType();
-    lines << QStringLiteral(")");
-    create.setSql(lines);
-    create.exec();
+        create << u',' + f.nome + u' ' + f.stagingType();
+    create << QStringLiteral(")");
+    define(create);
 
     QString insert = QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" ( XLINHA");
     for (const FieldLayout &f : std::as_const(*fields))
@@ -104,8 +117,8 @@ void TextRoute::importRecordLayout(const RecordLayout &registro, const QStringLi
     QList<FieldLayout> fields;
     const QString insert = PrepararTabelaTemporaria(registro.nome, registro.id, &fields);
     const StagingTable dropped(registro.nome);
-    // The table is made first: on the server a definition ends the open transaction.
-    Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
+    // The table is made first, apart: on the server a definition ends the open transaction.
+    Platform::TransactionGuard transaction(mainConnection());
     stage(registro, fields, insert, lines);
     apply(registro, idCamara);
     transaction.commit();
