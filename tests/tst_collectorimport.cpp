@@ -8,11 +8,19 @@
 #include "import/stagingtablelock.h"
 #include "import/textroute.h"
 #include "platform/errors.h"
+#include "platform/eventguard.h"
+#include "platform/standarddialogs.h"
 #include "platform/query.h"
+#include "addressing/addressingsession.h"
+#include "addressing/tf_enderecamentocaixa.h"
+#include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "erpdb/collectorsamples.h"
 #include "support/erptestdatabase.h"
 
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -139,6 +147,8 @@ private slots:
     void binaryRouteWithoutConverter();
     void binaryRouteConversionTimesOut();
     void converterOutputReadByAnotherReader();
+
+    void theScreensHiddenButtonImports();
 
 private:
     double addLayout(const QString &formato, int empresa = 1);
@@ -783,6 +793,51 @@ void tst_CollectorImport::converterOutputReadByAnotherReader()
     QVERIFY(wide.waitForFinished());
     QCOMPARE(wide.exitCode(), 3);
     QVERIFY(!QFile::exists(output));
+}
+
+void tst_CollectorImport::theScreensHiddenButtonImports()
+{
+    Platform::Query other;
+    other.setSql(QStringLiteral("UPDATE torvi_ven.LAYOUT_IMP SET ORIGEM = 'PV' WHERE ID_LAYOUT_IMP = 1"));
+    other.exec();
+    const double layout = addLayout(QStringLiteral("TEXTO"));
+    addRecord(layout, QStringLiteral("TMP_TESTE"), false, QString(), QString(),
+              {{QStringLiteral("TEXTO"), QStringLiteral("C"), 2, 1, QString()}});
+    const QString file = writeFile(QStringLiteral("coleta.txt"), "aabbcc\nddeeff\n");
+
+    auto dialogs = std::make_unique<Platform::ScriptedDialogs>();
+    Platform::ScriptedDialogs *answers = dialogs.get();
+    Platform::StandardDialogs::install(std::move(dialogs));
+    QStringList errors;
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors << Platform::EventGuard::messageOf(e); });
+    {
+        TF_EnderecamentoCaixa screen;
+        // The scanner's port does not open here: its message is answered.
+        TF_ImpressaoEtiquetasMensagem *port = screen.messageDialog();
+        QTimer::singleShot(0, port, [port] { QTest::mouseClick(port->SpeedButton1, Qt::LeftButton); });
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(screen.session().selectChamber(12));
+
+        auto *btnImportar = screen.findChild<QToolButton *>(QStringLiteral("btnImportar"));
+        QVERIFY(btnImportar && !btnImportar->isVisible());
+        answers->answerFile(file);
+        answers->answerMessage(Platform::StandardDialogs::Answer::Yes);
+        btnImportar->click();
+
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(answers->messages(), (QStringList{QStringLiteral("Confirma importação de arquivo?"),
+                                                   QStringLiteral("Importação de arquivo Concluída!")}));
+        QVERIFY(!screen.ProgressBar1()->isVisible());
+        QCOMPARE(screen.ProgressBar1()->maximum(), 6);
+        QCOMPARE(screen.ProgressBar1()->value(), 6);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        screen.done(QDialog::Rejected);
+    }
+    Platform::EventGuard::resetHandler();
+    Platform::StandardDialogs::install(nullptr);
+    QCOMPARE(results().size(), 6);
+    QCOMPARE(results().first(), QStringLiteral("1|aa|-|-|100"));
 }
 
 QTEST_MAIN(tst_CollectorImport)
