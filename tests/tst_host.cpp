@@ -1,6 +1,8 @@
 // The host program run as a user would, offscreen, against a database folder of
 // the test's own: what it reports, what it leaves, and how it fails.
 #include "erpdb/collectorsamples.h"
+#include "erpdb/embeddeddatabase.h"
+#include "import/stagingtablelock.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,6 +28,7 @@ private slots:
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
     void collectorFilesImportedBesideAnotherWorkstationsReading();
+    void importRefusedWhileAnotherProcessHoldsTheStagingTable();
 
 private:
     struct Run
@@ -548,6 +551,56 @@ void tst_Host::collectorFilesImportedBesideAnotherWorkstationsReading()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("coletor com espaço"))).entryList(QDir::Files),
              (QStringList{QStringLiteral("CAIXAS.TXT"), QStringLiteral("COLETA.BIN")}));
     QCOMPARE(erp.column("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'TMP_%'"), QStringList{"0"});
+}
+
+void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    ErpDb::CollectorSamples samples;
+    QString table;
+    {
+        const ErpFile erp(db);
+        samples = ErpDb::writeCollectorSamples(erp.database(), dir.filePath(QStringLiteral("coletor")), 1, 2);
+        table = erp.column("SELECT NOME FROM torvi_ven__LAYOUT_IMP_REGISTRO WHERE ID_LAYOUT_IMP = ?",
+                           {samples.textLayout}).value(0);
+    }
+    QVERIFY(!table.isEmpty());
+    const QString script = writeScript(dir, QStringLiteral("camara 1\nimporta %1 %2\n").arg(samples.textLayout).arg(samples.textFile));
+    const QString refused = QStringLiteral("host: importa %1 %2: erro: Outra estação está importando na tabela %3")
+                                .arg(samples.textLayout)
+                                .arg(samples.textFile, table);
+    {
+        // This process's session holds the staging table's lock, as a workstation importing it would.
+        ErpDb::OpenOptions options;
+        options.folder = db;
+        options.connectionName = QStringLiteral("holder");
+        options.createIfMissing = false;
+        QSqlQuery hold(ErpDb::open(options));
+        QVERIFY(hold.exec(QStringLiteral("SELECT sys__dbms_lock__request(%1, 6, 0)")
+                              .arg(Import::StagingTableLock::lockId(table))));
+        QVERIFY(hold.next());
+        QCOMPARE(hold.value(0).toInt(), 0);
+        const Run run = runHost(dir, {"--db", db, "--script", script});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).startsWith(refused), qPrintable(run.out.join(u'\n')));
+        hold.finish();
+        hold = QSqlQuery();
+        ErpDb::close(options.connectionName);
+    }
+    {
+        const ErpFile erp(db);
+        QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                            "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND e.OPERACAO = 'I' "
+                            "AND l.NUMERO_CAIXA IN (?, ?)",
+                            {samples.boxes.at(0), samples.boxes.at(1)}),
+                 QStringList{"0"});
+    }
+    // The holder gone, the same import goes through.
+    const Run run = runHost(dir, {"--db", db, "--script", script});
+    QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).endsWith(": Importação de arquivo Concluída!"),
+             qPrintable(run.out.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_Host)
