@@ -273,7 +273,10 @@ void TF_EnderecamentoCaixa::done(int result)
 // ---- Building and wiring
 
 TF_EnderecamentoCaixaPrivate::TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen)
-    : q(screen), session(*this, screen)
+    : q(screen), session(*this, screen),
+      importDialogue(screen, *this, [this] { return lookupDialog(); },
+                     [this](const std::function<void()> &show) { modal(show); }),
+      collectorImport(importDialogue)
 {
 }
 
@@ -305,6 +308,8 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     for (QAction *action : q->ToolBar1->actions())
         if (q->ToolBar1->widgetForAction(action) == btnImportar)
             action->setVisible(false);
+    // Hidden, but its click still imports: a hidden action disables its widget.
+    btnImportar->setEnabled(true);
     SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
     for (QToolButton *button : {b_configurar, btnImportar, SpeedButton2, B_CodBarManual})
@@ -312,6 +317,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
 
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
     bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::B_CodBarManualClick);
+    bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnImportarClick);
 }
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
@@ -544,6 +550,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     ProgressBar1 = new QProgressBar(grpEtiquetas);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
+    importDialogue.setProgressBar(ProgressBar1);
     auto *lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints);
@@ -781,6 +788,16 @@ void TF_EnderecamentoCaixaPrivate::edtDataExit()
 void TF_EnderecamentoCaixaPrivate::btnExecutaClick()
 {
     session.applyDateFilter(ckbxData->isChecked(), edtData->value().value_or(QDate()));
+}
+
+void TF_EnderecamentoCaixaPrivate::btnImportarClick()
+{
+    using Outcome = Import::CollectorImport::Outcome;
+    const Outcome outcome = collectorImport.importar(U_TORVI::F_EmpresaAtual(), session.idCamara());
+    if (outcome != Outcome::Done)
+        EditCamara->setFocus(Qt::OtherFocusReason);
+    if (outcome != Outcome::Stopped)
+        btnExecutaClick(); // the list, and with it the panel on the newest addressing
 }
 
 void TF_EnderecamentoCaixaPrivate::showList()

@@ -3,6 +3,8 @@
 // The addressing screen's widgets and wiring; not part of its interface.
 
 #include "addressing/addressingsession.h"
+#include "addressing/importdialogue.h"
+#include "import/collectorimport.h"
 #include "platform/standarddialogs.h"
 
 #include <QPointer>
@@ -71,6 +73,8 @@ public:
 
     TF_EnderecamentoCaixa *q;
     Addressing::AddressingSession session;
+    Addressing::ScreenImportDialogue importDialogue;
+    Import::CollectorImport collectorImport;
     Platform::SerialReader *reader = nullptr;
     QPointer<TF_PesquisaGlobal5> lookup;
     TF_ImpressaoEtiquetasMensagem *F_ImpressaoEtiquetasMensagem = nullptr;
@@ -148,6 +152,7 @@ private:
     void B_CodBarManualClick();
     void b_configurarClick();
     void ckbManualClick();
+    void btnImportarClick();
     void Pr_AprovaManual();
     void Pr_ValidaPermissaoManual(const QString &Usuario);
     void Pr_HabilitaCodBar();

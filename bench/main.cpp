@@ -5,7 +5,10 @@
 #include "addressing/addressingsession.h"
 #include "addressing/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "erpdb/collectorsamples.h"
 #include "erpdb/demoplant.h"
+#include "import/collectorimport.h"
+#include "import/progress.h"
 #include "erpdb/embeddeddatabase.h"
 #include "platform/connection.h"
 #include "platform/errors.h"
@@ -357,6 +360,107 @@ void readLabels(const QString &plantName, int load, int samples)
         out() << "erro: " << error << '\n';
 }
 
+// The import's dialogue, answered: Yes to the confirmation; the time at which each
+// stage of a route began (a stage sets its range: staging, then applying).
+class TimedImport : public Import::ImportDialogue, public Import::Progress
+{
+public:
+    explicit TimedImport(QElapsedTimer &clock) : m_clock(clock) {}
+    void labelMessage(const QString &text) override { said << text; }
+    void errorBox(const QString &text) override { said << text; }
+    void informationBox(const QString &) override {}
+    bool confirm(const QString &) override { return true; }
+    QVariant chooseLayout(const QString &) override { return {}; }
+    QString chooseFile() override { return {}; }
+    Import::Progress &progress() override { return *this; }
+    void show() override {}
+    void setRange(int) override { stages << m_clock.nsecsElapsed(); }
+    void step() override {}
+    void hide() override {}
+
+    QStringList said;
+    QList<qint64> stages;
+
+private:
+    QElapsedTimer &m_clock;
+};
+
+double layoutId(const QString &formato)
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT MIN(l.id_layout_imp) FROM torvi_ven.layout_imp l, torvi_ven.layout_imp_registro r "
+                            "WHERE r.id_layout_imp = l.id_layout_imp AND l.origem = 'CO' AND l.codigo_empresa = 1 "
+                            "AND l.formato = :formato AND (l.formato <> 'TEXTO' OR r.quebra_linha = 1)"));
+    q.setText(QStringLiteral("formato"), formato);
+    q.open();
+    return q.field(0).asFloat();
+}
+
+// Records per second of each route on the plant's boxes, over and over: the text
+// route with the demo's layout by box (the box number, the reading time, the
+// weight; each record closes the box's addressing and opens an imported one), the
+// binary route with the demo's binary layout through CONVXPF.
+void importFiles(const QString &plantName, int textRecords, int binaryRecords)
+{
+    Platform::Query boxes;
+    boxes.setSql(QStringLiteral("SELECT numero_caixa FROM torvi_pcp.lote_entrada WHERE expedido = 0 "
+                                "AND length(numero_caixa) = 11 ORDER BY id_lote_entrada"));
+    boxes.open();
+    QList<QByteArray> numbers;
+    for (; !boxes.eof(); boxes.next())
+        numbers << boxes.field(0).asString().toLatin1();
+    boxes.close();
+    Platform::Query chamber;
+    chamber.setSql(QStringLiteral("SELECT id_camara FROM torvi_mat.camara WHERE codigo_camara = 1"));
+    chamber.open();
+    const double idCamara = chamber.field(0).asFloat();
+    chamber.close();
+
+    QTemporaryDir folder;
+    QByteArray text;
+    const QByteArray readAt = QDateTime::currentDateTime().toString(QStringLiteral("ddMMyyyyhhmmss")).toLatin1();
+    for (int i = 0; i < textRecords; ++i)
+        text += numbers.at(i % numbers.size()) + readAt + QByteArray::number(1000 + i % 9000).rightJustified(7, '0')
+                + "\r\n";
+    QByteArray binary;
+    for (int i = 0; i < binaryRecords; ++i)
+        binary += ErpDb::binaryCollectorRecord("COL01", 1011, 1, numbers.at(i % numbers.size()));
+    const QString textFile = folder.filePath(QStringLiteral("CAIXAS.TXT"));
+    const QString binaryFile = folder.filePath(QStringLiteral("COLETA.BIN"));
+    for (const auto &[path, content] : {std::pair{textFile, &text}, std::pair{binaryFile, &binary}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*content) != content->size())
+            throw Platform::Error(QStringLiteral("não foi possível gravar %1").arg(path));
+    }
+
+    for (const auto &[route, formato, path, records] :
+         {std::tuple{QStringLiteral("texto"), QStringLiteral("TEXTO"), textFile, textRecords},
+          std::tuple{QStringLiteral("binária"), QStringLiteral("DBASE"), binaryFile, binaryRecords}}) {
+        QElapsedTimer clock;
+        TimedImport dialogue(clock);
+        Import::CollectorImport import(dialogue);
+        import.v_IdLayout = layoutId(formato);
+        import.v_NomeArquivo = path;
+        clock.start();
+        import.ImportarArquivos(idCamara);
+        const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        out() << "planta " << plantName << ", importação " << route << ", " << QLocale::c().toString(records)
+              << " registros: " << QString::number(seconds, 'f', 2) << " s, "
+              << QLocale::c().toString(qRound64(records / seconds)) << " registros/s";
+        // Text: staging from the first stage, applying from the second; binary: applying only.
+        if (dialogue.stages.size() == 2) {
+            const double staged = double(dialogue.stages[1] - dialogue.stages[0]) / 1e9;
+            out() << " (gravação na tabela de trabalho " << QLocale::c().toString(qRound64(records / staged))
+                  << " registros/s, aplicação " << QString::number(seconds - staged, 'f', 2) << " s)";
+        } else if (dialogue.stages.size() == 1) {
+            out() << " (conversão e leitura da tabela " << QString::number(double(dialogue.stages[0]) / 1e9, 'f', 2)
+                  << " s)";
+        }
+        out() << '\n';
+        out().flush();
+    }
+}
+
 // The plant's database in its own folder under the bench's.
 QString plantFolder(const QString &root, const QString &sizeName)
 {
@@ -439,23 +543,34 @@ int main(int argc, char *argv[])
     const QCommandLineOption labelsOption(QStringLiteral("labels"),
                                           QStringLiteral("Leituras por tipo de etiqueta (padrão 200)."),
                                           QStringLiteral("n"), QStringLiteral("200"));
+    const QCommandLineOption importOption(QStringLiteral("import-records"),
+                                          QStringLiteral("Registros do arquivo texto importado (padrão 100000; o "
+                                                         "binário tem um quinto)."),
+                                          QStringLiteral("n"), QStringLiteral("100000"));
+    const QCommandLineOption onlyImportOption(QStringLiteral("import-only"),
+                                              QStringLiteral("Só mede a importação de arquivos do coletor."));
     const QCommandLineOption generateOption(QStringLiteral("generate-only"),
                                             QStringLiteral("Só gera a planta desse tamanho (usado internamente)."),
                                             QStringLiteral("tamanho"));
-    parser.addOptions({folderOption, runsOption, labelsOption, generateOption});
+    parser.addOptions({folderOption, runsOption, labelsOption, importOption, onlyImportOption, generateOption});
     parser.process(app);
 
     const QString root = QDir(parser.value(folderOption)).absolutePath();
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int labels = std::max(1, parser.value(labelsOption).toInt());
+    const int imports = std::max(5, parser.value(importOption).toInt());
+    const bool importOnly = parser.isSet(onlyImportOption);
     try {
         if (parser.isSet(generateOption))
             return generate(root, parser.value(generateOption));
         const QString small = plantFolder(root, QStringLiteral("small"));
         const QString large = plantFolder(root, QStringLiteral("large"));
         ensurePlant(small, QStringLiteral("small"));
-        ensurePlant(large, QStringLiteral("large"));
+        if (!importOnly)
+            ensurePlant(large, QStringLiteral("large"));
 
+        // The converter of the binary import, as the host finds it beside itself.
+        qputenv("PATH", QFile::encodeName(QStringLiteral(CONVXPF_DIR ":") + qEnvironmentVariable("PATH")));
         // The screen's scanner settings in a private work folder: a port that does not open.
         QTemporaryDir work;
         qputenv("TMPDIR", QFile::encodeName(work.path()));
@@ -468,29 +583,40 @@ int main(int argc, char *argv[])
 
         out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
         out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
-        onPlant(large, [runs] {
-            const QList<Measurement> measurements = {
-                openList(1000, false, runs),
-                openList(20000, false, runs),
-                openList(100000, false, runs),
-                openList(100000, true, runs),
-            };
-            for (const Measurement &m : measurements) {
-                const Result r = m.run();
-                out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
-                      << QString::number(r.bestMs, 'f', 1) << " ms (" << r.detail << "); memória de pico "
-                      << peakMemoryKiB() / 1024 << " MiB\n";
-                out().flush();
-            }
-            printListPlan(100000);
-        });
+        if (!importOnly) {
+            onPlant(large, [runs] {
+                const QList<Measurement> measurements = {
+                    openList(1000, false, runs),
+                    openList(20000, false, runs),
+                    openList(100000, false, runs),
+                    openList(100000, true, runs),
+                };
+                for (const Measurement &m : measurements) {
+                    const Result r = m.run();
+                    out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
+                          << QString::number(r.bestMs, 'f', 1) << " ms (" << r.detail << "); memória de pico "
+                          << peakMemoryKiB() / 1024 << " MiB\n";
+                    out().flush();
+                }
+                printListPlan(100000);
+            });
+        }
         // The readings write: they run on a copy, so that every run finds the plants as generated.
         for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
                                                 std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
+            if (importOnly)
+                break;
             QTemporaryDir copy(QDir(root).filePath(QStringLiteral("leituras-XXXXXX")));
             if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
                 throw Platform::Error(QStringLiteral("não foi possível copiar a planta %1").arg(plantName));
             onPlant(copy.path(), [&plantName, labels] { readLabels(plantName, 2000, labels); });
+        }
+        // The imports write too: on a copy of the small plant.
+        {
+            QTemporaryDir copy(QDir(root).filePath(QStringLiteral("importacao-XXXXXX")));
+            if (!QFile::copy(QDir(small).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
+                throw Platform::Error(QStringLiteral("não foi possível copiar a planta pequena"));
+            onPlant(copy.path(), [imports] { importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5); });
         }
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';

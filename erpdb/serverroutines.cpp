@@ -7,7 +7,12 @@
 
 #include "platform/sqlitefunctions.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <sqlite3.h>
 
 namespace ErpDb::Internal {
 
@@ -115,6 +120,16 @@ void proveRolePassword(sqlite3 *db, const QString &role, const QString &password
         raise(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
 }
 
+// Beside the database file, shared by every connection to it; an in-memory
+// database has locks of its own process.
+static QString userLockFolder(sqlite3 *db)
+{
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file)
+        return QFile::decodeName(file) + QStringLiteral(".locks");
+    return QDir::temp().filePath(QStringLiteral("erpdb-locks-%1").arg(QCoreApplication::applicationPid()));
+}
+
 void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
 {
     createSessionKeyList(db);
@@ -172,6 +187,15 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
             s.inconsistencies.clear();
             return QVariant();
         });
+
+    // SYS.DBMS_LOCK.REQUEST(id, lockmode, timeout): every mode is taken as exclusive;
+    // the lock outlives commits, as with release_on_commit FALSE.
+    add("sys__dbms_lock__request", 3, [db](Session &s, const QVariantList &a) -> QVariant {
+        return s.userLocks.request(userLockFolder(db), a.value(0).toLongLong(), a.value(2).toInt());
+    });
+    add("sys__dbms_lock__release", 1, [](Session &s, const QVariantList &a) -> QVariant {
+        return s.userLocks.release(a.value(0).toLongLong());
+    });
 
     add("torvi_pcp__pkg_enderecamento_caixa__transferir_caixa_camara", 2,
         [db](Session &s, const QVariantList &a) -> QVariant {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "userlocks.h"
+
 #include <memory>
 
 struct sqlite3;
@@ -33,6 +35,7 @@ struct Session
     QHash<QString, QString> nls;
     QStringList roles;
     QList<PendingInconsistency> inconsistencies;
+    UserLocks userLocks; // SYS.DBMS_LOCK; let go when the connection closes
 };
 
 // The session of a connection whose routines were registered; null otherwise.

@@ -1,5 +1,7 @@
 #include "demosession.h"
 
+#include "erpdb/collectorsamples.h"
+#include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 
@@ -36,7 +38,7 @@ const QString kReadableBox = QStringLiteral(
 
 } // namespace
 
-DemoSession demoSession(const QString &alias, int company)
+DemoSession demoSession(const QString &alias, int company, const QString &samplesFolder)
 {
     const QVariantHash forCompany{{QStringLiteral("empresa"), company}};
     const auto chamber = firstRow(alias, {
@@ -119,6 +121,14 @@ DemoSession demoSession(const QString &alias, int company)
         unknown = QString::number(unknown.toLongLong() - 1).rightJustified(unknown.size(), u'0');
     }
 
+    const ErpDb::CollectorSamples samples = ErpDb::writeCollectorSamples(
+        Platform::Connection::byAlias(alias).database(), samplesFolder, company, 3, boxes);
+    QStringList imports;
+    if (!samples.textFile.isEmpty())
+        imports << QStringLiteral("importa %1 %2").arg(samples.textLayout).arg(samples.textFile);
+    if (!samples.binaryFile.isEmpty())
+        imports << QStringLiteral("importa %1 %2").arg(samples.binaryLayout).arg(samples.binaryFile);
+
     DemoSession session;
     session.script = QStringList{
         QStringLiteral("# The host's built-in demo session, picked from the database."),
@@ -130,10 +140,12 @@ DemoSession demoSession(const QString &alias, int company)
         QStringLiteral("etiqueta ") + boxes.at(0),
         QStringLiteral("etiqueta ") + cancelled->first,
         QStringLiteral("etiqueta ") + unknown,
-    }.join(u'\n');
+        QStringLiteral("# The collector's files, into the chamber."),
+    }.join(u'\n') + u'\n' + imports.join(u'\n');
     session.description = QStringLiteral("chamber %1, address %2 (%3): two boxes in stock, the first read twice, "
-                                         "a cancelled box, an unknown label")
-                              .arg(chamber->first, address->first, address->second);
+                                         "a cancelled box, an unknown label; %4 collector files")
+                              .arg(chamber->first, address->first, address->second)
+                              .arg(imports.size());
     return session;
 }
 

@@ -35,6 +35,7 @@ public:
     // Opens the database of the folder, creating it when missing and filling an
     // empty one with the demo plant; true when it filled it. Throws Platform::Error.
     bool open(const QString &folder);
+    QString folder() const { return m_folder; }
     Counts counts();
     // Proves the password and selects the session's company. Throws Platform::DatabaseError.
     void logOn(const QString &user, const QString &password, int company);

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,13 @@ int run(const Options &options, bool offscreen)
             say(QStringLiteral("to scan a label by hand: printf '%s\\r\\n' 31000000001 > %1").arg(scanner.scannerPath()));
     }
 
+    // The collector converter CONVXPF is built beside the host: the import's shell finds
+    // it on PATH, after whatever a site installed.
+    const QString ownFolder = QCoreApplication::applicationDirPath();
+    const QString path = qEnvironmentVariable("PATH");
+    if (!path.split(u':').contains(ownFolder))
+        qputenv("PATH", (path.isEmpty() ? ownFolder : path + u':' + ownFolder).toLocal8Bit());
+
     PluginLibrary library;
     switch (library.load(options.library)) {
     case PluginLibrary::Status::MissingLibrary:
@@ -177,7 +185,8 @@ int run(const Options &options, bool offscreen)
         sessionName = QStringLiteral("script ") + options.script;
     } else if (demo) {
         try {
-            const DemoSession picked = demoSession(HostDatabase::alias(), options.company);
+            const DemoSession picked = demoSession(HostDatabase::alias(), options.company,
+                                                   QDir(database.folder()).filePath(QStringLiteral("coletor")));
             commands = parseScript(picked.script).commands;
             sessionName = QStringLiteral("demo");
             say(QStringLiteral("built-in demo session: %1").arg(picked.description));

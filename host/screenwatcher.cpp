@@ -89,6 +89,10 @@ void ScreenWatcher::check()
         if (m_known.contains(window))
             continue;
         m_known.insert(window);
+        if (m_answerer && m_answerer(window)) {
+            window->installEventFilter(this); // forgotten once hidden, like a message
+            continue;
+        }
         if (qobject_cast<QMessageBox *>(window) || isOperatorMessage(window))
             onMessage(window);
         else

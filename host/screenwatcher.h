@@ -28,6 +28,8 @@ public:
     };
     using Reporter = std::function<void(const QString &)>;
     using Claimant = std::function<void(const QString &text)>;
+    // Given every new window first; true when it dealt with it.
+    using Answerer = std::function<bool(QWidget *window)>;
 
     ScreenWatcher(Settings settings, Reporter report, QObject *parent = nullptr);
 
@@ -47,6 +49,9 @@ public:
     // library reporting.
     void claimMessages(Claimant claimant) { m_claimant = std::move(claimant); }
     void releaseMessages() { m_claimant = nullptr; }
+    // While set, new windows go to the answerer before anything else (a session's
+    // file dialog, lookup and confirmation).
+    void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
     // With holdScreen: takes the screenshot and closes the screen as set, once the
     // session is done with it.
     void release();
@@ -73,6 +78,7 @@ private:
     bool m_screenshotFailed = false;
     int m_messages = 0;
     Claimant m_claimant;
+    Answerer m_answerer;
 };
 
 } // namespace Host

@@ -3,7 +3,13 @@
 #include "screenwatcher.h"
 #include "virtualscanner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -72,6 +78,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Rajada:
             done = sendBurst(command, &error);
             break;
+        case SessionCommand::Kind::Importa:
+            done = importFile(command, &error);
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -86,6 +95,11 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             continue;
         }
         const QString head = command.word() + u' ' + command.argument + QStringLiteral(": ");
+        if (command.kind == SessionCommand::Kind::Importa) {
+            // The text route ends with its message; the binary route shows none.
+            m_say(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
+            continue;
+        }
         if (!m_messages.isEmpty()) {
             m_say(head + QStringLiteral("recusada: ") + m_messages.join(QStringLiteral(" / ")));
             if (command.isLabel())
@@ -101,6 +115,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
                                                                : textOf(QStringLiteral("LblEndereco"))));
             break;
         case SessionCommand::Kind::Rajada:
+        case SessionCommand::Kind::Importa:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -204,6 +219,84 @@ bool ScriptSession::sendBurst(const SessionCommand &command, QString *error)
     }
     m_sent += labels;
     return true;
+}
+
+bool ScriptSession::importFile(const SessionCommand &command, QString *error)
+{
+    // The command is hidden on the screen, but there: the operator's click, by program.
+    auto *button = m_screen->findChild<QAbstractButton *>(QStringLiteral("btnImportar"));
+    if (!button) {
+        *error = QStringLiteral("the screen has no button btnImportar");
+        return false;
+    }
+    // Qt's own file dialog, whatever the desktop: a native one is out of the host's reach.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    m_watcher.setAnswerer([this, &command](QWidget *window) { return answerImport(window, command); });
+    button->click();
+    settle();
+    m_watcher.setAnswerer(nullptr);
+    return true;
+}
+
+// The operator's answers during an import: the layout of the script in the lookup,
+// its file in the file dialog, Yes to the confirmation; an error dialog is read
+// and closed. Any other window is the watcher's as usual.
+bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
+{
+    if (auto *files = qobject_cast<QFileDialog *>(window)) {
+        // Typed into its name field, as the operator would: the dialog's own model
+        // fills in later, so the answer is given again until the dialog is gone.
+        const QString path = QFileInfo(command.file()).absoluteFilePath();
+        auto *typing = new QTimer(files);
+        connect(typing, &QTimer::timeout, files, [files, path] {
+            if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                files->selectFile(path);
+            static_cast<QDialog *>(files)->accept(); // public in QDialog
+        });
+        typing->start(100);
+        return true;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        QAbstractButton *yes = box->button(QMessageBox::Yes);
+        if (!yes)
+            return false; // an OK box: the session's message, as for a label
+        QTimer::singleShot(0, yes, &QAbstractButton::click);
+        return true;
+    }
+    if (window->inherits("TF_PesquisaGlobal5")) {
+        QPointer<QWidget> lookup(window);
+        // Once its rows are in: the one whose first column is the script's layout.
+        QTimer::singleShot(0, this, [this, lookup, command] {
+            if (lookup.isNull())
+                return;
+            auto *grid = lookup->findChild<QTableView *>();
+            auto *ok = lookup->findChild<QAbstractButton *>(QStringLiteral("B_OK"));
+            QAbstractItemModel *model = grid ? grid->model() : nullptr;
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex cell = model->index(row, 0);
+                if (cell.data().toString().toDouble() == command.layout().toDouble()) {
+                    grid->setCurrentIndex(cell);
+                    if (ok)
+                        ok->click();
+                    return;
+                }
+            }
+            m_messages.append(QStringLiteral("o layout %1 não está na lista de layouts do coletor").arg(command.layout()));
+            if (auto *dialog = qobject_cast<QDialog *>(lookup.data()))
+                dialog->reject();
+        });
+        return true;
+    }
+    if (window->inherits("TF_Erro")) {
+        const auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        m_messages.append(QStringLiteral("erro: ") + (memo ? memo->toPlainText().simplified() : QString()));
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        return true;
+    }
+    return false;
 }
 
 void ScriptSession::onPacket(const QString &text)

@@ -49,6 +49,8 @@ private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
     bool readLabel(const SessionCommand &command, QString *error);
     bool sendBurst(const SessionCommand &command, QString *error);
+    bool importFile(const SessionCommand &command, QString *error);
+    bool answerImport(QWidget *window, const SessionCommand &command);
     bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;

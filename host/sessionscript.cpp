@@ -18,7 +18,7 @@ const Word kWords[] = {
     {u"camara", SessionCommand::Kind::Camara},     {u"câmara", SessionCommand::Kind::Camara},
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
-    {u"rajada", SessionCommand::Kind::Rajada},
+    {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
 };
 
 bool isCode(const QString &text)
@@ -42,8 +42,20 @@ QString SessionCommand::word() const
         return QStringLiteral("digita");
     case Kind::Rajada:
         return QStringLiteral("rajada");
+    case Kind::Importa:
+        return QStringLiteral("importa");
     }
     return {};
+}
+
+QString SessionCommand::layout() const
+{
+    return argument.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+}
+
+QString SessionCommand::file() const
+{
+    return argument.mid(layout().size()).trimmed();
 }
 
 QStringList SessionCommand::labels() const
@@ -68,7 +80,7 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, importa)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -96,6 +108,15 @@ ParsedScript parseScript(const QString &text)
         case SessionCommand::Kind::Rajada:
             if (command.argument.isEmpty()) {
                 parsed.error = QStringLiteral("line %1: rajada takes the labels, separated by blanks").arg(number);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Importa:
+            if (!isCode(command.layout()) || command.file().isEmpty()) {
+                parsed.error = QStringLiteral("line %1: importa takes the layout's id, a whole number, then the "
+                                              "collector file's path, not \"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
                 return parsed;
             }
             break;

@@ -15,6 +15,7 @@ struct SessionCommand
         Etiqueta, // a label read by the virtual scanner
         Digita,   // a label typed into EditCodBar
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
+        Importa,  // a collector file imported with btnImportar: the layout's id, then the file
     };
     Kind kind = Kind::Etiqueta;
     QString argument;
@@ -25,6 +26,9 @@ struct SessionCommand
     bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita; }
     // The labels of a burst, in order.
     QStringList labels() const;
+    // Of an import: the layout's id and the file's path (the rest of the line).
+    QString layout() const;
+    QString file() const;
 };
 
 struct ParsedScript

@@ -1,5 +1,9 @@
 // The host program run as a user would, offscreen, against a database folder of
 // the test's own: what it reports, what it leaves, and how it fails.
+#include "erpdb/collectorsamples.h"
+#include "erpdb/embeddeddatabase.h"
+#include "import/stagingtablelock.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -23,6 +27,8 @@ private slots:
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
+    void collectorFilesImportedBesideAnotherWorkstationsReading();
+    void importRefusedWhileAnotherProcessHoldsTheStagingTable();
 
 private:
     struct Run
@@ -32,6 +38,10 @@ private:
         QString err;
     };
     Run runHost(const QTemporaryDir &dir, const QStringList &arguments, const QStringList &environment = {});
+    // Started without waiting; finishHost waits for it and reads what it said.
+    std::unique_ptr<QProcess> startHost(const QTemporaryDir &dir, const QStringList &arguments,
+                                        const QStringList &environment = {});
+    static Run finishHost(QProcess &host);
     static QString writeScript(const QTemporaryDir &dir, const QString &text);
 };
 
@@ -48,6 +58,7 @@ public:
         m_open = db.open();
     }
     ~ErpFile() { QSqlDatabase::removeDatabase(m_name); }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name); }
     bool isOpen() const { return m_open; }
 
     // The first column of each row.
@@ -108,7 +119,14 @@ QString tst_Host::writeScript(const QTemporaryDir &dir, const QString &text)
 tst_Host::Run tst_Host::runHost(const QTemporaryDir &dir, const QStringList &arguments,
                                 const QStringList &environment)
 {
-    QProcess host;
+    const std::unique_ptr<QProcess> host = startHost(dir, arguments, environment);
+    return finishHost(*host);
+}
+
+std::unique_ptr<QProcess> tst_Host::startHost(const QTemporaryDir &dir, const QStringList &arguments,
+                                              const QStringList &environment)
+{
+    auto host = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Nothing of the user's: no display, no settings, no password.
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "ERP_PASSWORD", "ERPDB_DEMO_PASSWORD",
@@ -119,8 +137,13 @@ tst_Host::Run tst_Host::runHost(const QTemporaryDir &dir, const QStringList &arg
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
     for (const QString &pair : environment)
         env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    host.setProcessEnvironment(env);
-    host.start(QStringLiteral(HOST_PROGRAM), arguments);
+    host->setProcessEnvironment(env);
+    host->start(QStringLiteral(HOST_PROGRAM), arguments);
+    return host;
+}
+
+tst_Host::Run tst_Host::finishHost(QProcess &host)
+{
     Run run;
     if (!host.waitForStarted() || !host.waitForFinished(180000)) {
         host.kill();
@@ -447,6 +470,137 @@ void tst_Host::offscreenRunWithoutScriptShowsTheDemoSession()
                  qPrintable(out));
         QVERIFY2(out.contains("host: sessão demo: aceitas 3, recusadas 2"), qPrintable(out));
     }
+}
+
+void tst_Host::collectorFilesImportedBesideAnotherWorkstationsReading()
+{
+    // One workstation imports the collector's files (the text route, then the binary
+    // one through CONVXPF, which the host finds beside itself) into chamber 2 while
+    // another reads labels into chamber 1, on the same database.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+
+    ErpDb::CollectorSamples samples;
+    QStringList labels;
+    QString chamber1, chamber2, address1011, readerAddress;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        samples = ErpDb::writeCollectorSamples(erp.database(), dir.filePath(QStringLiteral("coletor com espaço")), 1, 15);
+        for (const QString &box : readableStock(erp, 60))
+            if (!samples.boxes.contains(box) && labels.size() < 12)
+                labels << box;
+        chamber1 = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        chamber2 = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 2").value(0);
+        address1011 = erp.column("SELECT ID_ENDERECO_ALMOXARIFADO FROM torvi_mat__ENDERECO_ALMOXARIFADO "
+                                 "WHERE ID_CAMARA = ? AND BUSCA = 1011", {chamber2}).value(0);
+        // An address that takes any product, so that every label is recorded.
+        readerAddress = erp.column("SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA "
+                                   "FROM torvi_mat__ENDERECO_ALMOXARIFADO a WHERE a.ID_CAMARA = ? "
+                                   "AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' "
+                                   "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND a.TIPO_ENDERECO = 'C' "
+                                   "AND IFNULL(a.NUMERO_POSICOES, 99) >= 12 + (SELECT COUNT(*) FROM "
+                                   "torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = "
+                                   "a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+                                   {chamber1})
+                            .value(0);
+    }
+    QVERIFY(!readerAddress.isEmpty());
+    QCOMPARE(samples.boxes.size(), 30);
+    QCOMPARE(labels.size(), 12);
+    QVERIFY(!address1011.isEmpty());
+
+    QTemporaryDir readerDir;
+    QFile readerScript(readerDir.filePath(QStringLiteral("session.txt")));
+    QVERIFY(readerScript.open(QIODevice::WriteOnly));
+    readerScript.write(("camara 1\nendereco " + readerAddress.section(u' ', 1) + "\netiqueta "
+                        + labels.join("\netiqueta ") + u'\n')
+                           .toUtf8());
+    readerScript.close();
+    const QString importScript = writeScript(dir, QStringList{
+        "camara 2",
+        QStringLiteral("importa %1 %2").arg(samples.textLayout).arg(samples.textFile),
+        QStringLiteral("importa %1 %2").arg(samples.binaryLayout).arg(samples.binaryFile),
+    }.join(u'\n'));
+
+    const auto importing = startHost(dir, {"--db", db, "--script", importScript});
+    const auto reading = startHost(readerDir, {"--db", db, "--script", readerScript.fileName()});
+    const Run imported = finishHost(*importing);
+    const Run read = finishHost(*reading);
+
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err + imported.out.join(u'\n')));
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err + read.out.join(u'\n')));
+    QCOMPARE(linesStartingWith(imported.out, "host: importa "),
+             (QStringList{QStringLiteral("host: importa %1 %2: Importação de arquivo Concluída!")
+                              .arg(samples.textLayout)
+                              .arg(samples.textFile),
+                          QStringLiteral("host: importa %1 %2: importado").arg(samples.binaryLayout).arg(samples.binaryFile)}));
+    QVERIFY2(read.out.join(u'\n').contains("aceitas 12, recusadas 0"), qPrintable(read.out.join(u'\n')));
+
+    const ErpFile erp(db);
+    const QString open = "SELECT e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') || ' ' || e.OPERACAO "
+                         "|| IFNULL(e.IMPORTADO, 0) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                         "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
+    for (qsizetype i = 0; i < samples.boxes.size(); ++i)
+        QCOMPARE(erp.column(open, {samples.boxes.at(i)}),
+                 QStringList{chamber2 + u' ' + (i < 15 ? QStringLiteral("-") : address1011) + QStringLiteral(" I1")});
+    for (const QString &box : labels)
+        QCOMPARE(erp.column(open, {box}), QStringList{chamber1 + u' ' + readerAddress.section(u' ', 0, 0) + " E0"});
+    // The converted table went with the import; nothing is left staged.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("coletor com espaço"))).entryList(QDir::Files),
+             (QStringList{QStringLiteral("CAIXAS.TXT"), QStringLiteral("COLETA.BIN")}));
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'TMP_%'"), QStringList{"0"});
+}
+
+void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    ErpDb::CollectorSamples samples;
+    QString table;
+    {
+        const ErpFile erp(db);
+        samples = ErpDb::writeCollectorSamples(erp.database(), dir.filePath(QStringLiteral("coletor")), 1, 2);
+        table = erp.column("SELECT NOME FROM torvi_ven__LAYOUT_IMP_REGISTRO WHERE ID_LAYOUT_IMP = ?",
+                           {samples.textLayout}).value(0);
+    }
+    QVERIFY(!table.isEmpty());
+    const QString script = writeScript(dir, QStringLiteral("camara 1\nimporta %1 %2\n").arg(samples.textLayout).arg(samples.textFile));
+    const QString refused = QStringLiteral("host: importa %1 %2: erro: Outra estação está importando na tabela %3")
+                                .arg(samples.textLayout)
+                                .arg(samples.textFile, table);
+    {
+        // This process's session holds the staging table's lock, as a workstation importing it would.
+        ErpDb::OpenOptions options;
+        options.folder = db;
+        options.connectionName = QStringLiteral("holder");
+        options.createIfMissing = false;
+        QSqlQuery hold(ErpDb::open(options));
+        QVERIFY(hold.exec(QStringLiteral("SELECT sys__dbms_lock__request(%1, 6, 0)")
+                              .arg(Import::StagingTableLock::lockId(table))));
+        QVERIFY(hold.next());
+        QCOMPARE(hold.value(0).toInt(), 0);
+        const Run run = runHost(dir, {"--db", db, "--script", script});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).startsWith(refused), qPrintable(run.out.join(u'\n')));
+        hold.finish();
+        hold = QSqlQuery();
+        ErpDb::close(options.connectionName);
+    }
+    {
+        const ErpFile erp(db);
+        QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                            "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND e.OPERACAO = 'I' "
+                            "AND l.NUMERO_CAIXA IN (?, ?)",
+                            {samples.boxes.at(0), samples.boxes.at(1)}),
+                 QStringList{"0"});
+    }
+    // The holder gone, the same import goes through.
+    const Run run = runHost(dir, {"--db", db, "--script", script});
+    QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).endsWith(": Importação de arquivo Concluída!"),
+             qPrintable(run.out.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_Host)

@@ -1,5 +1,6 @@
 // makeplant: creates the embedded ERP database in a folder and fills it with a demo
 // plant of the size asked, then prints what it holds and how long it took.
+#include "erpdb/collectorsamples.h"
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
 #include "platform/errors.h"
@@ -97,9 +98,15 @@ int main(int argc, char *argv[])
         const qint64 schemaMs = timer.restart();
         const ErpDb::PlantSummary summary = ErpDb::generateDemoPlant(db, *size, seed, today);
         const qint64 plantMs = timer.elapsed();
+        const ErpDb::CollectorSamples samples =
+            ErpDb::writeCollectorSamples(db, QDir(folder).filePath(QStringLiteral("coletor")), summary.mainCompany);
         db = QSqlDatabase();
         ErpDb::close(connection);
         report(summary);
+        for (const auto &[file, layout] : {std::pair{samples.textFile, samples.textLayout},
+                                           std::pair{samples.binaryFile, samples.binaryLayout}})
+            if (!file.isEmpty())
+                out() << "arquivo do coletor " << file << " (layout " << layout << ")\n";
         out() << "banco " << file << ": " << QFileInfo(file).size() / (1024 * 1024) << " MiB\n"
               << "tempo: esquema " << schemaMs << " ms, planta " << plantMs << " ms\n";
     } catch (const Platform::Error &e) {

@@ -1,0 +1,84 @@
+#include "importdialogue.h"
+
+#include "addressing/addressingsession.h"
+#include "dialogs/tf_pesquisaglobal5.h"
+#include "platform/standarddialogs.h"
+
+#include <QProgressBar>
+
+using Platform::StandardDialogs;
+
+namespace Addressing {
+
+ScreenImportDialogue::ScreenImportDialogue(QWidget *screen, OperatorMessages &messages,
+                                           std::function<TF_PesquisaGlobal5 *()> lookup, ModalRunner modal)
+    : m_screen(screen), m_messages(messages), m_lookup(std::move(lookup)), m_modal(std::move(modal))
+{
+}
+
+void ScreenImportDialogue::labelMessage(const QString &text)
+{
+    m_messages.labelMessage(text);
+}
+
+void ScreenImportDialogue::errorBox(const QString &text)
+{
+    m_messages.messageBox(StandardDialogs::Icon::Error, text);
+}
+
+void ScreenImportDialogue::informationBox(const QString &text)
+{
+    m_messages.messageBox(StandardDialogs::Icon::Information, text);
+}
+
+bool ScreenImportDialogue::confirm(const QString &text)
+{
+    StandardDialogs::Answer answer = StandardDialogs::Answer::No;
+    m_modal([&] {
+        answer = StandardDialogs::instance().message(m_screen, StandardDialogs::Icon::Question, text,
+                                                     StandardDialogs::Buttons::YesNo);
+    });
+    return answer == StandardDialogs::Answer::Yes;
+}
+
+QVariant ScreenImportDialogue::chooseLayout(const QString &sql)
+{
+    QVariant chosen;
+    m_modal([&] { chosen = m_lookup()->Open(sql, 1, 1, 1, pgWordSearch, QString()); });
+    return chosen;
+}
+
+QString ScreenImportDialogue::chooseFile()
+{
+    QString path;
+    m_modal([&] { path = StandardDialogs::instance().openFile(m_screen, QString(), QString(), QString()); });
+    return path;
+}
+
+void ScreenImportDialogue::show()
+{
+    m_bar->setRange(0, 0);
+    m_bar->setValue(0);
+    m_bar->setVisible(true);
+    m_bar->repaint();
+}
+
+void ScreenImportDialogue::setRange(int maximum)
+{
+    m_bar->setRange(0, maximum);
+    m_bar->setValue(0);
+    m_bar->repaint();
+}
+
+void ScreenImportDialogue::step()
+{
+    // QProgressBar repaints itself only when the shown percentage changes.
+    m_bar->setValue(m_bar->value() + 1);
+}
+
+void ScreenImportDialogue::hide()
+{
+    m_bar->setVisible(false);
+}
+
+} // namespace Addressing

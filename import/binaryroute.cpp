@@ -1,0 +1,155 @@
+#include "binaryroute.h"
+
+#include "import/localtables.h"
+#include "import/progress.h"
+#include "import/updatebinding.h"
+#include "platform/busycursor.h"
+#include "platform/connection.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace Import {
+
+namespace {
+
+const QString kBatchName = QStringLiteral("BatZip.bat");
+
+QString folderOf(const QString &fileName)
+{
+    return QFileInfo(fileName).absolutePath();
+}
+
+QString convertedTable(const QString &fileName)
+{
+    return QDir(folderOf(fileName)).filePath(NomeBaseArquivo(fileName) + QStringLiteral(".DBF"));
+}
+
+} // namespace
+
+QString BinaryRoute::shellQuoted(const QString &text)
+{
+    // Inside single quotes the shell takes every character as it is, but the quote.
+    QString quoted = text;
+    quoted.replace(u'\'', QLatin1StringView("'\\''"));
+    return u'\'' + quoted + u'\'';
+}
+
+QStringList BinaryRoute::batchLines(const QString &fileName)
+{
+    const QString batch = QDir(folderOf(fileName)).filePath(kBatchName);
+    const QString table = convertedTable(fileName);
+    return {
+        QStringLiteral("cd /"),
+        QStringLiteral("rm -f -- ") + shellQuoted(table),
+        QStringLiteral("CONVXPF %1 %2 %3")
+            .arg(QLatin1StringView(kDescriptor), shellQuoted(QFileInfo(fileName).absoluteFilePath()), shellQuoted(table)),
+        QStringLiteral("rm -f -- ") + shellQuoted(batch),
+    };
+}
+
+void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCamara)
+{
+    const Platform::BusyCursor busy;
+    const ProgressScope shown(m_progress);
+    const QString table = NomeBaseArquivo(fileName);
+
+    // The driver is looked at first, so that a layout it cannot read converts nothing.
+    m_tables.open(layout.formato, folderOf(fileName));
+    convert(fileName);
+    m_tables.loadTable(table);
+
+    // Nothing is written before the table is read: the write lock is not held meanwhile.
+    Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
+    for (const RecordLayout &registro : layout.registros)
+        apply(registro, table, idCamara);
+    transaction.commit();
+    // Removed once the rows are committed: a failed commit leaves the table for another try.
+    QFile::remove(convertedTable(fileName));
+}
+
+void BinaryRoute::convert(const QString &fileName)
+{
+    const QString batchPath = QDir(folderOf(fileName)).filePath(kBatchName);
+    {
+        QFile batch(batchPath);
+        if (!batch.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2. Verifique se a pasta "
+                                                 "do arquivo do coletor aceita gravação.")
+                                      .arg(batchPath, batch.errorString()));
+        // File names go as the system spells them (UTF-8), quoted.
+        batch.write((batchLines(fileName).join(u'\n') + u'\n').toLocal8Bit());
+        if (!batch.flush())
+            throw Platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                                      .arg(batchPath, batch.errorString()));
+    }
+
+    QProcess shell;
+    shell.setProgram(QStringLiteral("/bin/sh"));
+    shell.setArguments({batchPath});
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own, so that a conversion that hangs is stopped with its converter.
+    shell.setChildProcessModifier([] { ::setsid(); });
+    shell.start();
+    if (!shell.waitForStarted()) {
+        QFile::remove(batchPath);
+        throw Platform::Error(QStringLiteral("Não foi possível iniciar o interpretador de comandos /bin/sh para "
+                                             "converter o arquivo: %1.")
+                                  .arg(shell.errorString()));
+    }
+    if (!shell.waitForFinished(m_timeoutMs)) {
+        ::kill(-pid_t(shell.processId()), SIGKILL);
+        shell.waitForFinished(5000);
+        QFile::remove(batchPath);
+        throw Platform::Error(QStringLiteral("A conversão do arquivo \"%1\" pelo conversor CONVXPF não terminou em %2 "
+                                             "segundos e foi interrompida. Verifique o arquivo e o conversor e importe "
+                                             "de novo.")
+                                  .arg(fileName)
+                                  .arg(m_timeoutMs / 1000));
+    }
+    QFile::remove(batchPath); // the script removes itself unless the shell stopped early
+    const QString said = QString::fromLocal8Bit(shell.readAll()).trimmed();
+    if (!QFile::exists(convertedTable(fileName)))
+        throw Platform::Error(QStringLiteral("O conversor CONVXPF não gerou a tabela \"%1\"%2. Verifique se ele está "
+                                             "instalado e se o arquivo é do coletor.")
+                                  .arg(convertedTable(fileName),
+                                       said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said)));
+}
+
+void BinaryRoute::apply(const RecordLayout &registro, const QString &table, double idCamara)
+{
+    Platform::Query Q_SQL_DB(m_tables.connection().alias());
+    Q_SQL_DB.setSql(QStringLiteral("SELECT * FROM ") + LocalTables::quotedName(table)
+                    + (registro.criterioAtualizacao.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" WHERE ") + registro.criterioAtualizacao));
+    Q_SQL_DB.open();
+    Platform::Query Q_Atualizacao;
+    Q_Atualizacao.setSql(registro.sqlAtualizacao);
+    int rows = 0;
+    for (Q_SQL_DB.first(); !Q_SQL_DB.eof(); Q_SQL_DB.next())
+        ++rows;
+    m_progress.setRange(rows);
+
+    const ColumnLookup column = [&](const QString &name) -> std::optional<QVariant> {
+        if (!Q_SQL_DB.hasField(name))
+            return std::nullopt;
+        if (m_tables.columnType(table, name) == Platform::DbaseTable::Type::Other)
+            return QVariant(); // logical, memo: nothing from this row
+        return Q_SQL_DB.field(name).value();
+    };
+    for (Q_SQL_DB.first(); !Q_SQL_DB.eof(); Q_SQL_DB.next()) {
+        bindUpdateParameters(Q_Atualizacao, idCamara, column);
+        Q_Atualizacao.exec();
+        m_progress.step();
+    }
+}
+
+} // namespace Import

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "import/collectorlayout.h"
+
+namespace Import {
+
+class LocalTables;
+class Progress;
+
+// The binary route: the converter CONVXPF, run by /bin/sh from a script written
+// beside the collector file, turns the file into the dBASE table B.DBF of the same
+// folder; every record layout then runs its update statement once per row of that
+// table that its criterion lets through, all in one transaction.
+class BinaryRoute
+{
+public:
+    BinaryRoute(Progress &progress, LocalTables &tables) : m_progress(progress), m_tables(tables) {}
+
+    // How long the conversion may take before it is stopped and reported.
+    void setConversionTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+    void run(const Layout &layout, const QString &fileName, double idCamara);
+
+    // The script's lines for the collector file: every path quoted for the shell.
+    static QStringList batchLines(const QString &fileName);
+    static QString shellQuoted(const QString &text);
+    static constexpr const char *kDescriptor = "/FD:C5,N5,N5,C14";
+
+private:
+    void convert(const QString &fileName);
+    void apply(const RecordLayout &registro, const QString &table, double idCamara);
+
+    Progress &m_progress;
+    LocalTables &m_tables;
+    int m_timeoutMs = 120000;
+};
+
+} // namespace Import

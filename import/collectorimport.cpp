@@ -1,0 +1,83 @@
+#include "collectorimport.h"
+
+#include "import/binaryroute.h"
+#include "import/textroute.h"
+#include "platform/errors.h"
+#include "platform/query.h"
+
+#include <QFile>
+
+namespace Import {
+
+QString CollectorImport::layoutLookupSql(const QVariant &empresa)
+{
+    return QStringList{QStringLiteral("SELECT /*PRG# 6886*/ id_layout_imp \"Código\", descricao \"Descrição\""),
+                       QStringLiteral("  FROM torvi_ven.layout_imp"),
+                       QStringLiteral(" WHERE origem = 'CO'"),
+                       QStringLiteral("   AND codigo_empresa = ") + QString::number(empresa.toLongLong())}
+        .join(u'\n');
+}
+
+CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, double idCamara)
+{
+    if (idCamara == 0) {
+        m_dialogue.labelMessage(QStringLiteral("É necessário informar a câmara."));
+        return Outcome::Stopped;
+    }
+
+    Platform::Query layouts;
+    layouts.setSql(QStringList{QStringLiteral(" SELECT /*PRG# 6886*/ id_layout_imp, "),
+                               QStringLiteral("        COUNT(*) over() qtde "),
+                               QStringLiteral("   FROM torvi_ven.layout_imp "),
+                               QStringLiteral("  WHERE origem         = 'CO' "),
+                               QStringLiteral("    AND codigo_empresa = :codigo_empresa ")});
+    layouts.setParam(QStringLiteral("codigo_empresa"), empresa);
+    layouts.open();
+    if (layouts.isEmpty()) {
+        m_dialogue.errorBox(QStringLiteral("Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
+        return Outcome::Stopped;
+    }
+    if (layouts.field(QStringLiteral("qtde")).asInteger() == 1) {
+        v_IdLayout = layouts.field(QStringLiteral("id_layout_imp")).asFloat();
+    } else {
+        const QVariant chosen = m_dialogue.chooseLayout(layoutLookupSql(empresa));
+        if (!chosen.isNull())
+            v_IdLayout = chosen.toDouble();
+    }
+    layouts.close();
+    if (v_IdLayout == 0) {
+        m_dialogue.errorBox(QStringLiteral("Nenhum layout de importação foi escolhido. Escolha um layout na lista "
+                                           "para importar o arquivo."));
+        return Outcome::Stopped;
+    }
+
+    const QString chosenFile = m_dialogue.chooseFile();
+    if (chosenFile.isEmpty())
+        return Outcome::Done;
+    v_NomeArquivo = chosenFile;
+    if (!QFile::exists(v_NomeArquivo)) {
+        m_dialogue.errorBox(QStringLiteral("Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
+        return Outcome::FileMissing;
+    }
+    ImportarArquivos(idCamara);
+    return Outcome::Done;
+}
+
+void CollectorImport::ImportarArquivos(double idCamara)
+{
+    const std::optional<Layout> layout = loadLayout(v_IdLayout);
+    if (!m_dialogue.confirm(QStringLiteral("Confirma importação de arquivo?")))
+        return;
+    if (!layout)
+        throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
+    if (layout->isText()) {
+        TextRoute(m_dialogue.progress()).run(*layout, v_NomeArquivo, idCamara);
+        m_dialogue.informationBox(QStringLiteral("Importação de arquivo Concluída!"));
+    } else {
+        BinaryRoute route(m_dialogue.progress(), m_localTables);
+        route.setConversionTimeoutMs(m_conversionTimeoutMs);
+        route.run(*layout, v_NomeArquivo, idCamara);
+    }
+}
+
+} // namespace Import

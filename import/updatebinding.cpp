@@ -1,0 +1,24 @@
+#include "updatebinding.h"
+
+#include "platform/errors.h"
+#include "platform/query.h"
+
+namespace Import {
+
+void bindUpdateParameters(Platform::Query &update, double idCamara, const ColumnLookup &column)
+{
+    for (const QString &name : update.paramNames()) {
+        if (name.toUpper() == QLatin1StringView("ID_CAMARA")) {
+            update.setFloat(name, idCamara);
+            continue;
+        }
+        const std::optional<QVariant> value = column(name);
+        if (!value)
+            throw Platform::Error(QStringLiteral("O parâmetro :%1 do comando de atualização não é coluna do registro.")
+                                      .arg(name));
+        if (value->isValid())
+            update.setParam(name, *value);
+    }
+}
+
+} // namespace Import
