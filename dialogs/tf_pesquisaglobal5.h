@@ -77,17 +77,24 @@ public slots:
     void DBGrid1TitleClick(int column);
 
 protected:
+    // What the older variant of the family does differently.
+    virtual void offerSearch(bool offered);
+    virtual bool hidesRowid() const { return true; }
+    // F3 and Enter in the search text.
+    virtual void search() { B_LocalizaClick(); }
+
+    // Replaces the condition from the search panel and reopens; true when exactly one row came back.
+    bool runSearch();
+    QVariant openLookup(const QStringList &statement, int ResultField, int DefaultField, int DefaultOperator,
+                        pgStyle Style);
+
     void QueryAfterOpen();
     void FormShow();
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildToolBar();
-    void buildSearchPanel();
-    void buildGrid();
     void buildMenus();
     void openQuery();
     void showRows();
