@@ -27,33 +27,11 @@ namespace {
 constexpr int kMaxColumnWidth = 300;
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : QDialog(parent), Query(std::make_unique<Platform::Query>())
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
+    : LookupDialogBase(QStringLiteral("F_PesquisaGlobal5"), parent)
 {
-    installFontSubstitutions();
-    setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-
-    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = LookupWidgets::toolButton(this, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    Panel_ToolBar = LookupWidgets::toolBar(this, {B_OK, B_Cancela, B_Localiza});
-
-    const LookupWidgets::SearchPanel panel = LookupWidgets::searchPanel(this, LookupStatement::operators());
-    Panel1 = panel.Panel1;
-    ComboBox1 = panel.ComboBox1;
-    ComboBox2 = panel.ComboBox2;
-    Word_Search = panel.Word_Search;
-    RadioMaiuscula = panel.RadioMaiuscula;
-    RadioMinuscula = panel.RadioMinuscula;
-    RadioIdentico = panel.RadioIdentico;
-
-    DataSource1 = new Platform::QueryModel(Query.get(), this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1 = LookupWidgets::grid(this, DataSource1, QStringLiteral("DBGrid1"));
-    buildMenus();
+    setGrid(DBGrid1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,10 +41,6 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : QDialog(parent), Query
     layout->addWidget(DBGrid1, 1);
     setTabOrder(RadioIdentico, DBGrid1);
 
-    connect(B_OK, &QToolButton::clicked, this, [this] { run([this] { B_OKClick(); }); });
-    connect(B_Cancela, &QToolButton::clicked, this, [this] { run([this] { B_CancelaClick(); }); });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { run([this] { B_LocalizaClick(); }); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this] { run([this] { Word_SearchChange(); }); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             run([this] { DBGrid1DblClick(); });
@@ -75,30 +49,6 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent) : QDialog(parent), Query
             [this](int column) { run([this, column] { DBGrid1TitleClick(column); }); });
 
     resize(540, 438);
-}
-
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5()
-{
-    // The model reads the query: it goes first.
-    delete DataSource1;
-    DataSource1 = nullptr;
-}
-
-void TF_PesquisaGlobal5::buildMenus()
-{
-    const LookupWidgets::Menus menus = LookupWidgets::menus(this, DBGrid1, Word_Search, QStringLiteral("&Localizar"),
-                                                            QStringLiteral("Localizar1"), QStringLiteral("Localizar"));
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Localizar1 = menus.enter;
-
-    connect(Pesquisar1, &QAction::triggered, this, [this] { run([this] { Pesquisar1Click(); }); });
-    connect(OK1, &QAction::triggered, this, [this] { run([this] { OK1Click(); }); });
-    connect(Cancela1, &QAction::triggered, this, [this] { run([this] { Cancela1Click(); }); });
-    connect(Localizar1, &QAction::triggered, this, [this] { run([this] { Localizar1Click(); }); });
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
@@ -153,11 +103,6 @@ void TF_PesquisaGlobal5::offerSearch(bool offered)
     B_Localiza->setVisible(offered);
     Panel1->setVisible(offered);
     Pesquisar1->setEnabled(offered);
-}
-
-QString TF_PesquisaGlobal5::Predicado(const QString &operador, const QString &valor)
-{
-    return LookupStatement::predicate(operador, valor);
 }
 
 void TF_PesquisaGlobal5::openQuery()
@@ -225,46 +170,9 @@ void TF_PesquisaGlobal5::FormShow()
     }
 }
 
-void TF_PesquisaGlobal5::B_OKClick()
-{
-    accept();
-}
-
-void TF_PesquisaGlobal5::B_CancelaClick()
-{
-    reject();
-}
-
 void TF_PesquisaGlobal5::DBGrid1DblClick()
 {
     B_OKClick();
-}
-
-void TF_PesquisaGlobal5::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal5::Cancela1Click()
-{
-    B_CancelaClick();
-}
-
-void TF_PesquisaGlobal5::Pesquisar1Click()
-{
-    search();
-}
-
-void TF_PesquisaGlobal5::Localizar1Click()
-{
-    search();
-    if (isVisible())
-        DBGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal5::Word_SearchChange()
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick()
@@ -277,9 +185,7 @@ bool TF_PesquisaGlobal5::runSearch()
 {
     Platform::BusyCursor busy;
     QStringList lines = Query->sql();
-    LookupStatement::setCondition(lines, LookupStatement::condition(
-                                             LookupWidgets::caseOption(RadioMinuscula, RadioIdentico),
-                                             ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text()));
+    LookupStatement::setCondition(lines, condition());
     Query->setSql(lines);
     // The grid reads through the query's one cursor, so it reads after the stepping below.
     const auto show = qScopeGuard([this] { showRows(); });
@@ -304,12 +210,4 @@ void TF_PesquisaGlobal5::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     run([this] { FormShow(); });
-}
-
-void TF_PesquisaGlobal5::keyPressEvent(QKeyEvent *event)
-{
-    // Keys the focused control leaves alone arrive here; QDialog's own Enter and Esc are replaced.
-    const LookupWidgets::Menus menus{PopupMenu1, Pesquisar1, OK1, Cancela1, PopupMenu2, Localizar1};
-    if (!LookupWidgets::routeKey(event, menus))
-        QDialog::keyPressEvent(event);
 }

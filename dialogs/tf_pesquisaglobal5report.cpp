@@ -47,48 +47,17 @@ QToolButton *flatButton(QWidget *parent, const QString &name, const QString &hin
 } // namespace
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
-    : QDialog(parent), Query(std::make_unique<Platform::Query>())
+    : LookupDialogBase(QStringLiteral("F_PesquisaGlobal5Report"), parent)
 {
-    installFontSubstitutions();
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-
-    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = LookupWidgets::toolButton(this, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
-    B_Localiza->setEnabled(false);
-    Panel_ToolBar = LookupWidgets::toolBar(this, {B_OK, B_Cancela, B_Localiza});
-
-    const LookupWidgets::SearchPanel panel = LookupWidgets::searchPanel(this, LookupStatement::operators());
-    Panel1 = panel.Panel1;
-    ComboBox1 = panel.ComboBox1;
-    ComboBox2 = panel.ComboBox2;
-    Word_Search = panel.Word_Search;
-    RadioMaiuscula = panel.RadioMaiuscula;
-    RadioMinuscula = panel.RadioMinuscula;
-    RadioIdentico = panel.RadioIdentico;
-
-    DataSource1 = new Platform::QueryModel(Query.get(), this);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
     rows = new SelectionRowsModel(DataSource1, this);
     cxGrid1 = LookupWidgets::grid(this, rows, QStringLiteral("cxGrid1"));
+    setGrid(cxGrid1);
     QPalette focusedRow = cxGrid1->palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         focusedRow.setColor(group, QPalette::Highlight, QColor(10, 36, 106));
         focusedRow.setColor(group, QPalette::HighlightedText, Qt::white);
     }
     cxGrid1->setPalette(focusedRow);
-
-    const LookupWidgets::Menus menus = LookupWidgets::menus(this, cxGrid1, Word_Search, QStringLiteral("&Localizar"),
-                                                            QStringLiteral("Localizar1"), QStringLiteral("Localizar"));
-    PopupMenu1 = menus.PopupMenu1;
-    Pesquisar1 = menus.Pesquisar1;
-    OK1 = menus.OK1;
-    Cancela1 = menus.Cancela1;
-    PopupMenu2 = menus.PopupMenu2;
-    Localizar1 = menus.enter;
 
     buildPanels();
 
@@ -104,14 +73,6 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     const auto bind = [this](auto *sender, auto signal, void (TF_PesquisaGlobal5Report::*handler)()) {
         connect(sender, signal, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
     };
-    bind(B_OK, &QToolButton::clicked, &TF_PesquisaGlobal5Report::B_OKClick);
-    bind(B_Cancela, &QToolButton::clicked, &TF_PesquisaGlobal5Report::B_CancelaClick);
-    bind(B_Localiza, &QToolButton::clicked, &TF_PesquisaGlobal5Report::B_LocalizaClick);
-    bind(Pesquisar1, &QAction::triggered, &TF_PesquisaGlobal5Report::Pesquisar1Click);
-    bind(OK1, &QAction::triggered, &TF_PesquisaGlobal5Report::OK1Click);
-    bind(Cancela1, &QAction::triggered, &TF_PesquisaGlobal5Report::Cancela1Click);
-    bind(Localizar1, &QAction::triggered, &TF_PesquisaGlobal5Report::Localizar1Click);
-    bind(Word_Search, &QLineEdit::textChanged, &TF_PesquisaGlobal5Report::Word_SearchChange);
     bind(chkAtivos, &QCheckBox::clicked, &TF_PesquisaGlobal5Report::chkAtivosClick);
     bind(chkInativos, &QCheckBox::clicked, &TF_PesquisaGlobal5Report::chkInativosClick);
     bind(b_SelecionarTodos, &QToolButton::clicked, &TF_PesquisaGlobal5Report::b_SelecionarTodosClick);
@@ -129,9 +90,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
 
 TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report()
 {
-    // The models read the query: they go first.
+    // The proxy reads the query's rows, which the base frees next.
     delete rows;
-    delete DataSource1;
 }
 
 void TF_PesquisaGlobal5Report::buildPanels()
@@ -170,11 +130,6 @@ void TF_PesquisaGlobal5Report::buildPanels()
 void TF_PesquisaGlobal5Report::InicializarParametros()
 {
     parametrosPesquisa = TParametrosPesquisa();
-}
-
-QString TF_PesquisaGlobal5Report::Predicado(const QString &operador, const QString &valor)
-{
-    return LookupStatement::predicate(operador, valor);
 }
 
 void TF_PesquisaGlobal5Report::MontarConsulta()
@@ -319,7 +274,7 @@ QStringList TF_PesquisaGlobal5Report::chosenTexts()
     return texts;
 }
 
-bool TF_PesquisaGlobal5Report::search()
+bool TF_PesquisaGlobal5Report::runSearch()
 {
     if (m_activeFilter && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         Platform::StandardDialogs::instance().message(this, Platform::StandardDialogs::Icon::Information,
@@ -328,9 +283,7 @@ bool TF_PesquisaGlobal5Report::search()
     }
     Platform::BusyCursor busy;
     QStringList lines = LookupStatement::buildAliased(parametrosPesquisa.Sql);
-    LookupStatement::setCondition(lines, LookupStatement::condition(
-                                             LookupWidgets::caseOption(RadioMinuscula, RadioIdentico),
-                                             ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text()));
+    LookupStatement::setCondition(lines, condition());
     if (m_activeFilter) {
         const bool ativos = chkAtivos->isChecked();
         const bool inativos = chkInativos->isChecked();
@@ -348,7 +301,7 @@ bool TF_PesquisaGlobal5Report::search()
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick()
 {
-    if (search())
+    if (runSearch())
         B_OKClick();
 }
 
@@ -387,43 +340,6 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick()
     B_OKClick();
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick()
-{
-    accept();
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick()
-{
-    reject();
-}
-
-void TF_PesquisaGlobal5Report::OK1Click()
-{
-    B_OKClick();
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click()
-{
-    B_CancelaClick();
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click()
-{
-    B_LocalizaClick();
-}
-
-void TF_PesquisaGlobal5Report::Localizar1Click()
-{
-    B_LocalizaClick();
-    if (isVisible())
-        cxGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange()
-{
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
-}
-
 void TF_PesquisaGlobal5Report::chkAtivosClick()
 {
     B_LocalizaClick();
@@ -446,11 +362,4 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent *event)
         LookupWidgets::centreOnScreen(this);
     QDialog::showEvent(event);
     run([this] { FormShow(); });
-}
-
-void TF_PesquisaGlobal5Report::keyPressEvent(QKeyEvent *event)
-{
-    const LookupWidgets::Menus menus{PopupMenu1, Pesquisar1, OK1, Cancela1, PopupMenu2, Localizar1};
-    if (!LookupWidgets::routeKey(event, menus))
-        QDialog::keyPressEvent(event);
 }

@@ -1,29 +1,16 @@
 #pragma once
 
+#include "lookupdialogbase.h"
 #include "tf_pesquisaglobal5.h"
 
-#include <QDialog>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLineEdit;
-class QMenu;
-class QRadioButton;
-class QTableView;
-class QToolButton;
 class SelectionRowsModel;
-
-namespace Platform {
-class Query;
-class QueryModel;
-}
 
 // What the caller asks of one multi-select lookup; InicializarParametros puts
 // these values back.
@@ -43,7 +30,7 @@ struct TParametrosPesquisa
 // column (the ticks stay in the dialog), the rows can be narrowed to active or
 // inactive ones, and the chosen texts come back as a list. One instance lives as
 // long as the library; the caller fills parametrosPesquisa before every Open.
-class TF_PesquisaGlobal5Report : public QDialog
+class TF_PesquisaGlobal5Report : public LookupDialogBase
 {
     Q_OBJECT
 
@@ -57,25 +44,11 @@ public:
     std::optional<QStringList> Open();
 
     void InicializarParametros();
-    static QString Predicado(const QString &operador, const QString &valor);
 
     TParametrosPesquisa parametrosPesquisa;
 
-    std::unique_ptr<Platform::Query> Query;
-    Platform::QueryModel *DataSource1 = nullptr;
     SelectionRowsModel *rows = nullptr;
     QTableView *cxGrid1 = nullptr;
-    QFrame *Panel_ToolBar = nullptr;
-    QToolButton *B_OK = nullptr;
-    QToolButton *B_Cancela = nullptr;
-    QToolButton *B_Localiza = nullptr;
-    QFrame *Panel1 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLineEdit *Word_Search = nullptr;
-    QRadioButton *RadioMaiuscula = nullptr;
-    QRadioButton *RadioMinuscula = nullptr;
-    QRadioButton *RadioIdentico = nullptr;
     QFrame *pnlAtivo = nullptr;
     QCheckBox *chkAtivos = nullptr;
     QCheckBox *chkInativos = nullptr;
@@ -83,24 +56,11 @@ public:
     QToolButton *b_SelecionarTodos = nullptr;
     QToolButton *b_DesmarcarTodos = nullptr;
     QToolButton *b_InverterSelecao = nullptr;
-    QMenu *PopupMenu1 = nullptr;
-    QAction *Pesquisar1 = nullptr;
-    QAction *OK1 = nullptr;
-    QAction *Cancela1 = nullptr;
-    QMenu *PopupMenu2 = nullptr;
-    QAction *Localizar1 = nullptr;
 
     static constexpr int kGridColumns = 11; // the check column, nine data columns, the active flag
 
 public slots:
-    void B_OKClick();
-    void B_CancelaClick();
-    void OK1Click();
-    void Cancela1Click();
-    void Pesquisar1Click();
-    void Localizar1Click();
-    void Word_SearchChange();
-    void B_LocalizaClick();
+    void B_LocalizaClick() override;
     void chkAtivosClick();
     void chkInativosClick();
     void b_SelecionarTodosClick();
@@ -113,12 +73,11 @@ protected:
     void FormShow();
 
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildPanels();
     void prepare();
-    bool search();
+    bool runSearch();
     void showRows();
     void layoutColumns();
     void setEverySel(const std::function<int(int)> &newValue);
