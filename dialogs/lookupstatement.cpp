@@ -21,10 +21,11 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= 0x20 || c.category() == QChar::Other_Control;
 }
 
-// A NUL ends the statement text for the engines' parsers, so it cannot travel in a literal.
-QString literalBody(const QString &valor)
+} // namespace
+
+QString trimmedValue(const QString &text)
 {
-    QString v = valor;
+    QString v = text;
     v.remove(QChar(u'\0'));
     qsizetype begin = 0;
     qsizetype end = v.size();
@@ -32,11 +33,17 @@ QString literalBody(const QString &valor)
         ++begin;
     while (end > begin && isBlankOrControl(v.at(end - 1)))
         --end;
-    v = v.mid(begin, end - begin);
+    return v.mid(begin, end - begin);
+}
+
+namespace {
+// The one way typed text enters a statement: a literal that it cannot leave.
+QString literalBody(const QString &valor)
+{
+    QString v = trimmedValue(valor);
     v.replace(u'\'', QStringLiteral("''"));
     return v;
 }
-
 } // namespace
 
 QStringList operators()
@@ -60,6 +67,11 @@ QStringList build(const QString &sql, const QString &orderField)
     if (!order.isEmpty())
         lines.append(QStringLiteral("ORDER BY ") + quotedName(order));
     return lines;
+}
+
+QStringList buildAliased(const QString &sql)
+{
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), WhereMarker, OrderByMarker};
 }
 
 void setCondition(QStringList &lines, const QString &condition)

@@ -23,6 +23,13 @@ QString quotedName(const QString &name);
 // "SELECT * FROM (", sql, ")", the two markers and, with orderField, the ordering.
 QStringList build(const QString &sql, const QString &orderField);
 
+// "SELECT T.*  FROM (", sql, ") T " and the two markers: the multi-select lookup's layout.
+QStringList buildAliased(const QString &sql);
+
+// The search text as it travels as data: blanks and control characters gone from
+// both ends, NUL characters gone (SQLite ends a statement's text at one).
+QString trimmedValue(const QString &text);
+
 // Replaces the condition between the markers (there is at most one).
 void setCondition(QStringList &lines, const QString &condition);
 

@@ -23,6 +23,7 @@ public:
     void refresh();
     void fetchAll();
     bool isAvailable() const; // the query is open
+    Query *query() const { return m_query; }
     void setBatchSize(int rows) { m_batch = rows; }
 
     // Column titles by field name (letter case ignored); the field name otherwise.

@@ -62,7 +62,10 @@ void LibraryApplication::createProcessWideObjects()
     m_hostLocale = QLocale();
     QLocale::setDefault(libraryLocale());
     // Top-level windows cannot have a QObject parent: this object frees them itself.
+    F_PesquisaGlobal = new TF_PesquisaGlobal;
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2;
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5;
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report;
     F_Erro = new TF_Erro;
     DataModule_Library = new TDataModule_Library(this);
 }
@@ -87,7 +90,10 @@ void LibraryApplication::freeEverything()
         delete screen.data();
     F_EnderecamentoCaixa = nullptr;
 
+    clearThenFree(F_PesquisaGlobal);
+    clearThenFree(F_PesquisaGlobal2);
     clearThenFree(F_PesquisaGlobal5);
+    clearThenFree(F_PesquisaGlobal5Report);
     clearThenFree(F_Erro);
     clearThenFree(DataModule_Library);
 

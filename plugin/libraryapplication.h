@@ -19,7 +19,8 @@ class LibraryApplication : public QObject
 public:
     // Null before the first export and after LibExit.
     static LibraryApplication *instance();
-    // Creates F_PesquisaGlobal5, F_Erro and DataModule_Library in that order and
+    // Creates F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+    // F_PesquisaGlobal5Report, F_Erro and DataModule_Library in that order and
     // makes dd/MM/yyyy the short date format. A failure leaves nothing created.
     static LibraryApplication &ensure();
     // Frees the screens, then the process-wide objects in their order of creation,

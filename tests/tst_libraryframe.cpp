@@ -289,15 +289,18 @@ Connection::Opener tst_LibraryFrame::recordingOpener()
 void tst_LibraryFrame::processWideObjectsLiveFromFirstExportToLibExit()
 {
     QVERIFY(!Plugin::LibraryApplication::instance());
-    QVERIFY(!F_PesquisaGlobal5 && !F_Erro && !DataModule_Library && !F_EnderecamentoCaixa);
+    QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !F_PesquisaGlobal5Report && !F_Erro
+            && !DataModule_Library && !F_EnderecamentoCaixa);
     const QString hostLocale = QLocale().name();
 
     Plugin::DBSync(m_db->qtName());
 
-    QVERIFY(F_PesquisaGlobal5);
+    QVERIFY(F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 && F_PesquisaGlobal5Report);
     QVERIFY(F_Erro);
     QVERIFY(DataModule_Library);
-    QVERIFY2(!F_PesquisaGlobal5->isVisible() && !F_Erro->isVisible(), "creating a form shows nothing");
+    for (QWidget *form : std::initializer_list<QWidget *>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                                          F_PesquisaGlobal5Report, F_Erro})
+        QVERIFY2(!form->isVisible(), "creating a form shows nothing");
     QCOMPARE(Connection::find(QStringLiteral("data_base")), DataModule_Library->Database1);
     QCOMPARE(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
     QCOMPARE(QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat), QStringLiteral("05/03/2024"));
@@ -305,7 +308,8 @@ void tst_LibraryFrame::processWideObjectsLiveFromFirstExportToLibExit()
     Plugin::LibExit();
 
     QVERIFY(!Plugin::LibraryApplication::instance());
-    QVERIFY(!F_PesquisaGlobal5 && !F_Erro && !DataModule_Library);
+    QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !F_PesquisaGlobal5Report && !F_Erro
+            && !DataModule_Library);
     QCOMPARE(QLocale().name(), hostLocale);
     QVERIFY(!Connection::find(QStringLiteral("Data_Base")));
 }
@@ -321,13 +325,17 @@ void tst_LibraryFrame::libExitFreesInTheTablesOrderReferencesFirst()
         });
     };
     watch(F_EnderecamentoCaixa, QStringLiteral("F_EnderecamentoCaixa"), [] { return true; });
+    watch(F_PesquisaGlobal, QStringLiteral("F_PesquisaGlobal"), [] { return !F_PesquisaGlobal; });
+    watch(F_PesquisaGlobal2, QStringLiteral("F_PesquisaGlobal2"), [] { return !F_PesquisaGlobal2; });
     watch(F_PesquisaGlobal5, QStringLiteral("F_PesquisaGlobal5"), [] { return !F_PesquisaGlobal5; });
+    watch(F_PesquisaGlobal5Report, QStringLiteral("F_PesquisaGlobal5Report"), [] { return !F_PesquisaGlobal5Report; });
     watch(F_Erro, QStringLiteral("F_Erro"), [] { return !F_Erro; });
     watch(DataModule_Library, QStringLiteral("DataModule_Library"), [] { return !DataModule_Library; });
 
     Plugin::LibExit();
 
-    QCOMPARE(freed, (QStringList{"F_EnderecamentoCaixa", "F_PesquisaGlobal5", "F_Erro", "DataModule_Library"}));
+    QCOMPARE(freed, (QStringList{"F_EnderecamentoCaixa", "F_PesquisaGlobal", "F_PesquisaGlobal2", "F_PesquisaGlobal5",
+                                 "F_PesquisaGlobal5Report", "F_Erro", "DataModule_Library"}));
     QVERIFY(!F_EnderecamentoCaixa);
 }
 

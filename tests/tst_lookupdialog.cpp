@@ -6,6 +6,7 @@
 #include "platform/eventguard.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
+#include "support/camaras.h"
 #include "support/testdatabase.h"
 
 #include <QAction>
@@ -27,53 +28,13 @@ Q_DECLARE_METATYPE(CaseOption)
 
 namespace {
 
-const QString kCamaras = QStringLiteral(
-    "SELECT c.id_camara \"Código\", c.descricao \"Descrição\", c.sigla \"Sigla\" FROM torvi_mat.camara c");
+using Camaras::typeText;
 
-struct Camara
-{
-    int id;
-    QString descricao;
-    QString sigla;
-};
-
-const QList<Camara> kRows = {
-    {1, QStringLiteral("Câmara Fria 1"), QStringLiteral("CF1")},
-    {2, QStringLiteral("CÂMARA DE CONGELADOS"), QStringLiteral("CC")},
-    {3, QStringLiteral("Túnel D'Ávila"), QStringLiteral("TDA")},
-    {4, QStringLiteral("Antecâmara"), QStringLiteral("ANT")},
-    {5, QStringLiteral("Expedição"), QString()},
-    {6, QStringLiteral("câmara de resfriamento"), QStringLiteral("CR")},
-};
+const QString kCamaras = Camaras::kSelect;
 
 void createCamaras()
 {
-    Query q;
-    q.setSql(QStringLiteral(
-        "CREATE TABLE torvi_mat.CAMARA (ID_CAMARA NUMBER(10), DESCRICAO VARCHAR2(60), SIGLA VARCHAR2(10))"));
-    q.exec();
-    q.setSql(QStringLiteral("INSERT INTO torvi_mat.camara (id_camara, descricao, sigla) VALUES (:id, :d, :s)"));
-    for (const Camara &row : kRows) {
-        q.setInteger(QStringLiteral("id"), row.id);
-        q.setText(QStringLiteral("d"), row.descricao);
-        q.setParam(QStringLiteral("s"), row.sigla.isNull() ? QVariant() : QVariant(row.sigla));
-        q.exec();
-    }
-}
-
-void run(const QString &sql)
-{
-    Query q;
-    q.setSql(sql);
-    q.exec();
-}
-
-int countRows()
-{
-    Query q;
-    q.setSql(QStringLiteral("SELECT COUNT(*) N FROM torvi_mat.camara"));
-    q.open();
-    return int(q.field(QStringLiteral("N")).asInteger());
+    Camaras::create();
 }
 
 // Runs act while the modal dialog is up, then closes it if act left it open.
@@ -123,13 +84,6 @@ QString layoutProblem(const QStringList &lines)
     if (lines.size() == o + 2 && !lines.last().startsWith(QLatin1String("ORDER BY \"")))
         return QStringLiteral("last line is no ordering: ") + lines.join(u'|');
     return QString();
-}
-
-// Types as the keyboard does; QTest::keyClicks takes ASCII only.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 void clickTitle(TF_PesquisaGlobal5 &d, int column)
@@ -624,7 +578,7 @@ void tst_LookupDialog::rejectedStatementLeavesTheDialogUsable()
         [&] {
             d.Word_Search->setText(QStringLiteral("ANTE"));
             if (failure != QLatin1String("no operator"))
-                run(QStringLiteral("DROP TABLE torvi_mat.camara"));
+                Camaras::run(QStringLiteral("DROP TABLE torvi_mat.camara"));
             if (failure == QLatin1String("table gone, title"))
                 clickTitle(d, 1);
             else
@@ -678,32 +632,8 @@ void tst_LookupDialog::searchTextStaysData_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
 
-    const QChar nul(u'\0');
-    const QStringList texts = {
-        QStringLiteral("'"),
-        QStringLiteral("''"),
-        QStringLiteral("O'Brien"),
-        QStringLiteral("\""),
-        QStringLiteral("a\"b"),
-        QStringLiteral("--"),
-        QStringLiteral("x' --"),
-        QStringLiteral("/*"),
-        QStringLiteral("*/ x"),
-        QStringLiteral("\\"),
-        QStringLiteral("\\'"),
-        QStringLiteral("' OR '1'='1"),
-        QStringLiteral("x'); DELETE FROM torvi_mat.camara; --"),
-        QStringLiteral("x' UNION SELECT 1, 'a', 'b' FROM dual --"),
-        QStringLiteral(":codigo"),
-        QStringLiteral("?"),
-        QStringLiteral("/* Clausula WHERE */"),
-        QStringLiteral("/* Clausula ORDER BY */"),
-        QStringLiteral("tab\tinside"),
-    };
-    for (const QString &text : texts)
-        QTest::newRow(qPrintable(text)) << text << text;
-    QTest::newRow("NUL inside") << QStringLiteral("a") + nul + QStringLiteral("' OR 'b") << QStringLiteral("a' OR 'b");
-    QTest::newRow("NUL alone") << QString(nul) << QString();
+    for (const auto &[typed, stored] : Camaras::hostileTexts())
+        QTest::newRow(qPrintable(QString(typed).replace(QChar(u'\0'), QStringLiteral("<NUL>")))) << typed << stored;
 }
 
 void tst_LookupDialog::searchTextStaysData()
@@ -712,11 +642,8 @@ void tst_LookupDialog::searchTextStaysData()
     QFETCH(QString, stored);
 
     // The row holding exactly the stored text is the only one an "=" can find.
-    Query insert;
-    insert.setSql(QStringLiteral("INSERT INTO torvi_mat.camara (id_camara, descricao, sigla) VALUES (99, :d, 'X')"));
-    insert.setText(QStringLiteral("d"), stored.isEmpty() ? QStringLiteral("-") : stored);
-    insert.exec();
-    const int rows = countRows();
+    Camaras::insert(99, stored.isEmpty() ? QStringLiteral("-") : stored, QStringLiteral("X"));
+    const int rows = Camaras::count();
 
     TF_PesquisaGlobal5 d;
     d.RadioIdentico->setChecked(true);
@@ -734,7 +661,7 @@ void tst_LookupDialog::searchTextStaysData()
     if (QTest::currentTestFailed())
         return; // an assertion inside the dialog's loop only left the lambda
     QVERIFY(m_errors.isEmpty());
-    QCOMPARE(countRows(), rows);
+    QCOMPARE(Camaras::count(), rows);
     if (stored.isEmpty()) {
         QVERIFY(stayedOpen); // nothing stored is empty
     } else {
