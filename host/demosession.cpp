@@ -119,6 +119,18 @@ DemoSession demoSession(const QString &alias, int company)
         unknown = QString::number(unknown.toLongLong() - 1).rightJustified(unknown.size(), u'0');
     }
 
+    // Where the address's boxes go: an address of another chamber of the company that
+    // takes any product and is free, so the mixing rule lets every box in.
+    const auto destination = firstRow(alias, {
+        QStringLiteral("SELECT c.codigo_camara, e.busca"),
+        QStringLiteral("  FROM torvi_mat.camara c, torvi_mat.endereco_almoxarifado e, torvi_mat.almoxarifado a"),
+        QStringLiteral(" WHERE e.id_camara = c.id_camara AND a.codigo_almoxarifado = e.codigo_almoxarifado"),
+        QStringLiteral("   AND a.codigo_empresa = :empresa AND c.ativo = 1 AND c.id_camara <> :camara"),
+        QStringLiteral("   AND e.ativo = 1 AND nvl(e.situacao, 'L') <> 'B' AND e.tipo_endereco = 'C'"),
+        QStringLiteral("   AND nvl(e.permite_misturar_produtos, 1) = 1 AND nvl(e.modo_armazenagem, 'C') = 'C'"),
+        QStringLiteral(" ORDER BY c.codigo_camara, e.busca"),
+    }, {{QStringLiteral("camara"), chamber->second.toLongLong()}, {QStringLiteral("empresa"), company}});
+
     DemoSession session;
     session.script = QStringList{
         QStringLiteral("# The host's built-in demo session, picked from the database."),
@@ -131,9 +143,17 @@ DemoSession demoSession(const QString &alias, int company)
         QStringLiteral("etiqueta ") + cancelled->first,
         QStringLiteral("etiqueta ") + unknown,
     }.join(u'\n');
+    if (destination) {
+        session.script += QStringLiteral("\n# Every box of the address into another chamber, on the transfer screen.\n"
+                                         "transferir %1 %2 %3 %4")
+                              .arg(chamber->first, address->first, destination->first, destination->second);
+    }
     session.description = QStringLiteral("chamber %1, address %2 (%3): two boxes in stock, the first read twice, "
-                                         "a cancelled box, an unknown label")
-                              .arg(chamber->first, address->first, address->second);
+                                         "a cancelled box, an unknown label%4")
+                              .arg(chamber->first, address->first, address->second,
+                                   destination ? QStringLiteral("; then the address's boxes into chamber %1, address %2")
+                                                     .arg(destination->first, destination->second)
+                                               : QString());
     return session;
 }
 

@@ -39,9 +39,16 @@ void closeWindow(QWidget *window)
         window->close();
 }
 
-// The operator message's OK when it shows one, as the operator presses it.
-void answer(QWidget *window)
+// The operator message's OK when it shows one, as the operator presses it; Sim
+// where a message box asks and the session confirms.
+void answer(QWidget *window, ScreenWatcher::Reply reply = ScreenWatcher::Reply::Ok)
 {
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && reply == ScreenWatcher::Reply::Yes) {
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+            return;
+        }
+    }
     if (isOperatorMessage(window)) {
         if (auto *ok = window->findChild<QPushButton *>(QStringLiteral("SpeedButton1")); ok && ok->isVisible()) {
             ok->click();
@@ -103,7 +110,7 @@ void ScreenWatcher::onMessage(QWidget *window)
     const QString text = messageText(window);
     if (m_claimant) {
         m_claimant(text);
-        answer(window);
+        answer(window, m_reply);
         return;
     }
     if (isOperatorMessage(window)) {
@@ -127,6 +134,10 @@ void ScreenWatcher::onScreen(QWidget *screen)
 {
     m_report(QStringLiteral("screen shown: \"%1\"%2")
                  .arg(screen->windowTitle(), screen->isModal() ? QStringLiteral(" (modal)") : QString()));
+    if (m_screenSeen && m_windowClaimant) {
+        m_windowClaimant(screen);
+        return;
+    }
     if (m_screenSeen) {
         // A window the screen opened: never held, or nobody could close it offscreen.
         if (m_settings.closeScreen)

@@ -28,6 +28,9 @@ public:
     };
     using Reporter = std::function<void(const QString &)>;
     using Claimant = std::function<void(const QString &text)>;
+    using WindowClaimant = std::function<void(QWidget *window)>;
+    // How a claimed message is answered: OK, or Sim where the message asks.
+    enum class Reply { Ok, Yes };
 
     ScreenWatcher(Settings settings, Reporter report, QObject *parent = nullptr);
 
@@ -45,8 +48,16 @@ public:
     // While claimed, each message goes to the claimant and is answered as an
     // operator would (OK), whatever the settings: it is the session's, not the
     // library reporting.
-    void claimMessages(Claimant claimant) { m_claimant = std::move(claimant); }
+    void claimMessages(Claimant claimant, Reply reply = Reply::Ok)
+    {
+        m_claimant = std::move(claimant);
+        m_reply = reply;
+    }
     void releaseMessages() { m_claimant = nullptr; }
+    // While claimed, a window the screen opens (a transfer screen, an input box) goes
+    // to the claimant, which works in it, instead of being closed.
+    void claimWindows(WindowClaimant claimant) { m_windowClaimant = std::move(claimant); }
+    void releaseWindows() { m_windowClaimant = nullptr; }
     // With holdScreen: takes the screenshot and closes the screen as set, once the
     // session is done with it.
     void release();
@@ -73,6 +84,8 @@ private:
     bool m_screenshotFailed = false;
     int m_messages = 0;
     Claimant m_claimant;
+    Reply m_reply = Reply::Ok;
+    WindowClaimant m_windowClaimant;
 };
 
 } // namespace Host
