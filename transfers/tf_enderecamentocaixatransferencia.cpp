@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolBar>
@@ -222,9 +224,19 @@ QWidget *TF_EnderecamentoCaixaTransferencia::buildList()
     lblCamara = new QLabel(group);
     lblCamara->setObjectName(QStringLiteral("lblCamara"));
     lblCamara->setFont(sized(9, true));
+    // Its size fixed, a new count repaints the label alone, without laying out the window.
+    lblCamara->setFixedSize(360, lblCamara->fontMetrics().height() + 4);
     pgrTranferencia = new QProgressBar(group);
     pgrTranferencia->setObjectName(QStringLiteral("pgrTranferencia"));
     pgrTranferencia->setValue(0);
+    // The count is in the label. The classic bar of plain blocks paints in a fraction
+    // of the time of the desktop's animated one, and it paints once per box.
+    pgrTranferencia->setTextVisible(false);
+    QStyle *plain = QStyleFactory::create(QStringLiteral("Windows"));
+    if (plain) {
+        plain->setParent(pgrTranferencia);
+        pgrTranferencia->setStyle(plain);
+    }
     column->addWidget(lblCamara);
     column->addWidget(pgrTranferencia);
     return group;
