@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -518,8 +519,11 @@ void transferChamber(const QString &plantName, int boxes)
     const int listed = transfer.rowCount();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     screen.SpeedButton1Click();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // On a machine shared with other work the process's own time tells what the wall clock hides.
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const qint64 moved = scalarOnFile(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, "
                                                      "torvi_mat__CAMARA c WHERE c.ID_CAMARA = e.ID_CAMARA "
                                                      "AND e.DATA_SAIDA IS NULL AND c.CODIGO_CAMARA = %1")
@@ -527,7 +531,8 @@ void transferChamber(const QString &plantName, int boxes)
     out() << "planta " << plantName << ", transferência de câmara (tela de transferência, " << QLocale::c().toString(listed)
           << " caixas listadas, sem endereço de destino): " << moved << " caixas em "
           << QString::number(seconds, 'f', 2) << " s, " << QString::number(double(moved) / seconds, 'f', 0)
-          << " caixas/s\n";
+          << " caixas/s (tempo de CPU do processo " << QString::number(cpuSeconds, 'f', 2) << " s, "
+          << QString::number(double(moved) / cpuSeconds, 'f', 0) << " caixas/s)\n";
     out().flush();
     screen.close();
     Platform::EventGuard::resetHandler();

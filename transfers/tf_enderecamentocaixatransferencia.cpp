@@ -24,6 +24,7 @@ using Transfers::Side;
 namespace {
 
 const QColor kNavy(0, 0, 128);
+constexpr qint64 kEventsEveryMs = 30;
 
 QFont sized(int points, bool bold = false)
 {
@@ -327,11 +328,16 @@ void TF_EnderecamentoCaixaTransferencia::showProgress(int position, int total)
     pgrTranferencia->setMaximum(total);
     pgrTranferencia->setValue(position);
     lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(position).arg(total));
-    // The label and the bar repaint between boxes; the operator's input waits for the
-    // end, so that nothing closes the screen or starts a second transfer mid-way.
+    // The label and the bar repaint before each box. The window's other events are
+    // taken a few dozen times a second, which keeps it alive at a fraction of the
+    // cost per box; the operator's input waits for the end, so that nothing closes
+    // the screen or starts a second transfer mid-way.
     lblCamara->repaint();
     pgrTranferencia->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!m_eventsTaken.isValid() || m_eventsTaken.hasExpired(kEventsEveryMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_eventsTaken.start();
+    }
 }
 
 TF_PesquisaGlobal5 *TF_EnderecamentoCaixaTransferencia::lookupDialog()

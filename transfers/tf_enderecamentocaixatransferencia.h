@@ -3,6 +3,7 @@
 #include "forms/base/tf_single_form5.h"
 #include "transfers/chambertransfer.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -85,4 +86,5 @@ private:
     Transfers::ChamberTransfer m_transfer;
     QPointer<TF_PesquisaGlobal5> m_lookup;
     bool m_refocusing = false;
+    QElapsedTimer m_eventsTaken; // the window's events, last taken during a transfer
 };
