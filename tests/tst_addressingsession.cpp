@@ -9,27 +9,15 @@
 #include "platform/querymodel.h"
 #include "services/utorvi.h"
 #include "support/erptestdatabase.h"
+#include "support/recordedmessages.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using Addressing::AddressingSession;
 using Addressing::ReadingResult;
-using Icon = Platform::StandardDialogs::Icon;
 
 namespace {
-
-// What the operator was told, in order: "label: …", "panel: …", "box: …", "sound".
-class RecordedMessages : public Addressing::OperatorMessages
-{
-public:
-    void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
-    void panelMessage(const QString &text) override { said << QStringLiteral("panel: ") + text; }
-    void messageBox(Icon, const QString &text) override { said << QStringLiteral("box: ") + text; }
-    void accepted() override { said << QStringLiteral("sound"); }
-
-    QStringList said;
-};
 
 const QString kBox2 = QStringLiteral("12345678902");
 const QString kBox3 = QStringLiteral("12345678903");
@@ -384,11 +372,7 @@ void tst_AddressingSession::transferSelected()
 
 void tst_AddressingSession::failedSelectedTransferKeepsWhatMovedAndReloads()
 {
-    QSqlQuery trigger(m_db->database());
-    QVERIFY2(trigger.exec(QStringLiteral("CREATE TRIGGER TRG_TESTE_FALHA BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
-                                         "WHEN NEW.ID_LOTE_ENTRADA = 2 "
-                                         "BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha no servidor'); END")),
-             qPrintable(trigger.lastError().text()));
+    m_db->refuseAddressingOf(2);
     m_session->applyDateFilter(false, QDate());
     QVERIFY(m_session->selectChamber(12));
     QCOMPARE(m_session->boxList().model()->rowCount(), 2);

@@ -10,6 +10,7 @@
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "support/erptestdatabase.h"
+#include "support/recordedmessages.h"
 #include "transfers/chambertransfer.h"
 
 #include <QtTest>
@@ -21,17 +22,6 @@ using Transfers::ChamberTransfer;
 using Transfers::Side;
 
 namespace {
-
-class RecordedMessages : public Addressing::OperatorMessages
-{
-public:
-    void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
-    void panelMessage(const QString &text) override { said << QStringLiteral("panel: ") + text; }
-    void messageBox(StandardDialogs::Icon, const QString &text) override { said << QStringLiteral("box: ") + text; }
-    void accepted() override {}
-
-    QStringList said;
-};
 
 void exec(const QString &sql)
 {
@@ -246,12 +236,7 @@ void tst_ChamberTransfer::refusedProductStopsAfterWhatMoved()
 
 void tst_ChamberTransfer::serverFailureUndoesTheClick()
 {
-    // The server refuses the third box of the list.
-    QSqlQuery trigger(m_db->database());
-    QVERIFY2(trigger.exec(QStringLiteral("CREATE TRIGGER TRG_TESTE_FALHA BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
-                                         "WHEN NEW.ID_LOTE_ENTRADA = 13 "
-                                         "BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha no servidor'); END")),
-             qPrintable(trigger.lastError().text()));
+    m_db->refuseAddressingOf(13); // the third box of the list
     choose(Side::Origem, 15, 0);
     m_transfer->localizar();
     choose(Side::Destino, 13, 0);
