@@ -3,6 +3,7 @@
 #include "addressing/chamberselection.h"
 #include "platform/busycursor.h"
 #include "platform/errors.h"
+#include "platform/eventguard.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "services/utorvi.h"
@@ -227,6 +228,70 @@ bool AddressingSession::mayTypeBarcodes(const QString &usuario)
                           QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
                                          "Verifique as permissões no cadastro de funcionário!"));
     return false;
+}
+
+// ---- Transfer of the selected boxes
+
+AddressingSession::SelectedTransfer
+AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
+                                         const std::function<std::optional<QString>()> &askChamber)
+{
+    U_TORVI::Pr_ApagaClausulaIn(0);
+    if (numerosCaixa.isEmpty()) {
+        m_messages.messageBox(StandardDialogs::Icon::Error,
+                              QStringLiteral("É necessário selecionar as caixas que deseja mudar de câmara."));
+        return SelectedTransfer::NothingSelected;
+    }
+    for (const QString &numero : numerosCaixa)
+        U_TORVI::Pr_GravaClausulaIn(0, numero);
+
+    const std::optional<QString> typed = askChamber();
+    if (!typed)
+        return SelectedTransfer::Cancelled;
+    bool whole = false;
+    const qint64 codigo = typed->trimmed().toLongLong(&whole);
+    if (!whole) {
+        m_messages.messageBox(StandardDialogs::Icon::Error,
+                              QStringLiteral("O código da câmara deve ser um número inteiro. Verifique!"));
+        return SelectedTransfer::ChamberRefused;
+    }
+    Platform::Query chamber;
+    chamber.setSql(QStringList{
+        QStringLiteral(" SELECT /*PRG# 6886*/ id_camara "),
+        QStringLiteral("   FROM torvi_mat.camara "),
+        QStringLiteral("  WHERE codigo_camara = :codigo_camara "),
+    });
+    chamber.setInteger(QStringLiteral("codigo_camara"), codigo);
+    chamber.open();
+    if (chamber.isEmpty()) {
+        m_messages.messageBox(StandardDialogs::Icon::Error, QStringLiteral("Câmara informada não encontrada. Verifique!"));
+        return SelectedTransfer::ChamberRefused;
+    }
+
+    Platform::Query Q_Transferencia;
+    Q_Transferencia.setSql(QStringList{
+        QStringLiteral("BEGIN"),
+        QStringLiteral("     FOR r IN ( SELECT /*PRG# 6886*/  caracter"),
+        QStringLiteral("                  FROM torvi.clausula_in"),
+        QStringLiteral("                 WHERE chave = 0 )"),
+        QStringLiteral("     LOOP"),
+        QStringLiteral("         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );"),
+        QStringLiteral("         COMMIT;"),
+        QStringLiteral("     END LOOP;"),
+        QStringLiteral("END;"),
+    });
+    Q_Transferencia.setFloat(QStringLiteral("p_id_camara"), chamber.field(QStringLiteral("id_camara")).asFloat());
+    try {
+        const Platform::BusyCursor busy;
+        Q_Transferencia.exec();
+    } catch (const Platform::Error &failure) {
+        // The boxes before the failing one were committed and left the list.
+        Platform::EventGuard::report(failure);
+        reloadList();
+        throw Platform::SilentAbort();
+    }
+    reloadList();
+    return SelectedTransfer::Moved;
 }
 
 // ---- Address rules

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // What the addressing screen does, without its widgets: the chosen chamber and
@@ -97,6 +98,17 @@ public:
 
     // The approver may type barcodes by hand; the refusal is told.
     bool mayTypeBarcodes(const QString &usuario);
+
+    // ---- Transfer of the selected boxes (btnTransferirCamaraClick): their numbers go
+    // to the key list 0 (emptied first, whatever follows), the operator names the
+    // destination chamber by its code (askChamber: nullopt when cancelled), and the
+    // server moves each box, committing it. The list is reloaded, also after a box
+    // failed (its error is reported and the event ends quietly), so that it never
+    // shows boxes that already left. The selection stays: later labels still go
+    // into the chamber shown.
+    enum class SelectedTransfer { Moved, NothingSelected, Cancelled, ChamberRefused };
+    SelectedTransfer transferSelectedBoxes(const QStringList &numerosCaixa,
+                                           const std::function<std::optional<QString>()> &askChamber);
 
     // ---- Address rules, for this screen, the transfer and the import.
     void Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg);

@@ -54,6 +54,7 @@ AddressRules::AddressRules()
         QStringLiteral("         WHERE L.ID_LOTE_ENTRADA = EC.ID_LOTE_ENTRADA"),
         QStringLiteral("           AND EC.DATA_SAIDA IS NULL"),
         QStringLiteral("           AND EC.ID_CAMARA = :ID_CAMARA"),
+        QStringLiteral("           AND EC.ID_ENDERECO_ALMOXARIFADO IS NOT NULL"),
         QStringLiteral("           AND L.CANCELADO = 0"),
         QStringLiteral("           AND L.ID_REQUISICAO_PRODUTO_ITEM IS NULL"),
         QStringLiteral("           AND E.ID_ENDERECO_ALMOXARIFADO = EC.ID_ENDERECO_ALMOXARIFADO"),

@@ -15,6 +15,7 @@
 #include "platform/serialsettings.h"
 #include "platform/sound.h"
 #include "services/utorvi.h"
+#include "transfers/tf_enderecamentocaixatransferencia.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -318,6 +319,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
     bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::B_CodBarManualClick);
     bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnImportarClick);
+    bind(SpeedButton2, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::SpeedButton2Click);
 }
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
@@ -465,6 +467,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
     row->addWidget(btnExecuta);
     row->addStretch(1);
     row->addWidget(btnTransferirCamara);
+    bind(btnTransferirCamara, &QPushButton::clicked, &TF_EnderecamentoCaixaPrivate::btnTransferirCamaraClick);
 
     bind(ckbxData, &QCheckBox::clicked, &TF_EnderecamentoCaixaPrivate::ckbxDataClick);
     bindExit(edtData, &TF_EnderecamentoCaixaPrivate::edtDataExit);
@@ -968,4 +971,41 @@ void TF_EnderecamentoCaixaPrivate::Pr_HabilitaCodBar()
     EditCodBar->setReadOnly(false);
     if (EditCodBar->isVisible())
         EditCodBar->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Transfers
+
+void TF_EnderecamentoCaixaPrivate::SpeedButton2Click()
+{
+    const auto screen = std::make_unique<TF_EnderecamentoCaixaTransferencia>(session, lookupDialog(), q);
+    if (EditCamara->value() > 0)
+        screen->transfer().handOverOrigin(EditCamara->value(), Label2->text(), session.idCamara());
+    modal([&screen] { return screen->exec(); });
+    // Boxes may have left the chamber shown.
+    session.reloadList();
+}
+
+void TF_EnderecamentoCaixaPrivate::btnTransferirCamaraClick()
+{
+    Platform::QueryModel *model = session.boxList().model();
+    QStringList numeros;
+    for (int row : cxGrid1->selectedRows())
+        numeros.append(Platform::Field(QString(), model->value(row, QStringLiteral("NUMERO_CAIXA"))).asString());
+    const auto askChamber = [this] {
+        return modal([this] {
+            return StandardDialogs::instance().input(q, QStringLiteral("Câmara para transferir as caixas selecionadas."),
+                                                     QStringLiteral(" Informe a Câmara : "), QString());
+        });
+    };
+    switch (session.transferSelectedBoxes(numeros, askChamber)) {
+    case AddressingSession::SelectedTransfer::NothingSelected:
+        cxGrid1->setFocus(Qt::OtherFocusReason);
+        break;
+    case AddressingSession::SelectedTransfer::ChamberRefused:
+        EditCamara->setFocus(Qt::OtherFocusReason);
+        break;
+    case AddressingSession::SelectedTransfer::Moved:
+    case AddressingSession::SelectedTransfer::Cancelled:
+        break;
+    }
 }

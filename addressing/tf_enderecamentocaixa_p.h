@@ -156,6 +156,8 @@ private:
     void Pr_AprovaManual();
     void Pr_ValidaPermissaoManual(const QString &Usuario);
     void Pr_HabilitaCodBar();
+    void SpeedButton2Click();
+    void btnTransferirCamaraClick();
 
     void showList();
     void showLastLabel();

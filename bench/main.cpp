@@ -21,6 +21,7 @@
 #include "platform/sqlprogram.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
+#include "transfers/tf_enderecamentocaixatransferencia.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,12 +33,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -520,6 +525,134 @@ void onPlant(const QString &folder, const std::function<void()> &work)
     ErpDb::close(name);
 }
 
+// Runs work on a copy of the plant in folder, so that every run finds the plants as generated.
+void onCopyOfPlant(const QString &root, const QString &folder, const std::function<void()> &work)
+{
+    QTemporaryDir copy(QDir(root).filePath(QStringLiteral("copia-XXXXXX")));
+    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
+        throw Platform::Error(QStringLiteral("não foi possível copiar a planta de %1").arg(folder));
+    onPlant(copy.path(), work);
+}
+
+
+// ---- Chamber transfer: boxes moved per second by the transfer screen.
+
+// Runs one statement of the embedded file (schema.table written schema__table).
+QSqlQuery runOnFile(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench")));
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw Platform::Error(q.lastError().text() + QStringLiteral(": ") + sql);
+    return q;
+}
+
+qint64 scalarOnFile(const QString &sql)
+{
+    QSqlQuery q = runOnFile(sql);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Two new chambers of company 1 beside the plant's: the origin holding `boxes` new
+// boxes of the plant's products, each with its open addressing, and an empty
+// destination. Gives the two codes.
+std::pair<qint64, qint64> chamberToEmpty(int boxes)
+{
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
+    if (!db.transaction())
+        throw Platform::Error(db.lastError().text());
+    const qint64 chamberId = scalarOnFile(QStringLiteral("SELECT MAX(ID_CAMARA) FROM torvi_mat__CAMARA")) + 1;
+    const qint64 code = scalarOnFile(QStringLiteral("SELECT MAX(CODIGO_CAMARA) FROM torvi_mat__CAMARA")) + 1;
+    for (int i = 0; i < 2; ++i)
+        runOnFile(QStringLiteral("INSERT INTO torvi_mat__CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO, NUMERO_CAMARA, ATIVO) "
+                                 "VALUES (?, ?, ?, ?, 1)"),
+                  {chamberId + i, code + i, i == 0 ? QStringLiteral("Bench origem") : QStringLiteral("Bench destino"),
+                   code + i});
+    const qint64 firstBox = scalarOnFile(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM torvi_pcp__LOTE_ENTRADA")) + 1;
+    const qint64 firstAddressing =
+        scalarOnFile(QStringLiteral("SELECT MAX(ID_ENDERECAMENTO_CAIXA) FROM torvi_pcp__ENDERECAMENTO_CAIXA")) + 1;
+    QList<qint64> products;
+    for (QSqlQuery p = runOnFile(QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM torvi_ven__PRODUTO ORDER BY 1 LIMIT 8"));
+         p.next();)
+        products.append(p.value(0).toLongLong());
+    const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    QSqlQuery box(db);
+    box.prepare(QStringLiteral("INSERT INTO torvi_pcp__LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                               "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, DATA_VALIDADE, EXPEDIDO, CANCELADO) "
+                               "VALUES (?, ?, ?, 101, ?, ?, 0, 0)"));
+    QSqlQuery addressing(db);
+    addressing.prepare(QStringLiteral("INSERT INTO torvi_pcp__ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, "
+                                      "ID_CAMARA, OPERACAO, DATA, USUARIO) VALUES (?, ?, ?, 'E', ?, 'BENCH')"));
+    for (int i = 0; i < boxes; ++i) {
+        box.addBindValue(firstBox + i);
+        box.addBindValue(QStringLiteral("8%1").arg(firstBox + i, 10, 10, QLatin1Char('0')));
+        box.addBindValue(products.at(i % products.size()));
+        box.addBindValue(today - 10 - i % 7);
+        box.addBindValue(today + 80);
+        addressing.addBindValue(firstAddressing + i);
+        addressing.addBindValue(firstBox + i);
+        addressing.addBindValue(chamberId);
+        addressing.addBindValue(today - 5);
+        if (!box.exec() || !addressing.exec())
+            throw Platform::Error(box.lastError().text() + addressing.lastError().text());
+    }
+    runOnFile(QStringLiteral("UPDATE torvi_pcp__ORA_SEQUENCES SET LAST_NUMBER = MAX(LAST_NUMBER, ?) "
+                             "WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'"),
+              {firstAddressing + boxes});
+    if (!db.commit())
+        throw Platform::Error(db.lastError().text());
+    return {code, code + 1};
+}
+
+// Every box of a chamber of `boxes` into an empty chamber, no address, on the transfer
+// screen opened over the addressing screen: from Transferir's click (after the
+// confirmation) to the list read again, with the label and the bar repainted per box.
+void transferChamber(const QString &plantName, int boxes)
+{
+    const auto [origin, destination] = chamberToEmpty(boxes);
+    Platform::Query session;
+    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
+    session.exec();
+    QStringList errors;
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+    TF_EnderecamentoCaixa addressing;
+    TF_EnderecamentoCaixaTransferencia screen(addressing.session(), nullptr, &addressing);
+    screen.resize(1000, 700);
+    screen.show();
+    QCoreApplication::processEvents();
+    Transfers::ChamberTransfer &transfer = screen.transfer();
+    transfer.setChamberCode(Transfers::Side::Origem, origin);
+    transfer.setChamberCode(Transfers::Side::Destino, destination);
+    transfer.leaveChamber(Transfers::Side::Destino);
+    screen.EditOrigem->setValue(origin);
+    screen.EditDestino->setValue(destination);
+    screen.btnLocalizarClick();
+    const int listed = transfer.rowCount();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    screen.SpeedButton1Click();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // On a machine shared with other work the process's own time tells what the wall clock hides.
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const qint64 moved = scalarOnFile(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, "
+                                                     "torvi_mat__CAMARA c WHERE c.ID_CAMARA = e.ID_CAMARA "
+                                                     "AND e.DATA_SAIDA IS NULL AND c.CODIGO_CAMARA = %1")
+                                          .arg(destination));
+    out() << "planta " << plantName << ", transferência de câmara (tela de transferência, " << QLocale::c().toString(listed)
+          << " caixas listadas, sem endereço de destino): " << moved << " caixas em "
+          << QString::number(seconds, 'f', 2) << " s, " << QString::number(double(moved) / seconds, 'f', 0)
+          << " caixas/s (tempo de CPU do processo " << QString::number(cpuSeconds, 'f', 2) << " s, "
+          << QString::number(double(moved) / cpuSeconds, 'f', 0) << " caixas/s)\n";
+    out().flush();
+    screen.close();
+    Platform::EventGuard::resetHandler();
+    for (const QString &error : std::as_const(errors))
+        out() << "erro: " << error << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -552,7 +685,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption generateOption(QStringLiteral("generate-only"),
                                             QStringLiteral("Só gera a planta desse tamanho (usado internamente)."),
                                             QStringLiteral("tamanho"));
-    parser.addOptions({folderOption, runsOption, labelsOption, importOption, onlyImportOption, generateOption});
+    const QCommandLineOption transferOption(QStringLiteral("transfer"),
+                                            QStringLiteral("Caixas da câmara transferida (padrão 10000)."),
+                                            QStringLiteral("n"), QStringLiteral("10000"));
+    parser.addOptions({folderOption, runsOption, labelsOption, importOption, onlyImportOption, generateOption,
+                       transferOption});
     parser.process(app);
 
     const QString root = QDir(parser.value(folderOption)).absolutePath();
@@ -606,17 +743,19 @@ int main(int argc, char *argv[])
                                                 std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
             if (importOnly)
                 break;
-            QTemporaryDir copy(QDir(root).filePath(QStringLiteral("leituras-XXXXXX")));
-            if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
-                throw Platform::Error(QStringLiteral("não foi possível copiar a planta %1").arg(plantName));
-            onPlant(copy.path(), [&plantName, labels] { readLabels(plantName, 2000, labels); });
+            onCopyOfPlant(root, folder, [&plantName, labels] { readLabels(plantName, 2000, labels); });
         }
         // The imports write too: on a copy of the small plant.
-        {
-            QTemporaryDir copy(QDir(root).filePath(QStringLiteral("importacao-XXXXXX")));
-            if (!QFile::copy(QDir(small).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
-                throw Platform::Error(QStringLiteral("não foi possível copiar a planta pequena"));
-            onPlant(copy.path(), [imports] { importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5); });
+        onCopyOfPlant(root, small, [imports] {
+            importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5);
+        });
+        // The transfer writes too: on a copy of each plant, the small one first.
+        const int transferBoxes = std::max(1, parser.value(transferOption).toInt());
+        for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena")},
+                                                std::pair{large, QStringLiteral("grande")}}) {
+            if (importOnly)
+                break;
+            onCopyOfPlant(root, folder, [&plantName, transferBoxes] { transferChamber(plantName, transferBoxes); });
         }
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';

@@ -38,6 +38,10 @@ void prepareConnection(QSqlDatabase database)
     // A list of a full chamber touches tens of megabytes of index pages; with the
     // default 2 MB cache each reopening reads them again from the file.
     pragma(database, QStringLiteral("PRAGMA cache_size = -65536"));
+    // Each statement inside a transaction (a routine's savepoint, every box of a
+    // transfer) keeps its undo pages in a journal of its own: in memory, not a
+    // temporary file opened, written and closed per statement.
+    pragma(database, QStringLiteral("PRAGMA temp_store = MEMORY"));
     registerServerRoutines(database);
 }
 

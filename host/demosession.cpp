@@ -128,6 +128,17 @@ DemoSession demoSession(const QString &alias, int company, const QString &sample
         imports << QStringLiteral("importa %1 %2").arg(samples.textLayout).arg(samples.textFile);
     if (!samples.binaryFile.isEmpty())
         imports << QStringLiteral("importa %1 %2").arg(samples.binaryLayout).arg(samples.binaryFile);
+    // Where the address's boxes go: an address of another chamber of the company that
+    // takes any product and is free, so the mixing rule lets every box in.
+    const auto destination = firstRow(alias, {
+        QStringLiteral("SELECT c.codigo_camara, e.busca"),
+        QStringLiteral("  FROM torvi_mat.camara c, torvi_mat.endereco_almoxarifado e, torvi_mat.almoxarifado a"),
+        QStringLiteral(" WHERE e.id_camara = c.id_camara AND a.codigo_almoxarifado = e.codigo_almoxarifado"),
+        QStringLiteral("   AND a.codigo_empresa = :empresa AND c.ativo = 1 AND c.id_camara <> :camara"),
+        QStringLiteral("   AND e.ativo = 1 AND nvl(e.situacao, 'L') <> 'B' AND e.tipo_endereco = 'C'"),
+        QStringLiteral("   AND nvl(e.permite_misturar_produtos, 1) = 1 AND nvl(e.modo_armazenagem, 'C') = 'C'"),
+        QStringLiteral(" ORDER BY c.codigo_camara, e.busca"),
+    }, {{QStringLiteral("camara"), chamber->second.toLongLong()}, {QStringLiteral("empresa"), company}});
 
     DemoSession session;
     session.script = QStringList{
@@ -142,10 +153,18 @@ DemoSession demoSession(const QString &alias, int company, const QString &sample
         QStringLiteral("etiqueta ") + unknown,
         QStringLiteral("# The collector's files, into the chamber."),
     }.join(u'\n') + u'\n' + imports.join(u'\n');
+    if (destination) {
+        session.script += QStringLiteral("\n# Every box of the address into another chamber, on the transfer screen.\n"
+                                         "transferir %1 %2 %3 %4")
+                              .arg(chamber->first, address->first, destination->first, destination->second);
+    }
     session.description = QStringLiteral("chamber %1, address %2 (%3): two boxes in stock, the first read twice, "
-                                         "a cancelled box, an unknown label; %4 collector files")
+                                         "a cancelled box, an unknown label; %4 collector files%5")
                               .arg(chamber->first, address->first, address->second)
-                              .arg(imports.size());
+                              .arg(imports.size())
+                              .arg(destination ? QStringLiteral("; then the address's boxes into chamber %1, address %2")
+                                                     .arg(destination->first, destination->second)
+                                               : QString());
     return session;
 }
 

@@ -39,9 +39,16 @@ void closeWindow(QWidget *window)
         window->close();
 }
 
-// The operator message's OK when it shows one, as the operator presses it.
-void answer(QWidget *window)
+// The operator message's OK when it shows one, as the operator presses it; Sim
+// where a message box asks and the session confirms.
+void answer(QWidget *window, ScreenWatcher::Reply reply = ScreenWatcher::Reply::Ok)
 {
+    if (auto *box = qobject_cast<QMessageBox *>(window); box && reply == ScreenWatcher::Reply::Yes) {
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+            return;
+        }
+    }
     if (isOperatorMessage(window)) {
         if (auto *ok = window->findChild<QPushButton *>(QStringLiteral("SpeedButton1")); ok && ok->isVisible()) {
             ok->click();
@@ -93,11 +100,16 @@ void ScreenWatcher::check()
             window->installEventFilter(this); // forgotten once hidden, like a message
             continue;
         }
-        if (qobject_cast<QMessageBox *>(window) || isOperatorMessage(window))
+        if (isMessage(window))
             onMessage(window);
         else
             onScreen(window);
     }
+}
+
+bool ScreenWatcher::isMessage(const QWidget *window)
+{
+    return qobject_cast<const QMessageBox *>(window) || isOperatorMessage(window);
 }
 
 void ScreenWatcher::onMessage(QWidget *window)
@@ -107,7 +119,7 @@ void ScreenWatcher::onMessage(QWidget *window)
     const QString text = messageText(window);
     if (m_claimant) {
         m_claimant(text);
-        answer(window);
+        answer(window, m_reply);
         return;
     }
     if (isOperatorMessage(window)) {

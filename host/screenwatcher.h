@@ -30,6 +30,8 @@ public:
     using Claimant = std::function<void(const QString &text)>;
     // Given every new window first; true when it dealt with it.
     using Answerer = std::function<bool(QWidget *window)>;
+    // How a claimed message is answered: OK, or Sim where the message asks.
+    enum class Reply { Ok, Yes };
 
     ScreenWatcher(Settings settings, Reporter report, QObject *parent = nullptr);
 
@@ -47,11 +49,17 @@ public:
     // While claimed, each message goes to the claimant and is answered as an
     // operator would (OK), whatever the settings: it is the session's, not the
     // library reporting.
-    void claimMessages(Claimant claimant) { m_claimant = std::move(claimant); }
+    void claimMessages(Claimant claimant, Reply reply = Reply::Ok)
+    {
+        m_claimant = std::move(claimant);
+        m_reply = reply;
+    }
     void releaseMessages() { m_claimant = nullptr; }
     // While set, new windows go to the answerer before anything else (a session's
-    // file dialog, lookup and confirmation).
+    // file dialog, lookup, confirmation, the transfer screen and its input box).
     void setAnswerer(Answerer answerer) { m_answerer = std::move(answerer); }
+    // A message box or the operator's message, as opposed to a screen.
+    static bool isMessage(const QWidget *window);
     // With holdScreen: takes the screenshot and closes the screen as set, once the
     // session is done with it.
     void release();
@@ -79,6 +87,7 @@ private:
     int m_messages = 0;
     Claimant m_claimant;
     Answerer m_answerer;
+    Reply m_reply = Reply::Ok;
 };
 
 } // namespace Host

@@ -14,7 +14,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTimer>
 
 namespace Host {
@@ -29,6 +33,20 @@ void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// Every row of a grid's model, fetched to the end (the grids fetch on demand).
+int allRows(QAbstractItemModel *model)
+{
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
+    return model->rowCount();
+}
+
+// The transfer screen's confirmation is answered Sim; it is no refusal.
+bool isConfirmation(const QString &text)
+{
+    return text.startsWith(QStringLiteral("Todas as caixas da Câmara "));
 }
 
 void pressEnter(QWidget *field)
@@ -58,9 +76,12 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         }
         m_messages.clear();
-        m_watcher.claimMessages([this](const QString &text) { m_messages.append(text); });
+        m_watcher.claimMessages([this](const QString &text) { m_messages.append(text); },
+                                command.kind == SessionCommand::Kind::Transferir ? ScreenWatcher::Reply::Yes
+                                                                                 : ScreenWatcher::Reply::Ok);
         const QString counterBefore = textOf(QStringLiteral("txtContador"));
         QString error;
+        QString outcome; // what a transfer did
         bool done = false;
         switch (command.kind) {
         case SessionCommand::Kind::Camara:
@@ -81,6 +102,12 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Importa:
             done = importFile(command, &error);
             break;
+        case SessionCommand::Kind::Transferir:
+            done = transferChamber(command, &outcome, &error);
+            break;
+        case SessionCommand::Kind::TransferirSelecionadas:
+            done = transferSelected(command, &outcome, &error);
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -100,6 +127,12 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             m_say(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
             continue;
         }
+        m_messages.removeIf(isConfirmation);
+        if (!outcome.isEmpty()) {
+            m_say(head + outcome
+                  + (m_messages.isEmpty() ? QString() : QStringLiteral("; recusada: ") + m_messages.join(QStringLiteral(" / "))));
+            continue;
+        }
         if (!m_messages.isEmpty()) {
             m_say(head + QStringLiteral("recusada: ") + m_messages.join(QStringLiteral(" / ")));
             if (command.isLabel())
@@ -116,6 +149,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         case SessionCommand::Kind::Rajada:
         case SessionCommand::Kind::Importa:
+        case SessionCommand::Kind::Transferir:
+        case SessionCommand::Kind::TransferirSelecionadas:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -136,18 +171,37 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
 bool ScriptSession::typeAndLeave(const SessionCommand &command, const QString &name, QString *error)
 {
     auto *field = m_screen->findChild<QLineEdit *>(name);
+    if (field && (!field->isVisible() || !field->isEnabled()) && command.kind == SessionCommand::Kind::Digita) {
+        *error = QStringLiteral("the field %1 is not open to typing here (this workstation reads labels with the "
+                                "serial scanner: use etiqueta)")
+                     .arg(name);
+        return false;
+    }
+    if (!typeInto(m_screen, name, command.argument, error))
+        return false;
+    if (!m_messages.isEmpty())
+        return true;
+    const bool left = command.kind == SessionCommand::Kind::Digita ? field->text().isEmpty() : !field->hasFocus();
+    if (!left) {
+        *error = QStringLiteral("Enter did not leave %1").arg(name);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptSession::typeInto(QWidget *window, const QString &name, const QString &text, QString *error)
+{
+    auto *field = window->findChild<QLineEdit *>(name);
     if (!field) {
         *error = QStringLiteral("the screen has no field %1").arg(name);
         return false;
     }
     if (!field->isVisible() || !field->isEnabled()) {
         *error = QStringLiteral("the field %1 is not open to typing here").arg(name);
-        if (command.kind == SessionCommand::Kind::Digita)
-            *error += QStringLiteral(" (this workstation reads labels with the serial scanner: use etiqueta)");
         return false;
     }
     if (!field->hasFocus()) {
-        m_screen->activateWindow();
+        window->activateWindow();
         field->setFocus(Qt::OtherFocusReason);
         settle();
     }
@@ -157,16 +211,115 @@ bool ScriptSession::typeAndLeave(const SessionCommand &command, const QString &n
     }
     // Typing replaces what the field held, as the field selects it on entry.
     field->selectAll();
-    field->insert(command.argument);
+    field->insert(text);
     // Enter leaves the field for the next one; the screen's exit handler runs then.
     pressEnter(field);
-    if (!m_messages.isEmpty())
-        return true;
-    const bool left = command.kind == SessionCommand::Kind::Digita ? field->text().isEmpty() : !field->hasFocus();
-    if (!left) {
-        *error = QStringLiteral("Enter did not leave %1").arg(name);
+    return true;
+}
+
+bool ScriptSession::transferChamber(const SessionCommand &command, QString *outcome, QString *error)
+{
+    auto *open = m_screen->findChild<QAbstractButton *>(QStringLiteral("SpeedButton2"));
+    if (!open || !open->isVisible()) {
+        *error = QStringLiteral("the screen has no button SpeedButton2 (Transferir de Câmara)");
         return false;
     }
+    const QStringList codes = command.labels();
+    bool worked = false;
+    int listed = -1;
+    int left = -1;
+    // Works in the transfer screen from inside its modal loop, then closes it.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *screen = m_screen ? m_screen->findChild<QWidget *>(QStringLiteral("F_EnderecamentoCaixaTransferencia"))
+                                   : nullptr;
+        if (!screen || !screen->isVisible() || worked)
+            return;
+        poll.stop();
+        worked = true;
+        auto click = [screen](const char *name) {
+            auto *button = screen->findChild<QAbstractButton *>(QLatin1String(name));
+            if (button)
+                button->click();
+            return button != nullptr;
+        };
+        auto *grid = screen->findChild<QTableView *>(QStringLiteral("cxGridCaixas"));
+        const bool typed = typeInto(screen, QStringLiteral("EditOrigem"), codes.at(0), error)
+                           && typeInto(screen, QStringLiteral("edtEnderecoOrigem"), codes.at(1), error)
+                           && typeInto(screen, QStringLiteral("EditDestino"), codes.at(2), error)
+                           && typeInto(screen, QStringLiteral("edtEnderecoDestino"), codes.at(3), error);
+        if (typed && grid && click("btnLocalizar")) {
+            listed = allRows(grid->model());
+            if (click("SpeedButton1"))
+                left = allRows(grid->model());
+        }
+        if (!click("B_Sair"))
+            screen->close();
+    });
+    // The transfer screen is the session's to close; its messages are the watcher's.
+    m_watcher.setAnswerer([](QWidget *window) { return !ScreenWatcher::isMessage(window); });
+    poll.start();
+    open->click(); // returns once the transfer screen has closed
+    m_watcher.setAnswerer(nullptr);
+    if (!worked) {
+        *error = QStringLiteral("the transfer screen did not open");
+        return false;
+    }
+    if (!error->isEmpty())
+        return false;
+    if (listed < 0 || left < 0) {
+        *error = QStringLiteral("the transfer screen lacks its list or its buttons");
+        return false;
+    }
+    *outcome = QStringLiteral("%1 caixas listadas, %2 transferidas").arg(listed).arg(listed - left);
+    return true;
+}
+
+bool ScriptSession::transferSelected(const SessionCommand &command, QString *outcome, QString *error)
+{
+    auto *button = m_screen->findChild<QAbstractButton *>(QStringLiteral("btnTransferirCamara"));
+    QWidget *list = m_screen->findChild<QWidget *>(QStringLiteral("cxGrid1"));
+    auto *grid = list ? list->findChild<QTableView *>() : nullptr;
+    if (!button || !grid) {
+        *error = QStringLiteral("the screen has no button btnTransferirCamara or no list");
+        return false;
+    }
+    if (!button->isVisible()) {
+        *error = QStringLiteral("btnTransferirCamara is hidden: no listed box came from an import");
+        return false;
+    }
+    QStringList words = command.labels();
+    const QString destination = words.takeFirst();
+    QAbstractItemModel *model = grid->model();
+    const int before = allRows(model);
+    int numberColumn = -1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Nº Caixa"))
+            numberColumn = c;
+    grid->clearSelection();
+    int selected = 0;
+    for (int row = 0; row < before; ++row) {
+        const QString number = model->index(row, numberColumn).data().toString();
+        if (words.isEmpty() || words.contains(number)) {
+            grid->selectionModel()->select(model->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            ++selected;
+        }
+    }
+    // The input box asks for the destination: typed, then OK.
+    m_watcher.setAnswerer([&destination](QWidget *window) {
+        auto *input = qobject_cast<QInputDialog *>(window);
+        if (input) {
+            input->setTextValue(destination);
+            input->accept();
+        }
+        return input != nullptr;
+    });
+    button->click();
+    m_watcher.setAnswerer(nullptr);
+    const int after = allRows(grid->model());
+    *outcome = QStringLiteral("%1 caixas selecionadas, %2 saíram da lista").arg(selected).arg(before - after);
     return true;
 }
 

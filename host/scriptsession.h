@@ -47,6 +47,10 @@ private slots:
 
 private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
+    // Types text into a field of window and leaves it with Enter.
+    bool typeInto(QWidget *window, const QString &field, const QString &text, QString *error);
+    bool transferChamber(const SessionCommand &command, QString *outcome, QString *error);
+    bool transferSelected(const SessionCommand &command, QString *outcome, QString *error);
     bool readLabel(const SessionCommand &command, QString *error);
     bool sendBurst(const SessionCommand &command, QString *error);
     bool importFile(const SessionCommand &command, QString *error);

@@ -1,6 +1,7 @@
 #include "sessionscript.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace Host {
@@ -19,6 +20,8 @@ const Word kWords[] = {
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
     {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
+    {u"transferir", SessionCommand::Kind::Transferir},
+    {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
 };
 
 bool isCode(const QString &text)
@@ -44,6 +47,10 @@ QString SessionCommand::word() const
         return QStringLiteral("rajada");
     case Kind::Importa:
         return QStringLiteral("importa");
+    case Kind::Transferir:
+        return QStringLiteral("transferir");
+    case Kind::TransferirSelecionadas:
+        return QStringLiteral("transferir-selecionadas");
     }
     return {};
 }
@@ -80,7 +87,8 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, importa)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
+                                          "importa, transferir, transferir-selecionadas)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -120,6 +128,26 @@ ParsedScript parseScript(const QString &text)
                 return parsed;
             }
             break;
+        case SessionCommand::Kind::Transferir: {
+            const QStringList codes = command.labels();
+            if (codes.size() != 4 || !std::all_of(codes.begin(), codes.end(), isCode)) {
+                parsed.error = QStringLiteral("line %1: transferir takes four codes: origin chamber, origin address, "
+                                              "destination chamber, destination address (0 for none)")
+                                   .arg(number);
+                return parsed;
+            }
+            break;
+        }
+        case SessionCommand::Kind::TransferirSelecionadas: {
+            const QStringList words = command.labels();
+            if (words.isEmpty() || !isCode(words.first())) {
+                parsed.error = QStringLiteral("line %1: transferir-selecionadas takes the destination chamber's code, "
+                                              "then the box numbers to select (none: every listed box)")
+                                   .arg(number);
+                return parsed;
+            }
+            break;
+        }
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
             if (command.argument.isEmpty()) {

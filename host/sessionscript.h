@@ -16,6 +16,8 @@ struct SessionCommand
         Digita,   // a label typed into EditCodBar
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
         Importa,  // a collector file imported with btnImportar: the layout's id, then the file
+        Transferir, // every box of a chamber (or address) into another, on the transfer screen
+        TransferirSelecionadas, // the boxes selected in the list into another chamber
     };
     Kind kind = Kind::Etiqueta;
     QString argument;
@@ -24,7 +26,7 @@ struct SessionCommand
     QString word() const;
     // Labels are what the session counts as accepted or refused.
     bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita; }
-    // The labels of a burst, in order.
+    // The labels of a burst, in order; the words after the command for the transfers.
     QStringList labels() const;
     // Of an import: the layout's id and the file's path (the rest of the line).
     QString layout() const;

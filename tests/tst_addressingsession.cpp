@@ -4,29 +4,20 @@
 // address 101 (id 2000); chamber 14 inactive; box 3 without a place.
 #include "addressing/addressingsession.h"
 #include "platform/errors.h"
+#include "platform/eventguard.h"
 #include "platform/query.h"
+#include "platform/querymodel.h"
+#include "services/utorvi.h"
 #include "support/erptestdatabase.h"
+#include "support/recordedmessages.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using Addressing::AddressingSession;
 using Addressing::ReadingResult;
-using Icon = Platform::StandardDialogs::Icon;
 
 namespace {
-
-// What the operator was told, in order: "label: …", "panel: …", "box: …", "sound".
-class RecordedMessages : public Addressing::OperatorMessages
-{
-public:
-    void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
-    void panelMessage(const QString &text) override { said << QStringLiteral("panel: ") + text; }
-    void messageBox(Icon, const QString &text) override { said << QStringLiteral("box: ") + text; }
-    void accepted() override { said << QStringLiteral("sound"); }
-
-    QStringList said;
-};
 
 const QString kBox2 = QStringLiteral("12345678902");
 const QString kBox3 = QStringLiteral("12345678903");
@@ -52,6 +43,10 @@ private slots:
     void readingFollowsTheSelectionOfTheMoment();
     void dateFilter();
     void mixingRuleForTheTransfer();
+    void transferSelected_data();
+    void transferSelected();
+    void failedSelectedTransferKeepsWhatMovedAndReloads();
+    void labelsAfterASelectedTransferStayInTheChamberShown();
 
 private:
     void pickChamber13Address101();
@@ -84,6 +79,24 @@ void tst_AddressingSession::cleanup()
     m_messages.reset();
     m_db.reset();
 }
+
+namespace {
+
+QStringList keyList()
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT caracter FROM torvi.clausula_in WHERE chave = 0 ORDER BY caracter"));
+    q.open();
+    QStringList values;
+    for (; !q.eof(); q.next())
+        values << q.field(0).asString();
+    return values;
+}
+
+const QString kBox1 = QStringLiteral("12345678901");
+using Selected = AddressingSession::SelectedTransfer;
+
+} // namespace
 
 void tst_AddressingSession::pickChamber13Address101()
 {
@@ -282,6 +295,110 @@ void tst_AddressingSession::mixingRuleForTheTransfer()
     QVERIFY(m_messages->said.first().startsWith(QStringLiteral("label: Já existem 2 Caixas/Peças")));
     QVERIFY(m_session->F_ValidaPermiteMisturarProdutos(200, 2000, kBox3));
     QCOMPARE(m_messages->said.size(), 1);
+}
+
+void tst_AddressingSession::transferSelected_data()
+{
+    QTest::addColumn<QStringList>("numeros");
+    QTest::addColumn<std::optional<QString>>("typed");
+    QTest::addColumn<Selected>("result");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("places"); // of boxes 1 and 2
+
+    const QStringList both{kBox1, kBox2};
+    const QStringList unmoved{QStringLiteral("100/1000"), QStringLiteral("100/1000")};
+    QTest::newRow("two boxes into chamber 13") << both << std::optional<QString>(QStringLiteral("13")) << Selected::Moved
+                                               << QStringList{}
+                                               << QStringList{QStringLiteral("200/0"), QStringLiteral("200/0")};
+    QTest::newRow("one box, code with blanks") << QStringList{kBox2} << std::optional<QString>(QStringLiteral(" 13 "))
+                                               << Selected::Moved << QStringList{}
+                                               << QStringList{QStringLiteral("100/1000"), QStringLiteral("200/0")};
+    QTest::newRow("an inactive chamber is found too")
+        << both << std::optional<QString>(QStringLiteral("14")) << Selected::Moved << QStringList{}
+        << QStringList{QStringLiteral("300/0"), QStringLiteral("300/0")};
+    QTest::newRow("nothing selected") << QStringList{} << std::optional<QString>(QStringLiteral("13"))
+                                      << Selected::NothingSelected
+                                      << QStringList{QStringLiteral(
+                                             "box: É necessário selecionar as caixas que deseja mudar de câmara.")}
+                                      << unmoved;
+    QTest::newRow("input cancelled") << both << std::optional<QString>() << Selected::Cancelled << QStringList{}
+                                     << unmoved;
+    QTest::newRow("code not a number") << both << std::optional<QString>(QStringLiteral("13a"))
+                                       << Selected::ChamberRefused
+                                       << QStringList{QStringLiteral(
+                                              "box: O código da câmara deve ser um número inteiro. Verifique!")}
+                                       << unmoved;
+    QTest::newRow("code with decimals") << both << std::optional<QString>(QStringLiteral("13,5"))
+                                        << Selected::ChamberRefused
+                                        << QStringList{QStringLiteral(
+                                               "box: O código da câmara deve ser um número inteiro. Verifique!")}
+                                        << unmoved;
+    QTest::newRow("unknown chamber") << both << std::optional<QString>(QStringLiteral("99")) << Selected::ChamberRefused
+                                     << QStringList{QStringLiteral("box: Câmara informada não encontrada. Verifique!")}
+                                     << unmoved;
+}
+
+void tst_AddressingSession::transferSelected()
+{
+    QFETCH(QStringList, numeros);
+    QFETCH(std::optional<QString>, typed);
+    QFETCH(Selected, result);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, places);
+
+    m_session->applyDateFilter(false, QDate());
+    QVERIFY(m_session->selectChamber(12));
+    U_TORVI::Pr_GravaClausulaIn(0, QStringLiteral("de um clique anterior"));
+    m_messages->said.clear();
+    QSignalSpy listChanged(m_session.get(), &AddressingSession::listChanged);
+    int asked = 0;
+    QCOMPARE(m_session->transferSelectedBoxes(numeros,
+                                              [&] {
+                                                  ++asked;
+                                                  return typed;
+                                              }),
+             result);
+    QCOMPARE(asked, numeros.isEmpty() ? 0 : 1);
+    QCOMPARE(m_messages->said, said);
+    QCOMPARE(openAddressings(1), QStringList{places.at(0)});
+    QCOMPARE(openAddressings(2), QStringList{places.at(1)});
+    QStringList sorted = numeros;
+    sorted.sort();
+    QCOMPARE(keyList(), sorted); // emptied first, whatever followed
+    QCOMPARE(listChanged.isEmpty(), result != Selected::Moved);
+    // The list shows what stayed in the chamber.
+    QCOMPARE(m_session->boxList().model()->rowCount(), int(places.count(QStringLiteral("100/1000"))));
+}
+
+void tst_AddressingSession::failedSelectedTransferKeepsWhatMovedAndReloads()
+{
+    m_db->refuseAddressingOf(2);
+    m_session->applyDateFilter(false, QDate());
+    QVERIFY(m_session->selectChamber(12));
+    QCOMPARE(m_session->boxList().model()->rowCount(), 2);
+    QStringList reported;
+    Platform::EventGuard::setHandler([&](const std::exception &e) { reported << Platform::EventGuard::messageOf(e); });
+    QSignalSpy listChanged(m_session.get(), &AddressingSession::listChanged);
+    QVERIFY_THROWS_EXCEPTION(Platform::SilentAbort,
+                             m_session->transferSelectedBoxes({kBox1, kBox2}, [] { return QStringLiteral("13"); }));
+    Platform::EventGuard::resetHandler();
+    QCOMPARE(reported.size(), 1);
+    QVERIFY2(reported.first().contains(QStringLiteral("ORA-20999: falha no servidor")), qPrintable(reported.first()));
+    // The box before the failing one was committed and left the list shown.
+    QCOMPARE(openAddressings(1), QStringList{QStringLiteral("200/0")});
+    QCOMPARE(openAddressings(2), QStringList{QStringLiteral("100/1000")});
+    QVERIFY(!listChanged.isEmpty());
+    QCOMPARE(m_session->boxList().model()->rowCount(), 1);
+    QVERIFY(!m_db->connection->inTransaction());
+}
+
+void tst_AddressingSession::labelsAfterASelectedTransferStayInTheChamberShown()
+{
+    QVERIFY(m_session->selectChamber(12));
+    QCOMPARE(m_session->transferSelectedBoxes({kBox1}, [] { return QStringLiteral("13"); }), Selected::Moved);
+    QCOMPARE(m_session->idCamara(), 100.0);
+    QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::Accepted);
+    QCOMPARE(openAddressings(3), QStringList{QStringLiteral("100/0")});
 }
 
 QTEST_MAIN(tst_AddressingSession)

@@ -24,6 +24,7 @@ private slots:
     void failuresHaveTheirOwnExitCodes();
     void scriptReadsLabelsThroughTheVirtualScanner();
     void burstWaitingWhenTheScreenClosesIsRead();
+    void scriptTransfersBoxes();
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
@@ -413,6 +414,88 @@ void tst_Host::burstWaitingWhenTheScreenClosesIsRead()
                  QStringList{chamberId});
 }
 
+void tst_Host::scriptTransfersBoxes()
+{
+    // A session reads two boxes into an address, moves every box of that address into
+    // an address of another chamber on the transfer screen, then moves one imported box
+    // of the chamber's list with the selected-boxes command.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    const QStringList environment{"TMPDIR=" + dir.filePath(QStringLiteral("tmp"))};
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}, environment).exitCode, 0);
+
+    const QString mixing = "SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a, "
+                           "torvi_mat__CAMARA c WHERE c.ID_CAMARA = a.ID_CAMARA AND c.CODIGO_CAMARA = ? "
+                           "AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
+                           "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
+                           "ORDER BY a.BUSCA LIMIT 1";
+    QString fromId, fromCode, toId, toCode, toChamber, imported;
+    QStringList stock, atAddress;
+    {
+        ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        const QString from = erp.column(mixing, {1}).value(0);
+        const QString to = erp.column(mixing, {2}).value(0);
+        fromId = from.section(u' ', 0, 0);
+        fromCode = from.section(u' ', 1, 1);
+        toId = to.section(u' ', 0, 0);
+        toCode = to.section(u' ', 1, 1);
+        toChamber = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 2").value(0);
+        stock = readableStock(erp, 2);
+        atAddress = erp.column("SELECT l.ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = ? "
+                               "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0",
+                               {fromId});
+        // A box of chamber 1 outside that address, addressed today by an import: the
+        // selected-boxes command shows only when the list holds one.
+        imported = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l, torvi_mat__CAMARA c "
+                              "WHERE c.ID_CAMARA = l.ID_CAMARA AND c.CODIGO_CAMARA = 1 AND l.EXPEDIDO = 0 "
+                              "AND IFNULL(l.ID_ENDERECO_ALMOXARIFADO, 0) <> ? "
+                              + kReadableBox + "ORDER BY l.ID_LOTE_ENTRADA LIMIT 1",
+                              {fromId})
+                       .value(0);
+        QSqlQuery mark(QSqlDatabase::database(QStringLiteral("erp-file")));
+        QVERIFY(mark.exec("UPDATE torvi_pcp__ENDERECAMENTO_CAIXA SET IMPORTADO = 1, "
+                          "DATA = julianday('now', 'localtime') - 2415018.5 WHERE DATA_SAIDA IS NULL AND ID_LOTE_ENTRADA = "
+                          "(SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA WHERE NUMERO_CAIXA = '" + imported + "')"));
+        QCOMPARE(mark.numRowsAffected(), 1);
+    }
+    QVERIFY(!fromCode.isEmpty() && !toCode.isEmpty() && !imported.isEmpty());
+    QCOMPARE(stock.size(), 2);
+
+    const QString script = writeScript(dir, QStringList{
+        "camara 1",
+        "endereco " + fromCode,
+        "etiqueta " + stock.at(0),
+        "etiqueta " + stock.at(1),
+        "transferir 1 " + fromCode + " 2 " + toCode,
+        "endereco 0",
+        "transferir-selecionadas 2 " + imported,
+    }.join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script}, environment);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const int moved = int(atAddress.size()) + 2;
+    QCOMPARE(linesStartingWith(run.out, "host: transferir"),
+             (QStringList{QStringLiteral("host: transferir 1 %1 2 %2: %3 caixas listadas, %3 transferidas")
+                              .arg(fromCode, toCode)
+                              .arg(moved),
+                          "host: transferir-selecionadas 2 " + imported + ": 1 caixas selecionadas, 1 saíram da lista"}));
+
+    // Each moved box: one open addressing, at the destination.
+    const ErpFile erp(db);
+    const QString open = "SELECT e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') "
+                         "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                         "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
+    for (const QString &box : stock)
+        QCOMPARE(erp.column(open, {box}), QStringList{toChamber + u' ' + toId});
+    QCOMPARE(erp.column(open, {imported}), QStringList{toChamber + QStringLiteral(" -")});
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.DATA_SAIDA IS NULL "
+                        "AND e.ID_ENDERECO_ALMOXARIFADO = ?",
+                        {fromId}),
+             QStringList{QStringLiteral("0")});
+}
+
 void tst_Host::badScriptsNameTheLine_data()
 {
     QTest::addColumn<QString>("script");
@@ -426,6 +509,9 @@ void tst_Host::badScriptsNameTheLine_data()
                                                << "line 1: camara takes the chamber's code, a whole number, not \"A1\"";
     QTest::newRow("label without text") << "\n# two lines skipped\netiqueta\n" << QStringList{} << 64
                                         << "line 3: etiqueta takes the label's text";
+    QTest::newRow("transfer without its four codes")
+        << "camara 1\ntransferir 1 0 2\n" << QStringList{} << 64
+        << "line 2: transferir takes four codes: origin chamber, origin address, destination chamber, destination address";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
     // The branch reads a serial scanner at this workstation: its screen has no typed input.
@@ -469,6 +555,12 @@ void tst_Host::offscreenRunWithoutScriptShowsTheDemoSession()
         QVERIFY2(labels.at(4).endsWith(": recusada: Caixa não está cadastrada no sistema ou já foi expedida!"),
                  qPrintable(out));
         QVERIFY2(out.contains("host: sessão demo: aceitas 3, recusadas 2"), qPrintable(out));
+        // Then the address's boxes, the two read among them, into another chamber.
+        const QStringList transfer = linesStartingWith(run.out, "host: transferir ");
+        QCOMPARE(transfer.size(), 1);
+        const QRegularExpressionMatch all =
+            QRegularExpression(QStringLiteral(": (\\d+) caixas listadas, \\1 transferidas$")).match(transfer.first());
+        QVERIFY2(all.hasMatch() && all.captured(1).toInt() >= 2, qPrintable(out));
     }
 }
 

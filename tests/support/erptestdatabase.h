@@ -111,6 +111,17 @@ public:
         guard.commit();
     }
 
+    // The server fails every new addressing of that box row with "ORA-20999: falha no servidor".
+    void refuseAddressingOf(int idLoteEntrada)
+    {
+        QSqlQuery trigger(database());
+        if (!trigger.exec(QStringLiteral("CREATE TRIGGER TRG_TESTE_FALHA_%1 BEFORE INSERT ON "
+                                         "torvi_pcp__ENDERECAMENTO_CAIXA WHEN NEW.ID_LOTE_ENTRADA = %1 "
+                                         "BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha no servidor'); END")
+                              .arg(idLoteEntrada)))
+            qFatal("%s", qPrintable(trigger.lastError().text()));
+    }
+
     std::unique_ptr<Platform::Connection> connection;
 
 private:

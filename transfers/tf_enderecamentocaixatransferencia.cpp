@@ -1,0 +1,370 @@
+#include "tf_enderecamentocaixatransferencia.h"
+
+#include "addressing/fieldedits.h"
+#include "dialogs/tf_pesquisaglobal5.h"
+#include "platform/eventguard.h"
+#include "platform/gridview.h"
+#include "platform/querymodel.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QScopedValueRollback>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Transfers::Side;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+constexpr qint64 kEventsEveryMs = 30;
+
+QFont sized(int points, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *navyText(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(QStringLiteral("-"), parent);
+    label->setObjectName(name);
+    label->setFont(sized(11, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kNavy);
+    label->setPalette(palette);
+    return label;
+}
+
+// The title bar of a group: navy, white bold text.
+QLabel *titleBar(QWidget *parent, const QString &text)
+{
+    auto *bar = new QLabel(text, parent);
+    bar->setFont(sized(11, true));
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, kNavy);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(palette);
+    bar->setContentsMargins(6, 3, 6, 3);
+    return bar;
+}
+
+QToolButton *lookupButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(32, 30);
+    return button;
+}
+
+Addressing::NumericEdit *codeField(QWidget *parent, const QString &name)
+{
+    auto *edit = new Addressing::NumericEdit(parent);
+    edit->setObjectName(name);
+    edit->setFont(sized(13, true));
+    edit->setFixedSize(120, 30);
+    return edit;
+}
+
+// The grid does not follow the rows while a transfer walks them; shown again on every way out.
+class DisplaySuspended
+{
+public:
+    explicit DisplaySuspended(QWidget *view) : m_view(view) { m_view->setUpdatesEnabled(false); }
+    ~DisplaySuspended() { m_view->setUpdatesEnabled(true); }
+    DisplaySuspended(const DisplaySuspended &) = delete;
+    DisplaySuspended &operator=(const DisplaySuspended &) = delete;
+
+private:
+    QWidget *m_view;
+};
+
+} // namespace
+
+TF_EnderecamentoCaixaTransferencia::TF_EnderecamentoCaixaTransferencia(Addressing::AddressingSession &rules,
+                                                                       TF_PesquisaGlobal5 *lookup, QWidget *parent)
+    : TF_Single_Form5(parent), m_transfer(rules, this), m_lookup(lookup)
+{
+    setObjectName(QStringLiteral("F_EnderecamentoCaixaTransferencia"));
+    setWindowTitle(QStringLiteral("Transferir de Câmara"));
+
+    ToolBar1->addSeparator();
+    btnLocalizar = addToolButton(QStringLiteral("btnLocalizar"), QStringLiteral("&Localizar"));
+    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Transferir"));
+    connect(btnLocalizar, &QToolButton::clicked, this,
+            [this] { Platform::EventGuard::run([this] { btnLocalizarClick(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { Platform::EventGuard::run([this] { SpeedButton1Click(); }); });
+
+    auto *layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(buildSide(Side::Origem, QStringLiteral("Origem")));
+    sides->addWidget(buildSide(Side::Destino, QStringLiteral("Destino")));
+    layout->addLayout(sides);
+    layout->addWidget(buildList(), 1);
+
+    connect(&m_transfer, &Transfers::ChamberTransfer::placeChanged, this, [this](Side side) { showPlace(side); });
+    resize(867, 547 + 60);
+    FormCreate();
+}
+
+TF_EnderecamentoCaixaTransferencia::~TF_EnderecamentoCaixaTransferencia()
+{
+    FormDestroy();
+}
+
+QWidget *TF_EnderecamentoCaixaTransferencia::buildSide(Side side, const QString &title)
+{
+    const bool origem = side == Side::Origem;
+    auto *group = new QWidget(clientArea());
+    group->setObjectName(origem ? QStringLiteral("grpOrigem") : QStringLiteral("grpDestino"));
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(titleBar(group, title));
+    auto *grid = new QGridLayout;
+    column->addLayout(grid);
+
+    SideWidgets w{};
+    w.camara = codeField(group, origem ? QStringLiteral("EditOrigem") : QStringLiteral("EditDestino"));
+    w.lookupCamara = lookupButton(group, origem ? QStringLiteral("b_camara") : QStringLiteral("btnCamaraDestino"));
+    w.descricaoCamara = navyText(group, origem ? QStringLiteral("Label3") : QStringLiteral("Label4"));
+    w.endereco = codeField(group, origem ? QStringLiteral("edtEnderecoOrigem") : QStringLiteral("edtEnderecoDestino"));
+    w.lookupEndereco =
+        lookupButton(group, origem ? QStringLiteral("btnEnderecoOrigem") : QStringLiteral("btnEnderecoDestino"));
+    w.descricaoEndereco =
+        navyText(group, origem ? QStringLiteral("lblEnderecoOrigem") : QStringLiteral("lblEnderecoDestino"));
+    grid->addWidget(new QLabel(QStringLiteral("Câmara"), group), 0, 0);
+    grid->addWidget(w.camara, 0, 1);
+    grid->addWidget(w.lookupCamara, 0, 2);
+    grid->addWidget(w.descricaoCamara, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Endereço"), group), 1, 0);
+    grid->addWidget(w.endereco, 1, 1);
+    grid->addWidget(w.lookupEndereco, 1, 2);
+    grid->addWidget(w.descricaoEndereco, 1, 3);
+    grid->setColumnStretch(3, 1);
+
+    if (origem) {
+        EditOrigem = w.camara;
+        b_camara = w.lookupCamara;
+        Label3 = w.descricaoCamara;
+        edtEnderecoOrigem = w.endereco;
+        btnEnderecoOrigem = w.lookupEndereco;
+        lblEnderecoOrigem = w.descricaoEndereco;
+    } else {
+        EditDestino = w.camara;
+        btnCamaraDestino = w.lookupCamara;
+        Label4 = w.descricaoCamara;
+        edtEnderecoDestino = w.endereco;
+        btnEnderecoDestino = w.lookupEndereco;
+        lblEnderecoDestino = w.descricaoEndereco;
+    }
+
+    bindExit(w.camara, [this, side] { chamberExit(side); });
+    bindExit(w.endereco, [this, side] { addressExit(side); });
+    connect(w.lookupCamara, &QToolButton::clicked, this,
+            [this, side] { Platform::EventGuard::run([this, side] { chamberLookup(side); }); });
+    connect(w.lookupEndereco, &QToolButton::clicked, this,
+            [this, side] { Platform::EventGuard::run([this, side] { addressLookup(side); }); });
+    // F3 in a field clicks its lookup button, whatever the shift state.
+    for (auto [field, button] : {std::pair{w.camara, w.lookupCamara}, std::pair{w.endereco, w.lookupEndereco}}) {
+        connect(field, &Addressing::NumericEdit::keyDown, this, [button](int key, Qt::KeyboardModifiers) {
+            if (key == Qt::Key_F3)
+                button->click();
+        });
+    }
+    return group;
+}
+
+QWidget *TF_EnderecamentoCaixaTransferencia::buildList()
+{
+    auto *group = new QWidget(clientArea());
+    group->setObjectName(QStringLiteral("grpCaixas"));
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->addWidget(titleBar(group, QStringLiteral("Caixas")));
+    cxGrid1 = new Platform::GridView(group);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setModel(m_transfer.model());
+    QTableView *table = cxGrid1->table();
+    table->setObjectName(QStringLiteral("cxGridCaixas"));
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->hide();
+    connect(m_transfer.model(), &QAbstractItemModel::modelReset, this, [this] {
+        // The six columns of the list; the others serve the transfer.
+        Platform::QueryModel *model = m_transfer.model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            cxGrid1->table()->setColumnHidden(c, true);
+        for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "NUMERO_CAIXA", "DATA_PRODUCAO", "DATA_VALIDADE",
+                                  "DESCRICAO_ENDERECO"}) {
+            const int c = model->columnOf(QString::fromLatin1(field));
+            if (c >= 0)
+                cxGrid1->table()->setColumnHidden(c, false);
+        }
+    });
+    column->addWidget(cxGrid1, 1);
+
+    lblCamara = new QLabel(group);
+    lblCamara->setObjectName(QStringLiteral("lblCamara"));
+    lblCamara->setFont(sized(9, true));
+    // Its size fixed, a new count repaints the label alone, without laying out the window.
+    lblCamara->setFixedSize(360, lblCamara->fontMetrics().height() + 4);
+    pgrTranferencia = new QProgressBar(group);
+    pgrTranferencia->setObjectName(QStringLiteral("pgrTranferencia"));
+    pgrTranferencia->setValue(0);
+    // The count is in the label. The classic bar of plain blocks paints in a fraction
+    // of the time of the desktop's animated one, and it paints once per box.
+    pgrTranferencia->setTextVisible(false);
+    QStyle *plain = QStyleFactory::create(QStringLiteral("Windows"));
+    if (plain) {
+        plain->setParent(pgrTranferencia);
+        pgrTranferencia->setStyle(plain);
+    }
+    column->addWidget(lblCamara);
+    column->addWidget(pgrTranferencia);
+    return group;
+}
+
+TF_EnderecamentoCaixaTransferencia::SideWidgets TF_EnderecamentoCaixaTransferencia::widgets(Side side) const
+{
+    if (side == Side::Origem)
+        return {EditOrigem, b_camara, Label3, edtEnderecoOrigem, btnEnderecoOrigem, lblEnderecoOrigem};
+    return {EditDestino, btnCamaraDestino, Label4, edtEnderecoDestino, btnEnderecoDestino, lblEnderecoDestino};
+}
+
+void TF_EnderecamentoCaixaTransferencia::showPlace(Side side)
+{
+    const Transfers::Place &p = m_transfer.place(side);
+    const SideWidgets w = widgets(side);
+    if (w.camara->value() != p.codigoCamara)
+        w.camara->setValue(p.codigoCamara);
+    w.descricaoCamara->setText(p.descricaoCamara);
+    if (w.endereco->value() != p.codigoEndereco)
+        w.endereco->setValue(p.codigoEndereco);
+    w.descricaoEndereco->setText(p.descricaoEndereco);
+}
+
+void TF_EnderecamentoCaixaTransferencia::chamberExit(Side side)
+{
+    const SideWidgets w = widgets(side);
+    m_transfer.setChamberCode(side, w.camara->value());
+    if (!m_transfer.leaveChamber(side))
+        focusBack(w.camara);
+}
+
+void TF_EnderecamentoCaixaTransferencia::chamberLookup(Side side)
+{
+    const SideWidgets w = widgets(side);
+    w.camara->setFocus(Qt::OtherFocusReason);
+    const QVariant code = lookupDialog()->Open(m_transfer.chamberLookupSql(side), 1, 2, 3, pgWordSearch, QString());
+    if (code.isNull())
+        return;
+    w.camara->setValue(code);
+    chamberExit(side);
+}
+
+void TF_EnderecamentoCaixaTransferencia::addressExit(Side side)
+{
+    m_transfer.setChamberCode(side, widgets(side).camara->value());
+    m_transfer.setAddressCode(side, widgets(side).endereco->value());
+    m_transfer.leaveAddress(side);
+}
+
+void TF_EnderecamentoCaixaTransferencia::addressLookup(Side side)
+{
+    const SideWidgets w = widgets(side);
+    m_transfer.setChamberCode(side, w.camara->value());
+    const QString sql = m_transfer.addressLookupSql(side);
+    w.endereco->setFocus(Qt::OtherFocusReason);
+    const QVariant code = lookupDialog()->Open(sql, 1, 2, 3, pgWordSearch, QString());
+    if (code.isNull())
+        return;
+    w.endereco->setValue(code);
+    addressExit(side);
+}
+
+void TF_EnderecamentoCaixaTransferencia::btnLocalizarClick()
+{
+    m_transfer.setChamberCode(Side::Origem, EditOrigem->value());
+    m_transfer.setAddressCode(Side::Origem, edtEnderecoOrigem->value());
+    m_transfer.localizar();
+}
+
+void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click()
+{
+    for (Side side : {Side::Origem, Side::Destino})
+        m_transfer.setChamberCode(side, widgets(side).camara->value());
+    std::optional<int> moved;
+    {
+        const DisplaySuspended suspended(cxGrid1->table());
+        moved = m_transfer.transferir([this](int position, int total) { showProgress(position, total); });
+    }
+    if (!moved)
+        return;
+    pgrTranferencia->setValue(0);
+    lblCamara->clear();
+}
+
+void TF_EnderecamentoCaixaTransferencia::showProgress(int position, int total)
+{
+    pgrTranferencia->setMaximum(total);
+    pgrTranferencia->setValue(position);
+    lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(position).arg(total));
+    // The label and the bar repaint before each box. The window's other events are
+    // taken a few dozen times a second, which keeps it alive at a fraction of the
+    // cost per box; the operator's input waits for the end, so that nothing closes
+    // the screen or starts a second transfer mid-way.
+    lblCamara->repaint();
+    pgrTranferencia->repaint();
+    if (!m_eventsTaken.isValid() || m_eventsTaken.hasExpired(kEventsEveryMs)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_eventsTaken.start();
+    }
+}
+
+TF_PesquisaGlobal5 *TF_EnderecamentoCaixaTransferencia::lookupDialog()
+{
+    if (!m_lookup)
+        m_lookup = new TF_PesquisaGlobal5(this);
+    return m_lookup;
+}
+
+void TF_EnderecamentoCaixaTransferencia::bindExit(Addressing::NumericEdit *field, std::function<void()> handler)
+{
+    connect(field, &Addressing::NumericEdit::exited, this, [this, field, handler] {
+        if (m_refocusing)
+            return;
+        Platform::EventGuard::run([this, field, &handler] {
+            try {
+                handler();
+            } catch (...) {
+                focusBack(field);
+                throw;
+            }
+        });
+    });
+}
+
+void TF_EnderecamentoCaixaTransferencia::focusBack(QWidget *field)
+{
+    const QScopedValueRollback<bool> back(m_refocusing, true);
+    field->setFocus(Qt::OtherFocusReason);
+}
