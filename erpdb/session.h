@@ -33,6 +33,8 @@ struct Session
     QHash<QString, QString> nls;
     QStringList roles;
     QList<PendingInconsistency> inconsistencies;
+    // The online accounting runs at the session's next routine call (agenda_contabilizacao).
+    bool accountingDue = false;
 };
 
 // The session of a connection whose routines were registered; null otherwise.

@@ -1,5 +1,7 @@
 #include "scriptsession.h"
 
+#include "accountingfailure.h"
+#include "hostdatabase.h"
 #include "screenwatcher.h"
 #include "virtualscanner.h"
 
@@ -72,6 +74,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Rajada:
             done = sendBurst(command, &error);
             break;
+        case SessionCommand::Kind::Contabilizacao:
+            done = raiseAccounting(command, &error);
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -80,6 +85,10 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         }
 
+        if (command.kind == SessionCommand::Kind::Contabilizacao) {
+            m_say(command.word() + u' ' + command.argument + QStringLiteral(": ") + m_accounting);
+            continue;
+        }
         if (command.kind == SessionCommand::Kind::Rajada) {
             // Read while the session goes on, or when the screen closes; accounted for then.
             m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
@@ -101,6 +110,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
                                                                : textOf(QStringLiteral("LblEndereco"))));
             break;
         case SessionCommand::Kind::Rajada:
+        case SessionCommand::Kind::Contabilizacao:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -152,6 +162,19 @@ bool ScriptSession::typeAndLeave(const SessionCommand &command, const QString &n
         *error = QStringLiteral("Enter did not leave %1").arg(name);
         return false;
     }
+    return true;
+}
+
+bool ScriptSession::raiseAccounting(const SessionCommand &command, QString *error)
+{
+    const AccountingOutcome outcome = raiseAccountingFailure(HostDatabase::alias(), m_screen, command.argument.toInt());
+    if (!outcome.error.isEmpty()) {
+        *error = outcome.error;
+        return false;
+    }
+    m_accounting = QStringLiteral("Inconsistências Contábeis mostradas (%1); na tabela depois de fechar: %2")
+                       .arg(outcome.total)
+                       .arg(outcome.rowsLeft);
     return true;
 }
 

@@ -49,6 +49,7 @@ private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
     bool readLabel(const SessionCommand &command, QString *error);
     bool sendBurst(const SessionCommand &command, QString *error);
+    bool raiseAccounting(const SessionCommand &command, QString *error);
     bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;
@@ -65,6 +66,7 @@ private:
     QStringList m_sent;      // labels written into the virtual scanner, in order
     QStringList m_delivered; // labels the reader handed to the screen, in order
     QString m_stuckWindow;  // a window that held the screen past the wait
+    QString m_accounting;   // what the last contabilizacao came to
 };
 
 } // namespace Host

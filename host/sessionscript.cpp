@@ -19,6 +19,7 @@ const Word kWords[] = {
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
     {u"rajada", SessionCommand::Kind::Rajada},
+    {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
 };
 
 bool isCode(const QString &text)
@@ -42,6 +43,8 @@ QString SessionCommand::word() const
         return QStringLiteral("digita");
     case Kind::Rajada:
         return QStringLiteral("rajada");
+    case Kind::Contabilizacao:
+        return QStringLiteral("contabilizacao");
     }
     return {};
 }
@@ -68,7 +71,8 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
+                                              "contabilizacao)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -99,6 +103,18 @@ ParsedScript parseScript(const QString &text)
                 return parsed;
             }
             break;
+        case SessionCommand::Kind::Contabilizacao: {
+            bool ok = false;
+            const int count = command.argument.toInt(&ok);
+            if (!ok || count < 1 || count > 9999) {
+                parsed.error = QStringLiteral("line %1: contabilizacao takes how many inconsistencies, 1 to 9999, "
+                                              "not \"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            break;
+        }
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
             if (command.argument.isEmpty()) {

@@ -15,6 +15,7 @@ struct SessionCommand
         Etiqueta, // a label read by the virtual scanner
         Digita,   // a label typed into EditCodBar
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
+        Contabilizacao, // the server's online accounting fails with that many inconsistencies
     };
     Kind kind = Kind::Etiqueta;
     QString argument;
