@@ -11,7 +11,13 @@
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"
 
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -76,6 +82,8 @@ private slots:
     void reportToPdf();
     void reportLinesStayInsideTheMargins();
     void chosenOutputStaysForTheNextPrint();
+    void printDialogPrintsToPdfWithoutAPrinter();
+    void previewIsOneClickAway();
     void printingFailureReachesTheErrorDialogOverTheScreen();
     void accountingBranchEndToEnd();
 
@@ -377,6 +385,51 @@ void tst_InconsistencyViewer::chosenOutputStaysForTheNextPrint()
     viewer.B_Imprime->click();
     QVERIFY(!QFileInfo::exists(pdf));
     QCOMPARE(m_dialogs->shown().size(), 3);
+}
+
+void tst_InconsistencyViewer::printDialogPrintsToPdfWithoutAPrinter()
+{
+    insert({{1, QDate(2026, 3, 2), 1, QStringLiteral("NF"), QStringLiteral("DOC-REAL"), QStringLiteral("x")}});
+    StandardDialogs::install(nullptr); // Qt's own print dialog
+    TF_ProcessarContabilizacaoInconsistencia viewer;
+    viewer.reopen();
+    const QString pdf = m_out.filePath(QStringLiteral("dialogo.pdf"));
+    bool offeredFile = false;
+    whenShown([&](QWidget *w) {
+        auto *dialog = qobject_cast<QPrintDialog *>(w);
+        QVERIFY(dialog);
+        // Without a printer the dialog offers a PDF file: the operator names it and prints.
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        offeredFile = file && file->isEnabled();
+        if (file)
+            file->setText(pdf);
+        dialog->accept();
+    });
+    viewer.B_Imprime->click();
+    QVERIFY(offeredFile);
+    const QString text = QString::fromUtf8(poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    QVERIFY2(text.contains(QStringLiteral("DOC-REAL")), qPrintable(text));
+}
+
+void tst_InconsistencyViewer::previewIsOneClickAway()
+{
+    insert({{1, QDate(2026, 3, 2), 1, QStringLiteral("NF"), QStringLiteral("1"), QStringLiteral("x")}});
+    StandardDialogs::install(nullptr);
+    TF_ProcessarContabilizacaoInconsistencia viewer;
+    viewer.reopen();
+    int previewPages = -1;
+    whenShown([&](QWidget *w) {
+        auto *preview = w->findChild<QPushButton *>(QStringLiteral("preview"));
+        QVERIFY(preview);
+        whenShown([&](QWidget *shown) {
+            if (auto *pages = shown->findChild<QPrintPreviewWidget *>())
+                previewPages = pages->pageCount();
+            shown->close();
+        });
+        preview->click();
+    });
+    viewer.B_Imprime->click();
+    QCOMPARE(previewPages, 1);
 }
 
 void tst_InconsistencyViewer::printingFailureReachesTheErrorDialogOverTheScreen()
