@@ -1,5 +1,6 @@
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
+#include "platform/busycursor.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
 #include "platform/querymodel.h"
@@ -165,6 +166,8 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     }
     RelatorioBeforePrint();
     const QList<InconsistencyReport::Row> rows = Q_Relatorio();
-    Platform::StandardDialogs::instance().print(this, *m_printer,
-                                                [this, &rows](QPrinter &printer) { Relatorio.print(printer, rows); });
+    Platform::StandardDialogs::instance().print(this, *m_printer, [this, &rows](QPrinter &printer) {
+        const Platform::BusyCursor busy;
+        Relatorio.print(printer, rows);
+    });
 }

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
+#include "support/modalcloser.h"
 #include "support/testdatabase.h"
 
 #include <QClipboard>
@@ -45,17 +46,7 @@ private:
 
 void tst_ErrorDialog::whenShown(std::function<void(QWidget *)> check)
 {
-    auto *timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, check] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check(modal);
-    });
-    timer->start();
+    whenModalShown(this, std::move(check));
 }
 
 void tst_ErrorDialog::init()

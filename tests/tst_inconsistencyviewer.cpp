@@ -10,6 +10,7 @@
 #include "platform/querymodel.h"
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"
+#include "support/modalcloser.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -89,6 +90,7 @@ private slots:
 
 private:
     void insert(const QList<Inconsistency> &rows);
+    static void bind(Query &q, const Inconsistency &r);
     void setCompany(int company);
     QString printToPdf(TF_ProcessarContabilizacaoInconsistencia &viewer);
     // Runs check on the next modal window shown, once.
@@ -141,15 +143,20 @@ void tst_InconsistencyViewer::insert(const QList<Inconsistency> &rows)
     q.setSql(QStringLiteral("INSERT INTO torvi_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
                             "documento, descricao_erro) VALUES (:empresa, :data, :chave, :especie, :documento, :descricao)"));
     for (const Inconsistency &r : rows) {
-        q.setInteger(QStringLiteral("empresa"), r.empresa);
-        q.setDateTime(QStringLiteral("data"), r.data.startOfDay());
-        q.setInteger(QStringLiteral("chave"), r.chave);
-        q.setText(QStringLiteral("especie"), r.especie);
-        q.setText(QStringLiteral("documento"), r.documento);
-        q.setText(QStringLiteral("descricao"), r.descricao);
+        bind(q, r);
         q.exec();
     }
     guard.commit();
+}
+
+void tst_InconsistencyViewer::bind(Query &q, const Inconsistency &r)
+{
+    q.setInteger(QStringLiteral("empresa"), r.empresa);
+    q.setDateTime(QStringLiteral("data"), r.data.startOfDay());
+    q.setInteger(QStringLiteral("chave"), r.chave);
+    q.setText(QStringLiteral("especie"), r.especie);
+    q.setText(QStringLiteral("documento"), r.documento);
+    q.setText(QStringLiteral("descricao"), r.descricao);
 }
 
 int tst_InconsistencyViewer::scalar(const QString &sql)
@@ -162,17 +169,7 @@ int tst_InconsistencyViewer::scalar(const QString &sql)
 
 void tst_InconsistencyViewer::whenShown(std::function<void(QWidget *)> check)
 {
-    auto *timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, check] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check(modal);
-    });
-    timer->start();
+    whenModalShown(this, std::move(check));
 }
 
 QString tst_InconsistencyViewer::printToPdf(TF_ProcessarContabilizacaoInconsistencia &viewer)
@@ -472,12 +469,7 @@ void tst_InconsistencyViewer::accountingBranchEndToEnd()
             {1, QDate(2026, 3, 2), 2, QStringLiteral("NF-e"), QStringLiteral("200"), QStringLiteral("Conta inativa")},
             {1, QDate(2026, 3, 2), 1, QStringLiteral("Boleto"), QStringLiteral("100"), QStringLiteral("Sem saldo")}};
         for (const Inconsistency &r : rows) {
-            pending.setInteger(QStringLiteral("empresa"), r.empresa);
-            pending.setDateTime(QStringLiteral("data"), r.data.startOfDay());
-            pending.setInteger(QStringLiteral("chave"), r.chave);
-            pending.setText(QStringLiteral("especie"), r.especie);
-            pending.setText(QStringLiteral("documento"), r.documento);
-            pending.setText(QStringLiteral("descricao"), r.descricao);
+            bind(pending, r);
             pending.exec();
         }
     }
