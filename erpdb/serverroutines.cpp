@@ -74,6 +74,19 @@ void recordInconsistencies(sqlite3 *db, Session &session)
     session.inconsistencies.clear();
 }
 
+// What the online accounting does once it has run: fails when it found inconsistencies.
+void checkAccounting(const Session &session)
+{
+    if (!session.inconsistencies.isEmpty())
+        raise(QStringLiteral("ORA-20100: CTB_ONLINE - %1 inconsistência(s) na contabilização on-line")
+                  .arg(session.inconsistencies.size()));
+}
+
+bool isAccountingRoutine(const char *name)
+{
+    return QByteArrayView(name).startsWith("torvi_fis__pkg_inconsistencia_contabil__");
+}
+
 // Each workstation's key lists are its own, as the server's per-session table.
 void createSessionKeyList(sqlite3 *db)
 {
@@ -137,7 +150,12 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
     // Every routine holds the session; SQLite frees them, and with them the
     // session, when the connection closes.
     auto add = [db, session](const char *name, int args, auto body) {
-        addFunction(db, QString::fromLatin1(name), args, [session, body](const QVariantList &a) -> QVariant {
+        const bool accounting = isAccountingRoutine(name);
+        addFunction(db, QString::fromLatin1(name), args, [session, body, accounting](const QVariantList &a) -> QVariant {
+            if (session->accountingDue && !accounting) {
+                session->accountingDue = false;
+                checkAccounting(*session);
+            }
             return body(*session, a);
         });
     };
@@ -172,9 +190,12 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
         });
     add("torvi_fis__pkg_inconsistencia_contabil__verifica_inconsistencia", 0,
         [](Session &s, const QVariantList &) -> QVariant {
-            if (!s.inconsistencies.isEmpty())
-                raise(QStringLiteral("ORA-20100: CTB_ONLINE - %1 inconsistência(s) na contabilização on-line")
-                          .arg(s.inconsistencies.size()));
+            checkAccounting(s);
+            return QVariant();
+        });
+    add("torvi_fis__pkg_inconsistencia_contabil__agenda_contabilizacao", 0,
+        [](Session &s, const QVariantList &) -> QVariant {
+            s.accountingDue = true;
             return QVariant();
         });
     add("torvi_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0,
@@ -185,6 +206,7 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
     add("torvi_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0,
         [](Session &s, const QVariantList &) -> QVariant {
             s.inconsistencies.clear();
+            s.accountingDue = false;
             return QVariant();
         });
 

@@ -36,6 +36,8 @@ struct Session
     QStringList roles;
     QList<PendingInconsistency> inconsistencies;
     UserLocks userLocks; // SYS.DBMS_LOCK; let go when the connection closes
+    // The online accounting runs at the session's next routine call (agenda_contabilizacao).
+    bool accountingDue = false;
 };
 
 // The session of a connection whose routines were registered; null otherwise.

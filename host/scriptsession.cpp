@@ -1,5 +1,7 @@
 #include "scriptsession.h"
 
+#include "accountingfailure.h"
+#include "hostdatabase.h"
 #include "screenwatcher.h"
 #include "virtualscanner.h"
 
@@ -108,6 +110,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::TransferirSelecionadas:
             done = transferSelected(command, &outcome, &error);
             break;
+        case SessionCommand::Kind::Contabilizacao:
+            done = raiseAccounting(command, &error);
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -116,6 +121,10 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         }
 
+        if (command.kind == SessionCommand::Kind::Contabilizacao) {
+            m_say(command.word() + u' ' + command.argument + QStringLiteral(": ") + m_accounting);
+            continue;
+        }
         if (command.kind == SessionCommand::Kind::Rajada) {
             // Read while the session goes on, or when the screen closes; accounted for then.
             m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
@@ -151,6 +160,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Importa:
         case SessionCommand::Kind::Transferir:
         case SessionCommand::Kind::TransferirSelecionadas:
+        case SessionCommand::Kind::Contabilizacao:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -320,6 +330,19 @@ bool ScriptSession::transferSelected(const SessionCommand &command, QString *out
     m_watcher.setAnswerer(nullptr);
     const int after = allRows(grid->model());
     *outcome = QStringLiteral("%1 caixas selecionadas, %2 saíram da lista").arg(selected).arg(before - after);
+    return true;
+}
+
+bool ScriptSession::raiseAccounting(const SessionCommand &command, QString *error)
+{
+    const AccountingOutcome outcome = raiseAccountingFailure(HostDatabase::alias(), m_screen, command.argument.toInt());
+    if (!outcome.error.isEmpty()) {
+        *error = outcome.error;
+        return false;
+    }
+    m_accounting = QStringLiteral("Inconsistências Contábeis mostradas (%1); na tabela depois de fechar: %2")
+                       .arg(outcome.total)
+                       .arg(outcome.rowsLeft);
     return true;
 }
 

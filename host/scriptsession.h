@@ -55,6 +55,7 @@ private:
     bool sendBurst(const SessionCommand &command, QString *error);
     bool importFile(const SessionCommand &command, QString *error);
     bool answerImport(QWidget *window, const SessionCommand &command);
+    bool raiseAccounting(const SessionCommand &command, QString *error);
     bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;
@@ -71,6 +72,7 @@ private:
     QStringList m_sent;      // labels written into the virtual scanner, in order
     QStringList m_delivered; // labels the reader handed to the screen, in order
     QString m_stuckWindow;  // a window that held the screen past the wait
+    QString m_accounting;   // what the last contabilizacao came to
 };
 
 } // namespace Host

@@ -22,6 +22,7 @@ const Word kWords[] = {
     {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
+    {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
 };
 
 bool isCode(const QString &text)
@@ -51,6 +52,8 @@ QString SessionCommand::word() const
         return QStringLiteral("transferir");
     case Kind::TransferirSelecionadas:
         return QStringLiteral("transferir-selecionadas");
+    case Kind::Contabilizacao:
+        return QStringLiteral("contabilizacao");
     }
     return {};
 }
@@ -88,7 +91,7 @@ ParsedScript parseScript(const QString &text)
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
             parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
-                                          "importa, transferir, transferir-selecionadas)")
+                                          "importa, transferir, transferir-selecionadas, contabilizacao)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -128,6 +131,18 @@ ParsedScript parseScript(const QString &text)
                 return parsed;
             }
             break;
+        case SessionCommand::Kind::Contabilizacao: {
+            bool ok = false;
+            const int count = command.argument.toInt(&ok);
+            if (!ok || count < 1 || count > 9999) {
+                parsed.error = QStringLiteral("line %1: contabilizacao takes how many inconsistencies, 1 to 9999, "
+                                              "not \"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            break;
+        }
         case SessionCommand::Kind::Transferir: {
             const QStringList codes = command.labels();
             if (codes.size() != 4 || !std::all_of(codes.begin(), codes.end(), isCode)) {

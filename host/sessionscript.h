@@ -18,6 +18,7 @@ struct SessionCommand
         Importa,  // a collector file imported with btnImportar: the layout's id, then the file
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
         TransferirSelecionadas, // the boxes selected in the list into another chamber
+        Contabilizacao, // the server's online accounting fails with that many inconsistencies
     };
     Kind kind = Kind::Etiqueta;
     QString argument;

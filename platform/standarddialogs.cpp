@@ -1,10 +1,16 @@
 #include "standarddialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGlobalStatic>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
+
+#include <exception>
 
 namespace Platform {
 
@@ -113,6 +119,45 @@ QString WidgetDialogs::openFile(QWidget *parent, const QString &caption, const Q
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+bool WidgetDialogs::print(QWidget *parent, QPrinter &printer, const Painter &paint)
+{
+    // The preview leaves the dialog with a result of its own.
+    constexpr int kPreview = QDialog::Accepted + 1;
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        QPushButton *preview = buttons->addButton(QStringLiteral("&Visualizar..."), QDialogButtonBox::ActionRole);
+        preview->setObjectName(QStringLiteral("preview"));
+        QObject::connect(preview, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kPreview); });
+    }
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted) {
+        paint(printer);
+        return true;
+    }
+    if (result != kPreview)
+        return false;
+
+    // paintRequested is emitted inside Qt's code: a failure waits until the preview is closed.
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(QStringLiteral("Visualizar impressão"));
+    std::exception_ptr failure;
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
+        if (failure)
+            return;
+        try {
+            paint(*target);
+        } catch (...) {
+            failure = std::current_exception();
+            preview.reject();
+        }
+    });
+    const bool printed = preview.exec() == QDialog::Accepted;
+    if (failure)
+        std::rethrow_exception(failure);
+    return printed;
+}
+
 QStringList ScriptedDialogs::messages() const
 {
     QStringList texts;
@@ -127,6 +172,7 @@ void ScriptedDialogs::clear()
     m_messages.clear();
     m_inputs.clear();
     m_files.clear();
+    m_prints.clear();
     m_shown.clear();
 }
 
@@ -152,6 +198,22 @@ QString ScriptedDialogs::openFile(QWidget *, const QString &caption, const QStri
     if (!m_files.isEmpty())
         return m_files.takeFirst();
     return QString();
+}
+
+bool ScriptedDialogs::print(QWidget *, QPrinter &printer, const Painter &paint)
+{
+    m_shown.append(Shown{Shown::Kind::Print, Icon::None, printer.docName(), Buttons::OkCancel});
+    if (m_prints.isEmpty())
+        return false;
+    const std::optional<QString> pdfFile = m_prints.takeFirst();
+    if (!pdfFile)
+        return false;
+    if (!pdfFile->isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(*pdfFile);
+    }
+    paint(printer);
+    return true;
 }
 
 } // namespace Platform

@@ -28,6 +28,7 @@ private slots:
     void errorMessage();
     void errorCatalogueIsDataInItsOrder();
     void inconsistenciesAreRecordedThenCleared();
+    void scheduledAccountingFailsTheNextRoutineOnce();
     void transferSelectedBoxes();
     void transferByNumber_data();
     void transferByNumber();
@@ -253,6 +254,28 @@ void tst_ErpRoutines::inconsistenciesAreRecordedThenCleared()
     QCOMPARE(ErpDb::sessionInfo(m_db->database()).pendingInconsistencies, 0);
     QCOMPARE(failure(QStringLiteral("BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.verifica_inconsistencia; END;")),
              QString());
+}
+
+void tst_ErpRoutines::scheduledAccountingFailsTheNextRoutineOnce()
+{
+    const QString schedule = QStringLiteral("BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.agenda_contabilizacao; END;");
+    const QString company = QStringLiteral("select torvi.pkg_torvi.get_empresa from dual");
+    // Nothing pending: the accounting that runs finds nothing to refuse.
+    exec(schedule);
+    QCOMPARE(failure(company), QString());
+
+    exec(QStringLiteral("BEGIN TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.registra_inconsistencia(1, SYSDATE, 1, 'NF', '1', "
+                        "'x'); END;"));
+    exec(schedule);
+    const QString raised = failure(company);
+    QVERIFY2(raised.contains(QStringLiteral("CTB_ONLINE - 1 inconsistência(s)")), qPrintable(raised));
+    QCOMPARE(failure(company), QString()); // once
+    // The error dialog's own calls are not the accounting's next request.
+    exec(schedule);
+    exec(QStringLiteral("BEGIN  TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    exec(QStringLiteral("BEGIN  TORVI_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  "
+                        "DELETE TORVI_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    QCOMPARE(failure(company), QString());
 }
 
 void tst_ErpRoutines::transferSelectedBoxes()

@@ -3,11 +3,12 @@
 #include "errors/tf_processarcontabilizacaoinconsistencia.h"
 #include "platform/errors.h"
 #include "platform/query.h"
+#include "platform/querymodel.h"
+#include "support/modalcloser.h"
 #include "support/testdatabase.h"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QTimer>
 #include <QtTest>
@@ -45,17 +46,7 @@ private:
 
 void tst_ErrorDialog::whenShown(std::function<void(QWidget *)> check)
 {
-    auto *timer = new QTimer(this);
-    timer->setInterval(10);
-    connect(timer, &QTimer::timeout, this, [timer, check] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check(modal);
-    });
-    timer->start();
+    whenModalShown(this, std::move(check));
 }
 
 void tst_ErrorDialog::init()
@@ -80,6 +71,9 @@ void tst_ErrorDialog::init()
                                                 {i});
                             return QVariant();
                         });
+    // The viewer names the session's company: none here, so "<Todas>".
+    Sqlite::addFunction(h, QStringLiteral("torvi__pkg_torvi__get_empresa"), 0,
+                        [](const QVariantList &) { return QVariant(0); });
     Sqlite::addFunction(h, QStringLiteral("torvi_fis__pkg_inconsistencia_contabil__zera_inconsistencia"), 0,
                         [this](const QVariantList &) {
                             m_calls.append(QStringLiteral("zera"));
@@ -223,7 +217,7 @@ void tst_ErrorDialog::accountingBranch()
         auto *viewer = qobject_cast<TF_ProcessarContabilizacaoInconsistencia *>(w);
         shown = viewer != nullptr;
         if (viewer)
-            rows = viewer->cxGrid1->rowCount();
+            rows = viewer->DS_Inconsistencia->rowCount();
         w->close();
     });
     m_dialog->Translate(DatabaseError(QStringLiteral("ORA-20999: CTB_ONLINE falha na contabilização")));

@@ -30,6 +30,7 @@ private slots:
     void offscreenRunWithoutScriptShowsTheDemoSession();
     void collectorFilesImportedBesideAnotherWorkstationsReading();
     void importRefusedWhileAnotherProcessHoldsTheStagingTable();
+    void accountingFailureOpensTheInconsistencyViewer();
 
 private:
     struct Run
@@ -514,6 +515,8 @@ void tst_Host::badScriptsNameTheLine_data()
         << "line 2: transferir takes four codes: origin chamber, origin address, destination chamber, destination address";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
+    QTest::newRow("accounting without a count") << "contabilizacao muitas\n" << QStringList{} << 64
+                                                << "line 1: contabilizacao takes how many inconsistencies, 1 to 9999";
     // The branch reads a serial scanner at this workstation: its screen has no typed input.
     QTest::newRow("typing where the scanner reads")
         << "camara 120\ndigita 31000000001\n" << QStringList{"--company", "12"} << 1
@@ -693,6 +696,24 @@ void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
     const Run run = runHost(dir, {"--db", db, "--script", script});
     QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).endsWith(": Importação de arquivo Concluída!"),
              qPrintable(run.out.join(u'\n')));
+void tst_Host::accountingFailureOpensTheInconsistencyViewer()
+{
+    // The server's online accounting fails at the screen's next request: the library's
+    // error dialog lists the inconsistencies, and they are gone once the list closes.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    const Run run = runHost(dir, {"--db", db, "--script", writeScript(dir, "contabilizacao 12\ncamara 1\n")});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    QVERIFY2(run.out.contains(QStringLiteral("host: screen shown: \"Inconsistências Contábeis\" (modal)")),
+             qPrintable(run.out.join(u'\n')));
+    QVERIFY2(run.out.contains(QStringLiteral("host: contabilizacao 12: Inconsistências Contábeis mostradas (Total:12); "
+                                             "na tabela depois de fechar: 0")),
+             qPrintable(run.out.join(u'\n')));
+    // The session goes on after it.
+    QCOMPARE(linesStartingWith(run.out, QStringLiteral("host: camara 1: ")).size(), 1);
+    const ErpFile erp(db);
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_fis__INCONSISTENCIA_CONTABILIZACAO"), QStringList{"0"});
 }
 
 QTEST_GUILESS_MAIN(tst_Host)

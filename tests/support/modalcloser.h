@@ -32,3 +32,20 @@ private:
     std::function<void(QWidget *)> m_inspect;
     int m_seen = 0;
 };
+
+// Runs check once, on the next modal window shown (a new timer each call, so a
+// check may wait for a window that its own action opens).
+inline void whenModalShown(QObject *owner, std::function<void(QWidget *)> check)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, check = std::move(check)] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        check(modal);
+    });
+    timer->start();
+}
