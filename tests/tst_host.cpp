@@ -696,6 +696,8 @@ void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
     const Run run = runHost(dir, {"--db", db, "--script", script});
     QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).endsWith(": Importação de arquivo Concluída!"),
              qPrintable(run.out.join(u'\n')));
+}
+
 void tst_Host::accountingFailureOpensTheInconsistencyViewer()
 {
     // The server's online accounting fails at the screen's next request: the library's
