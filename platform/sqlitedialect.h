@@ -5,6 +5,8 @@
 #include <QCache>
 #include <QSet>
 
+struct sqlite3;
+
 namespace Platform {
 
 // Lets the embedded SQLite database run the server's (Oracle's) statements unchanged.
@@ -36,7 +38,14 @@ public:
 private:
     // A translation depends on the tables known when it was made.
     mutable QSet<QString> m_tables;
+    void learnDateColumns() const;
+
+    sqlite3 *m_db = nullptr;
+    mutable QSet<QString> m_dateColumnNames; // lower case: columns declared DATE
+    mutable bool m_dateColumnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
+    // The date expressions among the result columns, by the engine's statement text.
+    mutable QCache<QString, QList<bool>> m_dateExpressions{512};
 };
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "sqliterewriter.h"
 
 #include "errors.h"
+#include "sqlexpressions.h"
 #include "sqltokenizer.h"
 
 namespace Platform {
@@ -30,6 +31,11 @@ bool endsTableReference(const Token *t)
                         "WINDOW"});
 }
 
+[[noreturn]] void notEmulated(const QString &construct)
+{
+    throw DatabaseError(QStringLiteral("%1: not emulated on the embedded database").arg(construct));
+}
+
 [[noreturn]] void blockError(const QString &near)
 {
     throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(near.left(40)));
@@ -54,7 +60,10 @@ namespace {
 class Rewriter
 {
 public:
-    explicit Rewriter(const QSet<QString> &knownTables) : m_knownTables(knownTables) {}
+    Rewriter(const QSet<QString> &knownTables, const QSet<QString> &dateColumnNames)
+        : m_knownTables(knownTables), m_dateColumnNames(dateColumnNames)
+    {
+    }
 
     SqlProgram program(const QString &sql)
     {
@@ -73,6 +82,13 @@ public:
             result.isBlock = true;
             result.createdTables = m_created;
             return result;
+        }
+        if (first < tokens.size() && tokens[first].isWord(QLatin1StringView("ALTER"))) {
+            const int session = nextSignificant(tokens, first + 1);
+            if (session < tokens.size() && tokens[session].isWord(QLatin1StringView("SESSION"))) {
+                result.steps.append(statementStep(alterSession(tokens, session + 1)));
+                return result;
+            }
         }
         if (first < tokens.size() && tokens[first].isWord(QLatin1StringView("SET"))) {
             const int role = nextSignificant(tokens, first + 1);
@@ -100,6 +116,21 @@ private:
         SqlStep step;
         step.statement = std::move(s);
         return step;
+    }
+
+    // ALTER SESSION SET name = 'value': the dialect's functions follow the session's settings.
+    SqlStatement alterSession(const Tokens &tokens, int i)
+    {
+        QList<Token> words;
+        for (; i < tokens.size(); ++i)
+            if (!tokens[i].isBlank() && !tokens[i].isPunct(QLatin1StringView(";")))
+                words.append(tokens[i]);
+        if (words.size() != 4 || !words[0].isWord(QLatin1StringView("SET")) || words[1].kind != TokenKind::Word
+            || !words[2].isPunct(QLatin1StringView("=")) || words[3].kind != TokenKind::String)
+            throw DatabaseError(QStringLiteral("ORA-00922: missing or invalid option"));
+        SqlStatement s;
+        s.text = QStringLiteral("SELECT alter_session(%1, %2)").arg(quoteLiteral(words[1].text), words[3].text);
+        return s;
     }
 
     // SET ROLE name IDENTIFIED BY password: the server side proves the password.
@@ -241,6 +272,9 @@ private:
 
     SqlStatement statement(const Tokens &tokens, const QStringList &loopVariables)
     {
+        const int firstWord = nextSignificant(tokens, 0);
+        if (firstWord < tokens.size() && tokens[firstWord].isWord(QLatin1StringView("MERGE")))
+            notEmulated(QStringLiteral("MERGE"));
         SqlStatement result;
         Tokens out;
         out.reserve(tokens.size());
@@ -252,6 +286,8 @@ private:
             return nullptr;
         };
         auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
+        const QSet<QString> advancing = sequencesAdvanced(tokens);
+        QSet<QString> drawn;
 
         for (int i = 0; i < n;) {
             const Token &t = tokens[i];
@@ -304,7 +340,14 @@ private:
             if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
                 || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
                 const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
-                out.append(word(last.toLower() + u'(' + quoteLiteral(sequence) + u')'));
+                // One row takes one value of a sequence: its first reference draws it
+                // (also a CURRVAL before the NEXTVAL), the others repeat it.
+                const QString key = sequence.toUpper();
+                QString function = last.toLower();
+                if (advancing.contains(key))
+                    function = drawn.contains(key) ? QStringLiteral("currval") : QStringLiteral("nextval");
+                drawn.insert(key);
+                out.append(word(function + u'(' + quoteLiteral(sequence) + u')'));
                 continue;
             }
             if (parts.size() == 2 && loopVariables.contains(parts.first(), Qt::CaseInsensitive)) {
@@ -340,9 +383,31 @@ private:
             }
             out.append(word(parts.join(QLatin1StringView("__")) + (callFollows ? QString() : QStringLiteral("()"))));
         }
+        const int first = nextSignificant(out, 0);
+        // Definitions are written in the engine's own SQL.
+        if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
+            result.dateColumns = rewriteExpressions(out, m_dateColumnNames).dateColumns;
         limitRownum(out);
         result.text = join(out);
         return result;
+    }
+
+    // The sequences a statement advances (owner.seq.NEXTVAL), upper case.
+    static QSet<QString> sequencesAdvanced(const Tokens &tokens)
+    {
+        QSet<QString> sequences;
+        for (int i = 2; i < tokens.size(); ++i) {
+            if (!tokens[i].isWord(QLatin1StringView("NEXTVAL")) || !tokens[i - 1].isPunct(QLatin1StringView(".")))
+                continue;
+            QStringList parts;
+            for (int j = i - 2; j >= 0 && tokens[j].isName(); j -= 2) {
+                parts.prepend(tokens[j].text);
+                if (j < 1 || !tokens[j - 1].isPunct(QLatin1StringView(".")))
+                    break;
+            }
+            sequences.insert(parts.join(u'.').toUpper());
+        }
+        return sequences;
     }
 
     // DELETE as a statement, not as a trigger's event or a foreign key's action.
@@ -364,23 +429,34 @@ private:
         return false;
     }
 
-    // "WHERE ROWNUM = 1" over an ordered inner query becomes "LIMIT 1" of that level.
+    static bool isPunct(const Token &t, const char *p) { return t.isPunct(QLatin1StringView(p)); }
+
+    // ROWNUM numbers the rows as they pass WHERE, before grouping and ORDER BY:
+    // "ROWNUM <= n" becomes "LIMIT n" of the rows of its level, taken before the
+    // level's aggregation or ordering when it has any; ROWNUM in a select list is
+    // the row's number.
     static void limitRownum(Tokens &out)
     {
         for (int k = 0; k < out.size(); ++k) {
             if (!out[k].isWord(QLatin1StringView("ROWNUM")))
                 continue;
             const int op = nextSignificant(out, k + 1);
+            const bool comparison = op < out.size() && out[op].kind == TokenKind::Punct
+                                    && QStringList{"=", "<", "<=", ">", ">=", "<>", "!="}.contains(out[op].text);
+            if (!comparison) {
+                out[k] = Token{TokenKind::Word, QStringLiteral("(row_number() OVER ())")};
+                continue;
+            }
             const int number = nextSignificant(out, op + 1);
             if (number >= out.size() || out[number].kind != TokenKind::Number)
                 throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
             const qlonglong value = out[number].text.toLongLong();
             qlonglong limit;
-            if (out[op].isPunct(QLatin1StringView("=")))
+            if (isPunct(out[op], "="))
                 limit = value == 1 ? 1 : 0;
-            else if (out[op].isPunct(QLatin1StringView("<=")))
+            else if (isPunct(out[op], "<="))
                 limit = value;
-            else if (out[op].isPunct(QLatin1StringView("<")))
+            else if (isPunct(out[op], "<"))
                 limit = value - 1;
             else
                 throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
@@ -403,16 +479,93 @@ private:
             int depth = 0;
             int end = from;
             for (; end < out.size(); ++end) {
-                if (out[end].isPunct(QLatin1StringView("(")))
+                if (isPunct(out[end], "("))
                     ++depth;
-                else if (out[end].isPunct(QLatin1StringView(")")) && --depth < 0)
+                else if (isPunct(out[end], ")") && --depth < 0)
                     break;
-                else if (depth == 0 && out[end].isPunct(QLatin1StringView(";")))
+                else if (depth == 0 && isPunct(out[end], ";"))
                     break;
             }
-            out.insert(end, Token{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)});
+            const Token limitToken{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)};
+            if (!limitBeforeGrouping(out, from, end, limitToken))
+                out.insert(end, limitToken);
             k = from;
         }
+    }
+
+    // At the level of the condition that stood at `at` (ending at `end`): when the
+    // level groups, aggregates or orders, its single source becomes
+    // "(SELECT * FROM source WHERE ... LIMIT n) alias".
+    static bool limitBeforeGrouping(Tokens &out, int at, int end, const Token &limitToken)
+    {
+        int select = -1;
+        int depth = 0;
+        for (int k = at - 1; k >= 0; --k) {
+            if (isPunct(out[k], ")"))
+                ++depth;
+            else if (isPunct(out[k], "(") && depth-- == 0)
+                break;
+            else if (depth == 0 && out[k].isWord(QLatin1StringView("SELECT"))) {
+                select = k;
+                break;
+            }
+        }
+        if (select < 0)
+            return false;
+        int fromWord = -1;
+        int tail = end;
+        bool groups = false;
+        depth = 0;
+        for (int k = select + 1; k < end; ++k) {
+            if (isPunct(out[k], "(")) {
+                ++depth;
+                continue;
+            }
+            if (isPunct(out[k], ")")) {
+                --depth;
+                continue;
+            }
+            if (depth != 0)
+                continue;
+            const Token &t = out[k];
+            if (fromWord < 0) {
+                if (t.isWord(QLatin1StringView("FROM")))
+                    fromWord = k;
+                else if (isOneOf(t, {"DISTINCT", "UNIQUE", "COUNT", "SUM", "MIN", "MAX", "AVG"}))
+                    groups = true;
+            } else if (tail == end && isOneOf(t, {"GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT",
+                                                  "EXCEPT"})) {
+                tail = k;
+                groups = groups || isOneOf(t, {"GROUP", "ORDER", "HAVING"});
+            }
+        }
+        if (!groups || fromWord < 0)
+            return false;
+        // One source only: its alias keeps naming the rows.
+        QList<int> names;
+        depth = 0;
+        for (int k = fromWord + 1; k < tail; ++k) {
+            if (isPunct(out[k], "("))
+                ++depth;
+            else if (isPunct(out[k], ")"))
+                --depth;
+            else if (depth == 0 && out[k].isWord(QLatin1StringView("WHERE")))
+                break;
+            else if (depth == 0 && (isPunct(out[k], ",") || isOneOf(out[k], {"JOIN"})))
+                notEmulated(QStringLiteral("ROWNUM over a join with grouping or ORDER BY"));
+            else if (depth == 0 && out[k].kind == TokenKind::Word)
+                names.append(k);
+        }
+        const QString alias = names.size() >= 2 ? out[names.last()].text.trimmed() : QStringLiteral("ora_rownum");
+        Tokens wrapped = out.mid(fromWord + 1, tail - fromWord - 1);
+        Tokens replacement{Token{TokenKind::Word, QStringLiteral(" (SELECT * FROM ")}};
+        replacement += wrapped;
+        replacement.append(limitToken);
+        replacement.append(Token{TokenKind::Word, QStringLiteral(") ") + alias + u' '});
+        out.remove(fromWord + 1, tail - fromWord - 1);
+        for (int i = 0; i < replacement.size(); ++i)
+            out.insert(fromWord + 1 + i, replacement[i]);
+        return true;
     }
 
     bool isKnownTable(const QString &key) const
@@ -421,14 +574,15 @@ private:
     }
 
     const QSet<QString> &m_knownTables;
+    const QSet<QString> &m_dateColumnNames;
     QStringList m_created; // engine names, lower case, in order
 };
 
 } // namespace
 
-SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables)
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables, const QSet<QString> &dateColumnNames)
 {
-    return Rewriter(knownTables).program(sql);
+    return Rewriter(knownTables, dateColumnNames).program(sql);
 }
 
 

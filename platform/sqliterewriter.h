@@ -12,6 +12,9 @@ namespace Platform {
 // table `schema__table` when it is among knownTables (engine names, lower case) or
 // is created earlier in the same statement; the program lists the tables the
 // statement creates, and marks a statement that carries a role's password.
-SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables);
+// dateColumnNames (lower case) are the columns declared DATE, so that a date
+// expression over them reads back as a date.
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables,
+                            const QSet<QString> &dateColumnNames = {});
 
 } // namespace Platform

@@ -14,6 +14,9 @@ struct SqlStatement
     QString text;
     QStringList placeholders;
     bool positional = true; // '?' placeholders; otherwise the driver binds :name itself
+    // Result columns that hold dates the engine cannot report as such (date
+    // expressions); empty when none.
+    QList<bool> dateColumns;
 };
 
 // What one query text becomes for a driver: one statement, or the steps of an

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "sqltokenizer.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// Oracle's meaning of a statement's expressions, written in SQLite's syntax
+// (docs/architecture.md, "The SQLite dialect"): `||` ignores NULL, `/` never
+// divides as integers, `''` is NULL, NULLs sort last ascending, TRUNC and ROUND
+// of a date work on days; and which result columns are date expressions.
+namespace Platform::Sql {
+
+struct ExpressionResult
+{
+    // Per result column of the statement's first select list, whether it is a
+    // date expression (SYSDATE, a DATE column, date arithmetic, MAX of a date...);
+    // empty when none is.
+    QList<bool> dateColumns;
+};
+
+// Rewrites the tokens of one statement whose names and parameters the dialect
+// already mapped. dateColumnNames: column names (lower case) declared DATE.
+// Throws DatabaseError naming a construct that is not emulated.
+ExpressionResult rewriteExpressions(Tokens &tokens, const QSet<QString> &dateColumnNames);
+
+} // namespace Platform::Sql
