@@ -72,13 +72,10 @@ public:
         const int first = nextSignificant(tokens, 0);
         if (first < tokens.size() && isOneOf(tokens[first], {"BEGIN", "DECLARE"})) {
             int i = first;
-            if (tokens[i].isWord(QLatin1StringView("DECLARE"))) {
-                // Declarations are not needed by the system's blocks; skip to BEGIN.
-                while (i < tokens.size() && !tokens[i].isWord(QLatin1StringView("BEGIN")))
-                    ++i;
-            }
+            if (tokens[i].isWord(QLatin1StringView("DECLARE")))
+                result.steps = declarations(tokens, ++i);
             ++i;
-            result.steps = steps(tokens, i, {}, false);
+            result.steps += steps(tokens, i, {}, Until::End);
             result.isBlock = true;
             result.createdTables = m_created;
             return result;
@@ -148,7 +145,97 @@ private:
         return s;
     }
 
-    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, bool insideLoop)
+    enum class Until { End, EndLoop, EndIf };
+
+    // Tokens up to the next semicolon outside parentheses; i ends after it.
+    static Tokens untilSemicolon(const Tokens &tokens, int &i)
+    {
+        Tokens statementTokens;
+        int depth = 0;
+        const int n = int(tokens.size());
+        for (; i < n; ++i) {
+            if (tokens[i].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[i].isPunct(QLatin1StringView(")")))
+                --depth;
+            else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
+                break;
+            statementTokens.append(tokens[i]);
+        }
+        if (i >= n)
+            blockError(join(statementTokens).trimmed());
+        ++i;
+        return statementTokens;
+    }
+
+    // "SELECT expression" over a block's tokens.
+    SqlStatement valueOf(const Tokens &expression, const QStringList &loopVariables)
+    {
+        return statement(tokenize(QStringLiteral("SELECT ")) + expression, loopVariables);
+    }
+
+    // name [CONSTANT] type [NOT NULL] [:= | DEFAULT value]; ... up to BEGIN. Each
+    // variable starts as its value (NULL without one).
+    QList<SqlStep> declarations(const Tokens &tokens, int &i)
+    {
+        QList<SqlStep> result;
+        for (;;) {
+            i = nextSignificant(tokens, i);
+            if (i >= tokens.size())
+                blockError(QStringLiteral("end-of-file"));
+            if (tokens[i].isWord(QLatin1StringView("BEGIN")))
+                return result;
+            if (tokens[i].kind != TokenKind::Word)
+                blockError(tokens[i].text);
+            const QString name = tokens[i].text.toUpper();
+            const Tokens declaration = untilSemicolon(tokens, i);
+            Tokens value{Token{TokenKind::Word, QStringLiteral("NULL")}};
+            for (int k = 0; k < declaration.size(); ++k) {
+                if (declaration[k].isPunct(QLatin1StringView(":=")) || declaration[k].isWord(QLatin1StringView("DEFAULT"))) {
+                    value = declaration.mid(k + 1);
+                    break;
+                }
+            }
+            SqlStep assign;
+            assign.kind = SqlStep::Kind::Assign;
+            assign.statement = valueOf(value, {});
+            assign.targets = {name};
+            result.append(assign);
+            m_variables.append(name);
+        }
+    }
+
+    // IF condition THEN ... [ELSIF condition THEN ...] [ELSE ...] END IF;
+    SqlStep ifStatement(const Tokens &tokens, int &i, const QStringList &loopVariables)
+    {
+        SqlStep step;
+        step.kind = SqlStep::Kind::If;
+        const int n = int(tokens.size());
+        for (;;) {
+            SqlStep branch;
+            branch.kind = SqlStep::Kind::Branch;
+            if (tokens[i].isWord(QLatin1StringView("ELSE"))) {
+                ++i;
+            } else {
+                Tokens condition;
+                for (++i; i < n && !tokens[i].isWord(QLatin1StringView("THEN")); ++i)
+                    condition.append(tokens[i]);
+                if (i >= n)
+                    blockError(QStringLiteral("IF"));
+                ++i;
+                branch.statement = statement(tokenize(QStringLiteral("SELECT CASE WHEN ")) + condition
+                                                 + tokenize(QStringLiteral(" THEN 1 ELSE 0 END")),
+                                             loopVariables);
+            }
+            branch.body = steps(tokens, i, loopVariables, Until::EndIf);
+            step.body.append(branch);
+            if (i < n && (tokens[i].isWord(QLatin1StringView("ELSIF")) || tokens[i].isWord(QLatin1StringView("ELSE"))))
+                continue;
+            return step;
+        }
+    }
+
+    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, Until until)
     {
         QList<SqlStep> result;
         const int n = int(tokens.size());
@@ -157,10 +244,13 @@ private:
             if (i >= n)
                 blockError(QStringLiteral("end-of-file"));
             const Token &t = tokens[i];
+            if (until == Until::EndIf && (t.isWord(QLatin1StringView("ELSIF")) || t.isWord(QLatin1StringView("ELSE"))))
+                return result;
             if (t.isWord(QLatin1StringView("END"))) {
                 i = nextSignificant(tokens, i + 1);
-                if (insideLoop) {
-                    if (i >= n || !tokens[i].isWord(QLatin1StringView("LOOP")))
+                if (until != Until::End) {
+                    const char *closing = until == Until::EndLoop ? "LOOP" : "IF";
+                    if (i >= n || !tokens[i].isWord(QLatin1StringView(closing)))
                         blockError(QStringLiteral("END"));
                     i = nextSignificant(tokens, i + 1);
                 } else if (i < n && tokens[i].kind == TokenKind::Word) {
@@ -172,34 +262,45 @@ private:
             }
             if (t.isWord(QLatin1StringView("BEGIN"))) {
                 ++i;
-                result += steps(tokens, i, loopVariables, false);
+                result += steps(tokens, i, loopVariables, Until::End);
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("DECLARE"))) {
+                result += declarations(tokens, ++i);
                 continue;
             }
             if (t.isWord(QLatin1StringView("FOR"))) {
                 result.append(loop(tokens, i, loopVariables));
                 continue;
             }
-            Tokens statementTokens;
-            int depth = 0;
-            for (; i < n; ++i) {
-                if (tokens[i].isPunct(QLatin1StringView("(")))
-                    ++depth;
-                else if (tokens[i].isPunct(QLatin1StringView(")")))
-                    --depth;
-                else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
-                    break;
-                statementTokens.append(tokens[i]);
+            if (t.isWord(QLatin1StringView("IF"))) {
+                result.append(ifStatement(tokens, i, loopVariables));
+                continue;
             }
-            if (i >= n)
-                blockError(join(statementTokens).trimmed());
-            ++i; // the semicolon
+            const Tokens statementTokens = untilSemicolon(tokens, i);
+            const int second = nextSignificant(statementTokens, nextSignificant(statementTokens, 0) + 1);
+            if (second < statementTokens.size() && statementTokens[second].isPunct(QLatin1StringView(":="))) {
+                SqlStep assign;
+                assign.kind = SqlStep::Kind::Assign;
+                assign.targets = {t.text.toUpper()};
+                if (!m_variables.contains(assign.targets.first()))
+                    throw DatabaseError(
+                        QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(assign.targets.first()));
+                assign.statement = valueOf(statementTokens.mid(second + 1), loopVariables);
+                result.append(assign);
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("SELECT"))) {
+                result.append(selectInto(statementTokens, loopVariables));
+                continue;
+            }
             if (t.isWord(QLatin1StringView("COMMIT"))) {
                 SqlStep commit;
                 commit.kind = SqlStep::Kind::Commit;
                 result.append(commit);
             } else if (t.isWord(QLatin1StringView("NULL"))) {
                 // nothing to do
-            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"})) {
+            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
                 result.append(statementStep(statement(statementTokens, loopVariables)));
             } else {
                 result.append(statementStep(procedureCall(statementTokens, loopVariables)));
@@ -221,7 +322,9 @@ private:
         if (k >= n || !tokens[k].isWord(QLatin1StringView("IN")))
             blockError(step.loopVariable);
         k = nextSignificant(tokens, k + 1);
-        if (k >= n || !tokens[k].isPunct(QLatin1StringView("(")))
+        if (k < n && !tokens[k].isPunct(QLatin1StringView("(")))
+            return numericLoop(tokens, k, i, step.loopVariable, loopVariables);
+        if (k >= n)
             blockError(QStringLiteral("IN"));
         Tokens cursor;
         int depth = 1;
@@ -237,7 +340,72 @@ private:
             blockError(QStringLiteral(")"));
         step.statement = statement(cursor, loopVariables);
         i = k + 1;
-        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, true);
+        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, Until::EndLoop);
+        return step;
+    }
+
+    // FOR i IN [REVERSE] low..high LOOP statements END LOOP; the bounds are read once.
+    SqlStep numericLoop(const Tokens &tokens, int k, int &i, const QString &variable, const QStringList &loopVariables)
+    {
+        SqlStep step;
+        step.kind = SqlStep::Kind::NumericLoop;
+        step.loopVariable = variable.toUpper();
+        const int n = int(tokens.size());
+        if (tokens[k].isWord(QLatin1StringView("REVERSE"))) {
+            step.reverse = true;
+            ++k;
+        }
+        Tokens range;
+        for (; k < n && !tokens[k].isWord(QLatin1StringView("LOOP")); ++k)
+            range.append(tokens[k]);
+        if (k >= n)
+            blockError(QStringLiteral("FOR"));
+        // "1..10" reads as one number; the range splits at the two dots.
+        const QString text = join(range);
+        const qsizetype dots = text.indexOf(QLatin1StringView(".."));
+        if (dots < 0)
+            blockError(text.trimmed());
+        step.statement = valueOf(tokenize(text.left(dots)) + tokenize(QStringLiteral(", ") + text.mid(dots + 2)),
+                                 loopVariables);
+        i = k + 1;
+        const bool known = m_variables.contains(step.loopVariable);
+        if (!known)
+            m_variables.append(step.loopVariable);
+        step.body = steps(tokens, i, loopVariables, Until::EndLoop);
+        if (!known)
+            m_variables.removeOne(step.loopVariable);
+        return step;
+    }
+
+    // SELECT columns INTO variables FROM ...: one row, or the server's error.
+    SqlStep selectInto(const Tokens &tokens, const QStringList &loopVariables)
+    {
+        Tokens query;
+        QStringList targets;
+        int depth = 0;
+        for (int k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[k].isPunct(QLatin1StringView(")")))
+                --depth;
+            if (depth == 0 && targets.isEmpty() && tokens[k].isWord(QLatin1StringView("INTO"))) {
+                for (++k; k < tokens.size() && !tokens[k].isWord(QLatin1StringView("FROM")); ++k)
+                    if (tokens[k].kind == TokenKind::Word)
+                        targets.append(tokens[k].text.toUpper());
+                for (const QString &target : std::as_const(targets))
+                    if (!m_variables.contains(target))
+                        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(target));
+                query.append(Token{TokenKind::Space, QStringLiteral(" ")});
+            }
+            if (k < tokens.size())
+                query.append(tokens[k]);
+        }
+        if (targets.isEmpty())
+            throw DatabaseError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+        SqlStep step;
+        step.kind = SqlStep::Kind::SelectInto;
+        step.targets = targets;
+        step.statement = statement(query, loopVariables);
         return step;
     }
 
@@ -322,7 +490,10 @@ private:
             }
             if (parts.size() == 1) {
                 const QString &w = parts.first();
-                if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
+                if (!callFollows && m_variables.contains(w.toUpper())) {
+                    out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                    result.placeholders.append(u'.' + w.toUpper());
+                } else if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
                     out.append(word(w.toLower() + QStringLiteral("()")));
                 } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
                            && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
@@ -575,6 +746,7 @@ private:
 
     const QSet<QString> &m_knownTables;
     const QSet<QString> &m_dateColumnNames;
+    QStringList m_variables; // the block's, upper case
     QStringList m_created; // engine names, lower case, in order
 };
 

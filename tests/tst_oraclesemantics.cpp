@@ -24,6 +24,8 @@ private slots:
     void cleanup();
     void answers_data();
     void answers();
+    void blocks_data();
+    void blocks();
     void failures_data();
     void failures();
     void sessionSettingsReachEveryAdapterOfTheConnection();
@@ -65,6 +67,7 @@ void tst_OracleSemantics::init()
              "CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
              "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)",
              "INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_TESTE', 0, 1)",
+             "CREATE TABLE torvi.REGISTRO (N NUMBER, T VARCHAR2(40))",
          })
         exec(QString::fromUtf8(sql));
 }
@@ -216,6 +219,61 @@ void tst_OracleSemantics::answers()
     }
 }
 
+void tst_OracleSemantics::blocks_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("expected"); // what torvi.registro holds afterwards
+    auto row = [](const char *name, const char *block, const char *expected) {
+        QTest::newRow(name) << QString::fromUtf8(block) << QString::fromUtf8(expected);
+    };
+    // PL/SQL Language Reference, IF Statement, FOR LOOP Statement, Declarations, SELECT INTO Statement.
+    row("IF ELSIF ELSE takes the first true branch",
+        "DECLARE v_qtd NUMBER; BEGIN SELECT qtd INTO v_qtd FROM torvi.valores WHERE id = 2; "
+        "IF v_qtd > 5 THEN INSERT INTO torvi.registro VALUES (1, 'grande'); "
+        "ELSIF v_qtd > 1 THEN INSERT INTO torvi.registro VALUES (2, 'médio'); "
+        "ELSE INSERT INTO torvi.registro VALUES (3, 'pequeno'); END IF; END;",
+        "2 médio");
+    row("IF with a NULL condition takes ELSE",
+        "DECLARE v_qtd NUMBER; BEGIN SELECT qtd INTO v_qtd FROM torvi.valores WHERE id = 3; "
+        "IF v_qtd > 5 THEN INSERT INTO torvi.registro VALUES (1, 'grande'); "
+        "ELSE INSERT INTO torvi.registro VALUES (3, 'sem'); END IF; END;",
+        "3 sem");
+    row("numeric FOR", "BEGIN FOR i IN 1..3 LOOP INSERT INTO torvi.registro VALUES (i, 'x' || i); END LOOP; END;",
+        "1 x1, 2 x2, 3 x3");
+    row("REVERSE with a variable's default",
+        "DECLARE v_total NUMBER := 0; BEGIN FOR i IN REVERSE 1..4 LOOP v_total := v_total * 10 + i; END LOOP; "
+        "INSERT INTO torvi.registro VALUES (v_total, NULL); END;",
+        "4321 ");
+    row("empty range runs nothing",
+        "BEGIN FOR i IN 3..1 LOOP INSERT INTO torvi.registro VALUES (i, NULL); END LOOP; END;", "");
+    row("cursor loop adds into a variable",
+        "DECLARE v_n NUMBER := 0; BEGIN FOR r IN (SELECT qtd FROM torvi.valores WHERE qtd IS NOT NULL) LOOP "
+        "v_n := v_n + r.qtd; END LOOP; INSERT INTO torvi.registro VALUES (v_n, 'soma'); END;",
+        "20 soma");
+    row("SELECT INTO several variables",
+        "DECLARE a NUMBER; b VARCHAR2(20); BEGIN SELECT qtd, descricao INTO a, b FROM torvi.valores WHERE id = 1; "
+        "INSERT INTO torvi.registro VALUES (a / 4, b); END;",
+        "2.5 um");
+}
+
+void tst_OracleSemantics::blocks()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, expected);
+    try {
+        exec(block);
+        Query q;
+        q.setSql(QStringLiteral("SELECT n, t FROM torvi.registro ORDER BY n"));
+        q.open();
+        QStringList rows;
+        for (; !q.eof(); q.next())
+            rows.append(q.field(0).asString() + u' ' + q.field(1).asString());
+        QCOMPARE(rows.join(QStringLiteral(", ")), expected);
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
 void tst_OracleSemantics::failures_data()
 {
     QTest::addColumn<bool>("brazil");
@@ -229,6 +287,11 @@ void tst_OracleSemantics::failures_data()
     row("'.' is no decimal character in Brazil", "SELECT TO_NUMBER('1.5') FROM DUAL", "ORA-01722: invalid number",
         true);
     row("',' is no decimal character by default", "SELECT TO_NUMBER('1,5') FROM DUAL", "ORA-01722: invalid number");
+    row("SELECT INTO without a row",
+        "DECLARE v NUMBER; BEGIN SELECT qtd INTO v FROM torvi.valores WHERE id = 99; END;",
+        "ORA-01403: no data found");
+    row("SELECT INTO with many rows", "DECLARE v NUMBER; BEGIN SELECT qtd INTO v FROM torvi.valores; END;",
+        "ORA-01422: exact fetch returns more than requested number of rows");
     row("MERGE", "MERGE INTO torvi.valores v USING (SELECT 1 id FROM DUAL) s ON (v.id = s.id) "
                  "WHEN MATCHED THEN UPDATE SET v.qtd = 0",
         "MERGE: not emulated on the embedded database");
