@@ -1125,6 +1125,10 @@ QVariant trunc(const QVariantList &args, const NlsSettings &nls)
     if (args.size() == 1)
         return truncateNumber(args[0], 0, nls);
     const QVariant &second = args[1];
+    // TRUNC(date) of every row of a list: the day is the whole part of the day number.
+    if (second.typeId() == QMetaType::QString && second.toString() == QLatin1StringView("DD")
+        && isNumeric(args[0]))
+        return std::floor(args[0].toDouble());
     if (!isNumeric(second)) {
         if (const auto unit = dateUnit(textOf(second)))
             return truncateDate(dayNumberOf(args[0]), *unit);

@@ -149,7 +149,7 @@ QList<Nodes> arguments(const Nodes &children)
 class Rewriter
 {
 public:
-    explicit Rewriter(const QSet<QString> &dateColumnNames) : m_dateColumnNames(dateColumnNames) {}
+    explicit Rewriter(const ColumnNames &columns) : m_columns(columns) {}
 
     void process(Nodes &s)
     {
@@ -405,7 +405,7 @@ private:
         for (int i = k; i < operand.size(); ++i)
             if (operand[i].kind == Node::Kind::Leaf && operand[i].token.isName())
                 last = i;
-        return m_dateColumnNames.contains(operand[last].token.text.trimmed().toLower()) ? Type::Date : Type::Unknown;
+        return m_columns.dates.contains(operand[last].token.text.trimmed().toLower()) ? Type::Date : Type::Unknown;
     }
 
     Type typeOf(const Chain &c)
@@ -428,8 +428,26 @@ private:
         return type;
     }
 
+    // Whether the item is a column that holds no NULLs (name or alias.name).
+    bool neverNull(const Nodes &s, int from, int last) const
+    {
+        QString name;
+        for (int j = from; j <= last; ++j) {
+            if (isBlank(s[j]) || isPunct(s[j], QLatin1StringView(".")))
+                continue;
+            const QString w = wordOf(s[j]);
+            if (w == QLatin1StringView("ASC") || w == QLatin1StringView("DESC"))
+                continue;
+            if (s[j].kind != Node::Kind::Leaf || s[j].token.kind != TokenKind::Word || isKeyword(w)
+                || (!name.isEmpty() && !isPunct(s[j - 1], QLatin1StringView("."))))
+                return false;
+            name = s[j].token.text.trimmed().toLower();
+        }
+        return !name.isEmpty() && m_columns.notNull.contains(name);
+    }
+
     // The server sorts NULLs last ascending and first descending.
-    static void orderNullsAsTheServer(Nodes &s)
+    void orderNullsAsTheServer(Nodes &s) const
     {
         for (int k = 0; k < s.size(); ++k) {
             if (wordOf(s[k]) != QLatin1StringView("ORDER"))
@@ -448,6 +466,9 @@ private:
                 for (int j = itemStart; j <= last; ++j)
                     if (wordOf(s[j]) == QLatin1StringView("NULLS"))
                         return 0;
+                // Without NULLs the engine may still read the order from an index.
+                if (neverNull(s, itemStart, last))
+                    return 0;
                 const bool descending = wordOf(s[last]) == QLatin1StringView("DESC");
                 const QString nulls = descending ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST");
                 s.insert(last + 1, word(nulls));
@@ -474,7 +495,7 @@ private:
         }
     }
 
-    const QSet<QString> &m_dateColumnNames;
+    const ColumnNames &m_columns;
 
 public:
     // Per column of the first select list at this level, whether it is a date expression.
@@ -517,11 +538,11 @@ public:
 
 } // namespace
 
-ExpressionResult rewriteExpressions(Tokens &tokens, const QSet<QString> &dateColumnNames)
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns)
 {
     int i = 0;
     Nodes nodes = build(tokens, i, false, false);
-    Rewriter rewriter(dateColumnNames);
+    Rewriter rewriter(columns);
     rewriter.process(nodes);
     ExpressionResult result;
     result.dateColumns = rewriter.dateColumns(nodes);

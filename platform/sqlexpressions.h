@@ -12,6 +12,13 @@
 // of a date work on days; and which result columns are date expressions.
 namespace Platform::Sql {
 
+// What the schema says of columns by name (lower case), in every table that has them.
+struct ColumnNames
+{
+    QSet<QString> dates;   // declared DATE
+    QSet<QString> notNull; // NOT NULL or primary key: ordering them needs no NULLS clause
+};
+
 struct ExpressionResult
 {
     // Per result column of the statement's first select list, whether it is a
@@ -21,8 +28,7 @@ struct ExpressionResult
 };
 
 // Rewrites the tokens of one statement whose names and parameters the dialect
-// already mapped. dateColumnNames: column names (lower case) declared DATE.
-// Throws DatabaseError naming a construct that is not emulated.
-ExpressionResult rewriteExpressions(Tokens &tokens, const QSet<QString> &dateColumnNames);
+// already mapped. Throws DatabaseError naming a construct that is not emulated.
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns);
 
 } // namespace Platform::Sql

@@ -116,7 +116,7 @@ void SqliteDialect::attach(QSqlDatabase database)
     m_cache.clear();
     m_dateExpressions.clear();
     m_db = db;
-    learnDateColumns();
+    learnColumns();
     Sqlite::Statement tables(db, QStringLiteral("SELECT lower(name) FROM sqlite_master "
                                                 "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\' "
                                                 "UNION SELECT lower(name) FROM sqlite_temp_master "
@@ -125,29 +125,35 @@ void SqliteDialect::attach(QSqlDatabase database)
         m_tables.insert(tables.column(0).toString());
 }
 
-void SqliteDialect::learnDateColumns() const
+void SqliteDialect::learnColumns() const
 {
-    m_dateColumnNames.clear();
-    m_dateColumnsStale = false;
-    Sqlite::Statement dateColumns(m_db, QStringLiteral("SELECT DISTINCT lower(c.name) FROM sqlite_master t, "
-                                                       "pragma_table_info(t.name) c "
-                                                       "WHERE t.type = 'table' AND upper(c.type) = 'DATE'"));
-    while (dateColumns.step())
-        m_dateColumnNames.insert(dateColumns.column(0).toString());
+    m_columns = {};
+    m_columnsStale = false;
+    Sqlite::Statement columns(m_db, QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), "
+                                                   "min(c.\"notnull\" OR c.pk > 0) "
+                                                   "FROM sqlite_master t, pragma_table_info(t.name) c "
+                                                   "WHERE t.type = 'table' GROUP BY lower(c.name)"));
+    while (columns.step()) {
+        const QString name = columns.column(0).toString();
+        if (columns.column(1).toLongLong() == 1)
+            m_columns.dates.insert(name);
+        if (columns.column(2).toLongLong() == 1)
+            m_columns.notNull.insert(name);
+    }
 }
 
 SqlProgram SqliteDialect::translate(const QString &sql) const
 {
     if (const SqlProgram *cached = m_cache.object(sql))
         return *cached;
-    if (m_dateColumnsStale)
-        learnDateColumns();
-    SqlProgram program = rewriteForSqlite(sql, m_tables, m_dateColumnNames);
+    if (m_columnsStale)
+        learnColumns();
+    SqlProgram program = rewriteForSqlite(sql, m_tables, m_columns);
     if (!program.createdTables.isEmpty()) {
         for (const QString &table : std::as_const(program.createdTables))
             m_tables.insert(table);
         m_cache.clear();
-        m_dateColumnsStale = true; // the new table's columns, once it exists
+        m_columnsStale = true; // the new table's columns, once it exists
     }
     if (!program.isBlock && !program.steps.first().statement.dateColumns.isEmpty()) {
         const SqlStatement &statement = program.steps.first().statement;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqldialect.h"
+#include "sqlexpressions.h"
 
 #include <QCache>
 #include <QSet>
@@ -38,11 +39,11 @@ public:
 private:
     // A translation depends on the tables known when it was made.
     mutable QSet<QString> m_tables;
-    void learnDateColumns() const;
+    void learnColumns() const;
 
     sqlite3 *m_db = nullptr;
-    mutable QSet<QString> m_dateColumnNames; // lower case: columns declared DATE
-    mutable bool m_dateColumnsStale = false;
+    mutable Sql::ColumnNames m_columns;
+    mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
     // The date expressions among the result columns, by the engine's statement text.
     mutable QCache<QString, QList<bool>> m_dateExpressions{512};

@@ -60,8 +60,8 @@ namespace {
 class Rewriter
 {
 public:
-    Rewriter(const QSet<QString> &knownTables, const QSet<QString> &dateColumnNames)
-        : m_knownTables(knownTables), m_dateColumnNames(dateColumnNames)
+    Rewriter(const QSet<QString> &knownTables, const ColumnNames &columns)
+        : m_knownTables(knownTables), m_columns(columns)
     {
     }
 
@@ -557,7 +557,7 @@ private:
         const int first = nextSignificant(out, 0);
         // Definitions are written in the engine's own SQL.
         if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
-            result.dateColumns = rewriteExpressions(out, m_dateColumnNames).dateColumns;
+            result.dateColumns = rewriteExpressions(out, m_columns).dateColumns;
         limitRownum(out);
         result.text = join(out);
         return result;
@@ -745,16 +745,16 @@ private:
     }
 
     const QSet<QString> &m_knownTables;
-    const QSet<QString> &m_dateColumnNames;
+    const ColumnNames &m_columns;
     QStringList m_variables; // the block's, upper case
     QStringList m_created; // engine names, lower case, in order
 };
 
 } // namespace
 
-SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables, const QSet<QString> &dateColumnNames)
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables, const ColumnNames &columns)
 {
-    return Rewriter(knownTables, dateColumnNames).program(sql);
+    return Rewriter(knownTables, columns).program(sql);
 }
 
 
