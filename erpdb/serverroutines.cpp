@@ -22,8 +22,7 @@ using Platform::Sqlite::Statement;
 
 namespace {
 
-// The Brazilian conventions that the dialect's TO_CHAR, TO_DATE and TO_NUMBER
-// already follow; the session records them as the server's would.
+// The Brazilian conventions; the session records them as the server's would.
 QHash<QString, QString> brazilianNls()
 {
     return {{QStringLiteral("NLS_LANGUAGE"), QStringLiteral("BRAZILIAN PORTUGUESE")},
@@ -170,8 +169,11 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
         return QVariant();
     });
 
-    add("torvi__set_nls_parameters", 0, [](Session &s, const QVariantList &) -> QVariant {
+    add("torvi__set_nls_parameters", 0, [db](Session &s, const QVariantList &) -> QVariant {
         s.nls = brazilianNls();
+        // As the server's ALTER SESSION: the dialect's TO_CHAR and TO_NUMBER follow it.
+        execute(db, QStringLiteral("SELECT alter_session('NLS_NUMERIC_CHARACTERS', ?1)"),
+                {s.nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS"))});
         return QVariant();
     });
     add("torvi__pkg_torvi__set_empresa", 1, [](Session &s, const QVariantList &a) -> QVariant {

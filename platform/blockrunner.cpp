@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -31,7 +33,8 @@ int BlockRunner::run(const SqlProgram &program)
     } else
         dialect.savepoint(db, kSavepoint);
     try {
-        runSteps(program.steps, {}, owns);
+        Row variables;
+        runSteps(program.steps, variables, owns);
     } catch (...) {
         try {
             if (owns) {
@@ -52,7 +55,21 @@ int BlockRunner::run(const SqlProgram &program)
     return m_rowsAffected;
 }
 
-void BlockRunner::runSteps(const QList<SqlStep> &steps, const Row &row, bool ownsTransaction)
+QVariantList BlockRunner::singleRow(const SqlStatement &statement, const Row &row, bool exactlyOne)
+{
+    std::unique_ptr<QSqlQuery> holder;
+    QSqlQuery &q = m_execute(statement, row, holder);
+    if (!q.next())
+        throw DatabaseError(QStringLiteral("ORA-01403: no data found"));
+    QVariantList values;
+    for (int i = 0; i < q.record().count(); ++i)
+        values.append(q.value(i));
+    if (exactlyOne && q.next())
+        throw DatabaseError(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+    return values;
+}
+
+void BlockRunner::runSteps(const QList<SqlStep> &steps, Row &row, bool ownsTransaction)
 {
     SqlDialect &dialect = m_connection.dialect();
     for (const SqlStep &step : steps) {
@@ -84,14 +101,51 @@ void BlockRunner::runSteps(const QList<SqlStep> &steps, const Row &row, bool own
                 const QSqlRecord record = cursor.record();
                 const QString prefix = step.loopVariable.toUpper() + u'.';
                 while (cursor.next()) {
-                    Row r = row;
+                    Row r;
                     for (int i = 0; i < record.count(); ++i)
                         r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
                     rows.append(r);
                 }
             }
-            for (const Row &r : std::as_const(rows))
-                runSteps(step.body, r, ownsTransaction);
+            for (const Row &r : std::as_const(rows)) {
+                for (auto it = r.cbegin(); it != r.cend(); ++it)
+                    row.insert(it.key(), it.value());
+                runSteps(step.body, row, ownsTransaction);
+            }
+            break;
+        }
+        case SqlStep::Kind::NumericLoop: {
+            const QVariantList bounds = singleRow(step.statement, row, false);
+            if (bounds.value(0).isNull() || bounds.value(1).isNull())
+                throw DatabaseError(QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
+            const qlonglong low = std::llround(bounds.value(0).toDouble());
+            const qlonglong high = std::llround(bounds.value(1).toDouble());
+            const QString key = u'.' + step.loopVariable;
+            const QVariant outer = row.value(key);
+            for (qlonglong i = 0; i <= high - low; ++i) {
+                row.insert(key, step.reverse ? high - i : low + i);
+                runSteps(step.body, row, ownsTransaction);
+            }
+            row.insert(key, outer);
+            break;
+        }
+        case SqlStep::Kind::If:
+            for (const SqlStep &branch : step.body) {
+                if (branch.statement.text.isEmpty() || singleRow(branch.statement, row, false).value(0).toInt() == 1) {
+                    runSteps(branch.body, row, ownsTransaction);
+                    break;
+                }
+            }
+            break;
+        case SqlStep::Kind::Branch:
+            break; // run by its If
+        case SqlStep::Kind::Assign:
+        case SqlStep::Kind::SelectInto: {
+            const QVariantList values = singleRow(step.statement, row, step.kind == SqlStep::Kind::SelectInto);
+            if (values.size() != step.targets.size())
+                throw DatabaseError(QStringLiteral("PLS-00394: wrong number of values in the INTO list"));
+            for (int i = 0; i < values.size(); ++i)
+                row.insert(u'.' + step.targets.at(i), values.at(i));
             break;
         }
         }

@@ -220,7 +220,7 @@ struct Decimal
     }
 
     // The server's own rendering: no trailing zeros, no leading zero before the point (.5).
-    QString text() const
+    QString text(QChar decimal = u'.') const
     {
         if (isZero())
             return QStringLiteral("0");
@@ -241,12 +241,16 @@ struct Decimal
         }
         if (negative)
             t.prepend('-');
-        return QString::fromLatin1(t);
+        QString out = QString::fromLatin1(t);
+        if (decimal != u'.')
+            out.replace(u'.', decimal);
+        return out;
     }
 };
 
-// A plain decimal as the server reads text without a mask: blanks around, sign, '.', exponent.
-std::optional<Decimal> parsePlainNumber(QStringView text)
+// A plain decimal as the server reads text without a mask: blanks around, sign,
+// the session's decimal character, exponent.
+std::optional<Decimal> parsePlainNumber(QStringView text, QChar decimal = u'.')
 {
     text = text.trimmed();
     Decimal d;
@@ -260,7 +264,7 @@ std::optional<Decimal> parsePlainNumber(QStringView text)
     QByteArray fraction;
     while (i < size && isAsciiDigit(text[i]))
         whole += char(text[i++].unicode());
-    if (i < size && text[i] == u'.') {
+    if (i < size && text[i] == decimal) {
         ++i;
         while (i < size && isAsciiDigit(text[i]))
             fraction += char(text[i++].unicode());
@@ -292,37 +296,41 @@ std::optional<Decimal> parsePlainNumber(QStringView text)
     return d;
 }
 
-QString textOf(const QVariant &value);
+const NlsSettings kDefaultNls;
 
-Decimal decimalOf(const QVariant &value)
+QString textOf(const QVariant &value, const NlsSettings &nls = kDefaultNls);
+
+// Text meets a number: the server reads it with the session's decimal character.
+Decimal decimalOf(const QVariant &value, const NlsSettings &nls = kDefaultNls)
 {
     if (isInteger(value))
         return Decimal::fromInteger(value.toLongLong());
     if (isNumeric(value))
         return Decimal::fromDouble(value.toDouble());
-    const auto parsed = parsePlainNumber(textOf(value));
+    const auto parsed = parsePlainNumber(textOf(value), nls.decimal);
     if (!parsed)
         invalidNumber();
     return *parsed;
 }
 
-double doubleOf(const QVariant &value)
+double doubleOf(const QVariant &value, const NlsSettings &nls = kDefaultNls)
 {
     if (isNumeric(value))
         return value.toDouble();
-    return decimalOf(value).toDouble();
+    return decimalOf(value, nls).toDouble();
 }
 
 // Positions and lengths: the server truncates fractions; the bounds keep arithmetic in range.
-qlonglong integerOf(const QVariant &value)
+qlonglong integerOf(const QVariant &value, const NlsSettings &nls = kDefaultNls)
 {
     if (isInteger(value))
         return value.toLongLong();
-    const double number = std::trunc(doubleOf(value));
+    const double number = std::trunc(doubleOf(value, nls));
     return qlonglong(std::clamp(number, -1e15, 1e15));
 }
 
-QString textOf(const QVariant &value)
+// A number becomes text with the session's decimal character.
+QString textOf(const QVariant &value, const NlsSettings &nls)
 {
     if (isInteger(value))
         return QString::number(value.toLongLong());
@@ -330,7 +338,7 @@ QString textOf(const QVariant &value)
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return std::isnan(number) ? QStringLiteral("Nan") : number > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
-        return Decimal::fromDouble(number).text();
+        return Decimal::fromDouble(number).text(nls.decimal);
     }
     if (value.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(value.toByteArray());
@@ -807,6 +815,8 @@ struct NumberMask
     QByteArray fractionPart; // '9' or '0' per position right of the point
     bool point = false;
     int impliedDecimals = 0; // digits after V
+    QChar decimal = u'.';    // '.' in the mask is a period, D the session's decimal character
+    QChar group = u',';      // ',' in the mask is a comma, G the session's group character
 
     int integerDigits() const { return int(integerPart.size() - integerPart.count(',')); }
     bool grouped() const { return integerPart.contains(','); }
@@ -814,7 +824,7 @@ struct NumberMask
     int width() const { return int(integerPart.size() + (point ? 1 : 0) + fractionPart.size()) + 1; }
 };
 
-std::optional<NumberMask> parseNumberMask(const QString &text)
+std::optional<NumberMask> parseNumberMask(const QString &text, const NlsSettings &nls = kDefaultNls)
 {
     const QString mask = text.toUpper();
     NumberMask m;
@@ -846,10 +856,12 @@ std::optional<NumberMask> parseNumberMask(const QString &text)
             if (m.point || afterV || m.integerPart.isEmpty())
                 return std::nullopt;
             m.integerPart += ',';
+            m.group = c == u'G' ? nls.group : u',';
         } else if (c == u'.' || c == u'D') {
             if (m.point || afterV)
                 return std::nullopt;
             m.point = true;
+            m.decimal = c == u'D' ? nls.decimal : u'.';
         } else if (c == u'V') {
             if (m.point || afterV)
                 return std::nullopt;
@@ -930,14 +942,14 @@ QString formatNumber(Decimal value, const NumberMask &m)
     for (qsizetype j = 0; j < positions; ++j) {
         if (m.integerPart.at(j) == ',') {
             if (started)
-                body += u',';
+                body += m.group;
         } else if (!integer.at(j).isNull()) {
             started = true;
             body += integer.at(j);
         }
     }
     if (m.point)
-        body += u'.';
+        body += m.decimal;
     body += fraction;
 
     QString out;
@@ -974,9 +986,9 @@ Decimal parseWithNumberMask(const QString &input, const NumberMask &m)
     for (QChar c : s) {
         if (isAsciiDigit(c))
             (point ? fraction : whole) += char(c.unicode());
-        else if (c == u',' && !point && m.grouped() && !whole.isEmpty())
+        else if (c == m.group && !point && m.grouped() && !whole.isEmpty())
             continue; // group separators are optional in the input
-        else if (c == u'.' && !point && m.point)
+        else if (c == m.decimal && !point && m.point)
             point = true;
         else
             invalidNumber();
@@ -1034,130 +1046,160 @@ double truncateDate(double dayNumber, DateUnit unit)
     return dayNumber;
 }
 
-QVariant truncateNumber(const QVariant &value, qlonglong places)
+// ROUND of a date: to the nearest unit, half a unit rounding up.
+double roundDate(double dayNumber, DateUnit unit)
+{
+    const double start = truncateDate(dayNumber, unit);
+    const QDate d = splitDayNumber(start).date;
+    double next = start;
+    switch (unit) {
+    case DateUnit::Day: next = start + 1; break;
+    case DateUnit::Month: next = joinDayNumber(d.addMonths(1), 0); break;
+    case DateUnit::Quarter: next = joinDayNumber(d.addMonths(3), 0); break;
+    case DateUnit::Year: next = joinDayNumber(d.addYears(1), 0); break;
+    case DateUnit::IsoWeek: next = start + 7; break;
+    case DateUnit::Hour: next = start + 1.0 / 24; break;
+    case DateUnit::Minute: next = start + 1.0 / 1440; break;
+    }
+    // The server rounds months from the 16th and years from July 1st.
+    double half = (start + next) / 2;
+    if (unit == DateUnit::Month)
+        half = joinDayNumber(QDate(d.year(), d.month(), 16), 0);
+    else if (unit == DateUnit::Year)
+        half = joinDayNumber(QDate(d.year(), 7, 1), 0);
+    return dayNumber >= half ? next : start;
+}
+
+QVariant truncateNumber(const QVariant &value, qlonglong places, const NlsSettings &nls)
 {
     if (isInteger(value) && places >= 0)
         return value.toLongLong();
-    Decimal d = decimalOf(value);
+    Decimal d = decimalOf(value, nls);
     d.cut(int(std::clamp<qlonglong>(places, -1000, 1000)), false);
     return d.toVariant();
 }
 
 } // namespace
 
-QVariant nvl(const QVariantList &args)
+QVariant nvl(const QVariantList &args, const NlsSettings &)
 {
     checkArgumentCount(args, 2, 2);
     return nullIfEmpty(isNull(args[0]) ? args[1] : args[0]);
 }
 
-QVariant decode(const QVariantList &args)
+QVariant decode(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 3, 255);
-    const QVariant &expr = args[0];
+    // The expression and every search take the type of the first search; the
+    // answer takes the type of the first result (text when that is NULL).
+    const bool numericSearch = isNumeric(args[1]);
+    const QVariant expr = isNull(args[0]) ? QVariant()
+                          : numericSearch ? decimalOf(args[0], nls).toVariant()
+                                          : QVariant(textOf(args[0], nls));
     auto matches = [&](const QVariant &search) {
         if (isNull(expr) || isNull(search))
             return isNull(expr) && isNull(search);
-        if (isInteger(expr) && isInteger(search))
-            return expr.toLongLong() == search.toLongLong();
-        const bool exprNumeric = isNumeric(expr);
-        const bool searchNumeric = isNumeric(search);
-        if (exprNumeric && searchNumeric)
-            return expr.toDouble() == search.toDouble();
-        if (exprNumeric || searchNumeric) {
-            const auto text = parsePlainNumber(textOf(exprNumeric ? search : expr));
-            if (text)
-                return text->toDouble() == (exprNumeric ? expr : search).toDouble();
-        }
-        return textOf(expr) == textOf(search);
+        if (numericSearch)
+            return decimalOf(expr).text() == decimalOf(search, nls).text();
+        return expr.toString() == textOf(search, nls);
+    };
+    const bool numericResult = isNumeric(args[2]);
+    auto answer = [&](const QVariant &result) -> QVariant {
+        if (isNull(result))
+            return {};
+        return numericResult ? decimalOf(result, nls).toVariant() : QVariant(textOf(result, nls));
     };
     const qsizetype pairsEnd = 1 + (args.size() - 1) / 2 * 2;
     for (qsizetype i = 1; i < pairsEnd; i += 2) {
         if (matches(args[i]))
-            return nullIfEmpty(args[i + 1]);
+            return answer(args[i + 1]);
     }
-    return pairsEnd < args.size() ? nullIfEmpty(args.back()) : QVariant();
+    return pairsEnd < args.size() ? answer(args.back()) : QVariant();
 }
 
-QVariant trunc(const QVariantList &args)
+QVariant trunc(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 2);
     if (anyNull(args))
         return {};
     if (args.size() == 1)
-        return truncateNumber(args[0], 0);
+        return truncateNumber(args[0], 0, nls);
     const QVariant &second = args[1];
+    // TRUNC(date) of every row of a list: the day is the whole part of the day number.
+    if (second.typeId() == QMetaType::QString && second.toString() == QLatin1StringView("DD")
+        && isNumeric(args[0]))
+        return std::floor(args[0].toDouble());
     if (!isNumeric(second)) {
         if (const auto unit = dateUnit(textOf(second)))
             return truncateDate(dayNumberOf(args[0]), *unit);
         if (!parsePlainNumber(textOf(second)))
             fail("ORA-01899: bad precision specifier");
     }
-    return truncateNumber(args[0], integerOf(second));
+    return truncateNumber(args[0], integerOf(second, nls), nls);
 }
 
-QVariant toDate(const QVariantList &args)
+QVariant toDate(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 2);
     if (anyNull(args))
         return {};
-    return parseDate(textOf(args[0]), args.size() > 1 ? textOf(args[1]) : kDefaultDateMask);
+    return parseDate(textOf(args[0], nls), args.size() > 1 ? textOf(args[1], nls) : kDefaultDateMask);
 }
 
-QVariant toNumber(const QVariantList &args)
+QVariant toNumber(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 2);
     if (anyNull(args))
         return {};
     if (args.size() == 1)
-        return decimalOf(args[0]).toVariant();
-    const auto mask = parseNumberMask(textOf(args[1]));
+        return decimalOf(args[0], nls).toVariant();
+    const auto mask = parseNumberMask(textOf(args[1]), nls);
     if (!mask)
         fail("ORA-01481: invalid number format model");
-    return parseWithNumberMask(textOf(args[0]), *mask).toVariant();
+    return parseWithNumberMask(textOf(args[0], nls), *mask).toVariant();
 }
 
-QVariant toChar(const QVariantList &args)
+QVariant toChar(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 2);
     if (anyNull(args))
         return {};
     if (args.size() == 1)
-        return textResult(textOf(args[0]));
+        return textResult(textOf(args[0], nls));
     const QString maskText = textOf(args[1]);
-    if (const auto mask = parseNumberMask(maskText))
-        return textResult(formatNumber(decimalOf(args[0]), *mask));
+    if (const auto mask = parseNumberMask(maskText, nls))
+        return textResult(formatNumber(decimalOf(args[0], nls), *mask));
     if (looksLikeNumberMask(maskText))
         fail("ORA-01481: invalid number format model");
     return textResult(formatDate(dayNumberOf(args[0]), maskText));
 }
 
-QVariant lpad(const QVariantList &args)
+QVariant lpad(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 2, 3);
     if (anyNull(args))
         return {};
-    const QString text = textOf(args[0]);
+    const QString text = textOf(args[0], nls);
     // The server never returns longer text; the bound also keeps memory in check.
-    const qlonglong length = std::min<qlonglong>(integerOf(args[1]), 32767);
+    const qlonglong length = std::min<qlonglong>(integerOf(args[1], nls), 32767);
     if (length <= 0)
         return {};
     if (text.size() >= length)
         return text.left(length);
-    const QString pad = args.size() > 2 ? textOf(args[2]) : QStringLiteral(" ");
+    const QString pad = args.size() > 2 ? textOf(args[2], nls) : QStringLiteral(" ");
     const qsizetype missing = length - text.size();
     return pad.repeated(missing / pad.size() + 1).left(missing) + text;
 }
 
-QVariant instr(const QVariantList &args)
+QVariant instr(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 2, 4);
     if (anyNull(args))
         return {};
-    const QString text = textOf(args[0]);
-    const QString sought = textOf(args[1]);
-    const qlonglong position = args.size() > 2 ? integerOf(args[2]) : 1;
-    const qlonglong occurrence = args.size() > 3 ? integerOf(args[3]) : 1;
+    const QString text = textOf(args[0], nls);
+    const QString sought = textOf(args[1], nls);
+    const qlonglong position = args.size() > 2 ? integerOf(args[2], nls) : 1;
+    const qlonglong occurrence = args.size() > 3 ? integerOf(args[3], nls) : 1;
     if (occurrence <= 0)
         throw DatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(occurrence));
     if (position == 0 || std::abs(position) > text.size())
@@ -1184,76 +1226,215 @@ QVariant instr(const QVariantList &args)
     return qlonglong(found + 1);
 }
 
-QVariant substr(const QVariantList &args)
+QVariant substr(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 2, 3);
     if (anyNull(args))
         return {};
-    const QString text = textOf(args[0]);
-    const qlonglong position = integerOf(args[1]);
+    const QString text = textOf(args[0], nls);
+    const qlonglong position = integerOf(args[1], nls);
     qlonglong start = position > 0 ? position - 1 : position == 0 ? 0 : text.size() + position;
     if (start < 0 || start >= text.size())
         return {};
     if (args.size() < 3)
         return textResult(text.mid(start));
-    const qlonglong length = integerOf(args[2]);
+    const qlonglong length = integerOf(args[2], nls);
     if (length < 1)
         return {};
     return textResult(text.mid(start, std::min<qlonglong>(length, text.size())));
 }
 
-QVariant power(const QVariantList &args)
+QVariant power(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 2, 2);
     if (anyNull(args))
         return {};
-    const double base = doubleOf(args[0]);
-    const double exponent = doubleOf(args[1]);
+    const double base = doubleOf(args[0], nls);
+    const double exponent = doubleOf(args[1], nls);
     if (base < 0 && exponent != std::trunc(exponent))
-        throw DatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textOf(args[0])));
+        throw DatabaseError(QStringLiteral("ORA-01428: argument '%1' is out of range").arg(textOf(args[0], nls)));
     return std::pow(base, exponent);
 }
 
-QVariant replace(const QVariantList &args)
+QVariant replace(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 2, 3);
     if (isNull(args[0]))
         return {};
-    QString text = textOf(args[0]);
+    QString text = textOf(args[0], nls);
     if (isNull(args[1]))
         return text;
-    const QString replacement = args.size() > 2 && !isNull(args[2]) ? textOf(args[2]) : QString();
-    return textResult(text.replace(textOf(args[1]), replacement));
+    const QString replacement = args.size() > 2 && !isNull(args[2]) ? textOf(args[2], nls) : QString();
+    return textResult(text.replace(textOf(args[1], nls), replacement));
 }
 
-QVariant upper(const QVariantList &args)
+QVariant upper(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 1);
-    return isNull(args[0]) ? QVariant() : QVariant(textOf(args[0]).toUpper());
+    return isNull(args[0]) ? QVariant() : QVariant(textOf(args[0], nls).toUpper());
 }
 
-QVariant lower(const QVariantList &args)
+QVariant lower(const QVariantList &args, const NlsSettings &nls)
 {
     checkArgumentCount(args, 1, 1);
-    return isNull(args[0]) ? QVariant() : QVariant(textOf(args[0]).toLower());
+    return isNull(args[0]) ? QVariant() : QVariant(textOf(args[0], nls).toLower());
+}
+
+QVariant nvl2(const QVariantList &args, const NlsSettings &)
+{
+    checkArgumentCount(args, 3, 3);
+    return nullIfEmpty(isNull(args[0]) ? args[2] : args[1]);
+}
+
+QVariant rpad(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 2, 3);
+    if (anyNull(args))
+        return {};
+    const QString text = textOf(args[0], nls);
+    const qlonglong length = std::min<qlonglong>(integerOf(args[1], nls), 32767);
+    if (length <= 0)
+        return {};
+    if (text.size() >= length)
+        return text.left(length);
+    const QString pad = args.size() > 2 ? textOf(args[2], nls) : QStringLiteral(" ");
+    const qsizetype missing = length - text.size();
+    return text + pad.repeated(missing / pad.size() + 1).left(missing);
+}
+
+QVariant mod(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 2, 2);
+    if (anyNull(args))
+        return {};
+    if (isInteger(args[0]) && isInteger(args[1])) {
+        const qlonglong n = args[0].toLongLong();
+        const qlonglong m = args[1].toLongLong();
+        return m == 0 ? n : m == -1 ? 0 : n % m; // the sign of n, as TRUNC(n / m)
+    }
+    const Decimal n = decimalOf(args[0], nls);
+    const Decimal m = decimalOf(args[1], nls);
+    if (m.isZero())
+        return n.toVariant();
+    // On the decimal digits, so that MOD(0.3, 0.1) is 0 as on the server.
+    const int places = int(std::max({qsizetype(0), n.digits.size() - n.exponent, m.digits.size() - m.exponent}));
+    if (places <= 9 && std::abs(n.toDouble()) < 1e9 && std::abs(m.toDouble()) < 1e9) {
+        const double scale = std::pow(10.0, places);
+        const qlonglong a = std::llround(n.toDouble() * scale);
+        const qlonglong b = std::llround(m.toDouble() * scale);
+        return Decimal::fromDouble(double(a % b) / scale).toVariant();
+    }
+    return std::fmod(n.toDouble(), m.toDouble());
+}
+
+QVariant round(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 1, 2);
+    if (anyNull(args))
+        return {};
+    if (args.size() == 2 && !isNumeric(args[1])) {
+        if (const auto unit = dateUnit(textOf(args[1])))
+            return roundDate(dayNumberOf(args[0]), *unit);
+        if (!parsePlainNumber(textOf(args[1])))
+            fail("ORA-01899: bad precision specifier");
+    }
+    const qlonglong places = args.size() > 1 ? integerOf(args[1], nls) : 0;
+    Decimal d = decimalOf(args[0], nls);
+    d.cut(int(std::clamp<qlonglong>(places, -1000, 1000)), true);
+    return d.toVariant();
+}
+
+QVariant concat(const QVariantList &args, const NlsSettings &nls)
+{
+    QString text;
+    for (const QVariant &arg : args) {
+        if (!isNull(arg))
+            text += textOf(arg, nls);
+    }
+    return textResult(text);
+}
+
+QVariant divide(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 2, 2);
+    if (anyNull(args))
+        return {};
+    if (isInteger(args[0]) && isInteger(args[1])) {
+        const qlonglong n = args[0].toLongLong();
+        const qlonglong m = args[1].toLongLong();
+        if (m == 0)
+            fail("ORA-01476: divisor is equal to zero");
+        if (m != -1 && n % m == 0)
+            return n / m;
+        return double(n) / double(m);
+    }
+    const double divisor = doubleOf(args[1], nls);
+    if (divisor == 0)
+        fail("ORA-01476: divisor is equal to zero");
+    // Fifteen significant digits: 0.3 / 0.1 is 3, as on the server's decimal NUMBER.
+    const double quotient = doubleOf(args[0], nls) / divisor;
+    return Decimal::fromDouble(QString::number(quotient, 'g', 15).toDouble()).toVariant();
+}
+
+QVariant trim(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 1, 1);
+    if (isNull(args[0]))
+        return {};
+    return ltrim({rtrim({args[0]}, nls)}, nls);
+}
+
+QVariant ltrim(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 1, 2);
+    if (anyNull(args))
+        return {};
+    const QString text = textOf(args[0], nls);
+    const QString set = args.size() > 1 ? textOf(args[1], nls) : QStringLiteral(" ");
+    qsizetype from = 0;
+    while (from < text.size() && set.contains(text.at(from)))
+        ++from;
+    return textResult(text.mid(from));
+}
+
+QVariant rtrim(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 1, 2);
+    if (anyNull(args))
+        return {};
+    const QString text = textOf(args[0], nls);
+    const QString set = args.size() > 1 ? textOf(args[1], nls) : QStringLiteral(" ");
+    qsizetype to = text.size();
+    while (to > 0 && set.contains(text.at(to - 1)))
+        --to;
+    return textResult(text.left(to));
 }
 
 const QList<Entry> &all()
 {
     static const QList<Entry> table = {
         {"nvl", 2, 2, &nvl, true},
+        {"nvl2", 3, 3, &nvl2, true},
         {"decode", 3, 255, &decode, true},
         {"trunc", 1, 2, &trunc, true},
+        {"round", 1, 2, &round, true},
+        {"mod", 2, 2, &mod, true},
         {"to_date", 1, 2, &toDate, true},
         {"to_number", 1, 2, &toNumber, true},
         {"to_char", 1, 2, &toChar, true},
         {"lpad", 2, 3, &lpad, true},
+        {"rpad", 2, 3, &rpad, true},
         {"instr", 2, 4, &instr, true},
         {"substr", 2, 3, &substr, true},
         {"power", 2, 2, &power, true},
         {"replace", 2, 3, &replace, true},
         {"upper", 1, 1, &upper, true},
         {"lower", 1, 1, &lower, true},
+        {"trim", 1, 1, &trim, true},
+        {"ltrim", 1, 2, &ltrim, true},
+        {"rtrim", 1, 2, &rtrim, true},
+        {"concat", 0, 255, &concat, true},
+        {"divide", 2, 2, &divide, true},
     };
     return table;
 }

@@ -10,7 +10,16 @@
 // server's message ("ORA-01722: invalid number", ...).
 namespace Platform::OracleFunctions {
 
-using Function = QVariant (*)(const QVariantList &args);
+// What the session's ALTER SESSION settings change in the functions' answers.
+struct NlsSettings
+{
+    // NLS_NUMERIC_CHARACTERS: the decimal and group characters of D and G in
+    // masks, of TO_NUMBER without a mask and of numbers turned into text.
+    QChar decimal = u'.';
+    QChar group = u',';
+};
+
+using Function = QVariant (*)(const QVariantList &args, const NlsSettings &nls);
 
 struct Entry
 {
@@ -24,18 +33,27 @@ struct Entry
 // Every function the SQLite dialect registers on a connection.
 const QList<Entry> &all();
 
-QVariant nvl(const QVariantList &args);       // NVL(a, b)
-QVariant decode(const QVariantList &args);    // DECODE(expr, search, result [, search, result]... [, default])
-QVariant trunc(const QVariantList &args);     // TRUNC(number [, digits]) | TRUNC(day number, 'DD'|'MM'|'YYYY'|...)
-QVariant toDate(const QVariantList &args);    // TO_DATE(text [, mask]) -> day number
-QVariant toNumber(const QVariantList &args);  // TO_NUMBER(text [, mask])
-QVariant toChar(const QVariantList &args);    // TO_CHAR(value [, mask]); a mask with date elements reads a day number
-QVariant lpad(const QVariantList &args);      // LPAD(text, length [, pad])
-QVariant instr(const QVariantList &args);     // INSTR(text, sought [, position [, occurrence]])
-QVariant substr(const QVariantList &args);    // SUBSTR(text, position [, length])
-QVariant power(const QVariantList &args);     // POWER(x, y)
-QVariant replace(const QVariantList &args);   // REPLACE(text, sought [, replacement])
-QVariant upper(const QVariantList &args);     // Unicode-aware UPPER
-QVariant lower(const QVariantList &args);     // Unicode-aware LOWER
+QVariant nvl(const QVariantList &args, const NlsSettings &nls = {});       // NVL(a, b)
+QVariant decode(const QVariantList &args, const NlsSettings &nls = {});    // DECODE(expr, search, result [, search, result]... [, default])
+QVariant trunc(const QVariantList &args, const NlsSettings &nls = {});     // TRUNC(number [, digits]) | TRUNC(day number, 'DD'|'MM'|'YYYY'|...)
+QVariant toDate(const QVariantList &args, const NlsSettings &nls = {});    // TO_DATE(text [, mask]) -> day number
+QVariant toNumber(const QVariantList &args, const NlsSettings &nls = {});  // TO_NUMBER(text [, mask])
+QVariant toChar(const QVariantList &args, const NlsSettings &nls = {});    // TO_CHAR(value [, mask]); a mask with date elements reads a day number
+QVariant lpad(const QVariantList &args, const NlsSettings &nls = {});      // LPAD(text, length [, pad])
+QVariant instr(const QVariantList &args, const NlsSettings &nls = {});     // INSTR(text, sought [, position [, occurrence]])
+QVariant substr(const QVariantList &args, const NlsSettings &nls = {});    // SUBSTR(text, position [, length])
+QVariant power(const QVariantList &args, const NlsSettings &nls = {});     // POWER(x, y)
+QVariant replace(const QVariantList &args, const NlsSettings &nls = {});   // REPLACE(text, sought [, replacement])
+QVariant upper(const QVariantList &args, const NlsSettings &nls = {});     // Unicode-aware UPPER
+QVariant lower(const QVariantList &args, const NlsSettings &nls = {});     // Unicode-aware LOWER
+QVariant nvl2(const QVariantList &args, const NlsSettings &nls = {});      // NVL2(a, if not null, if null)
+QVariant rpad(const QVariantList &args, const NlsSettings &nls = {});      // RPAD(text, length [, pad])
+QVariant mod(const QVariantList &args, const NlsSettings &nls = {});       // MOD(n, m): n when m is 0
+QVariant round(const QVariantList &args, const NlsSettings &nls = {});     // ROUND(number [, digits]) | ROUND(day number, unit)
+QVariant concat(const QVariantList &args, const NlsSettings &nls = {});    // a || b || ...: NULL is empty text
+QVariant divide(const QVariantList &args, const NlsSettings &nls = {});    // a / b, never integer division
+QVariant trim(const QVariantList &args, const NlsSettings &nls = {});      // TRIM(text)
+QVariant ltrim(const QVariantList &args, const NlsSettings &nls = {});     // LTRIM(text [, set])
+QVariant rtrim(const QVariantList &args, const NlsSettings &nls = {});     // RTRIM(text [, set])
 
 } // namespace Platform::OracleFunctions

@@ -28,7 +28,9 @@ SqlProgram SqlDialect::translate(const QString &sql) const
         if (t.kind == Sql::TokenKind::Parameter)
             statement.placeholders.append(t.text);
     SqlProgram program;
-    program.steps.append(SqlStep{SqlStep::Kind::Statement, statement, {}, {}});
+    SqlStep step;
+    step.statement = statement;
+    program.steps.append(step);
     return program;
 }
 

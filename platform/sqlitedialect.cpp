@@ -6,6 +6,7 @@
 #include "sqlitefunctions.h"
 #include "sqliterewriter.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -15,17 +16,61 @@
 
 namespace Platform {
 
+namespace {
+
+using OracleFunctions::NlsSettings;
+
+// The session's settings belong to the database connection, not to one adapter:
+// a second adapter on the same handle keeps what ALTER SESSION set.
+std::shared_ptr<NlsSettings> nlsSettingsOf(sqlite3 *db)
+{
+    static QMutex mutex;
+    static QHash<sqlite3 *, std::weak_ptr<NlsSettings>> settings;
+    const QMutexLocker lock(&mutex);
+    std::shared_ptr<NlsSettings> found = settings.value(db).lock();
+    if (!found) {
+        found = std::make_shared<NlsSettings>();
+        settings.insert(db, found);
+    }
+    return found;
+}
+
+// ALTER SESSION SET name = 'value', for the settings the functions follow.
+void alterSession(NlsSettings &nls, const QString &name, const QString &value)
+{
+    if (name.compare(QLatin1StringView("NLS_NUMERIC_CHARACTERS"), Qt::CaseInsensitive) != 0)
+        throw DatabaseError(
+            QStringLiteral("ALTER SESSION SET %1: not emulated on the embedded database").arg(name.toUpper()));
+    auto invalid = [](QChar c) {
+        return c.isDigit() || c.isSpace() || c == u'+' || c == u'-' || c == u'<' || c == u'>';
+    };
+    if (value.size() != 2 || value.at(0) == value.at(1) || invalid(value.at(0)) || invalid(value.at(1)))
+        throw DatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"));
+    nls.decimal = value.at(0);
+    nls.group = value.at(1);
+}
+
+} // namespace
+
 void SqliteDialect::attach(QSqlDatabase database)
 {
     sqlite3 *db = Sqlite::handle(database);
+    const std::shared_ptr<NlsSettings> nls = nlsSettingsOf(db);
     for (const OracleFunctions::Entry &entry : OracleFunctions::all()) {
+        Sqlite::ScalarFunction call = [function = entry.function, nls](const QVariantList &args) {
+            return function(args, *nls);
+        };
         if (entry.maxArgs > 8) {
-            Sqlite::addFunction(db, QString::fromLatin1(entry.name), -1, entry.function, entry.deterministic);
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), -1, call, entry.deterministic);
             continue;
         }
         for (int n = entry.minArgs; n <= entry.maxArgs; ++n)
-            Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, entry.function, entry.deterministic);
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, call, entry.deterministic);
     }
+    Sqlite::addFunction(db, QStringLiteral("alter_session"), 2, [nls](const QVariantList &args) {
+        alterSession(*nls, args.value(0).toString(), args.value(1).toString());
+        return QVariant();
+    });
     Sqlite::addFunction(db, QStringLiteral("sysdate"), 0, [](const QVariantList &) {
         return QVariant(DayNumber::fromDateTime(QDateTime::currentDateTime()));
     });
@@ -69,6 +114,9 @@ void SqliteDialect::attach(QSqlDatabase database)
 
     m_tables.clear();
     m_cache.clear();
+    m_dateExpressions.clear();
+    m_db = db;
+    learnColumns();
     Sqlite::Statement tables(db, QStringLiteral("SELECT lower(name) FROM sqlite_master "
                                                 "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\' "
                                                 "UNION SELECT lower(name) FROM sqlite_temp_master "
@@ -77,15 +125,39 @@ void SqliteDialect::attach(QSqlDatabase database)
         m_tables.insert(tables.column(0).toString());
 }
 
+void SqliteDialect::learnColumns() const
+{
+    m_columns = {};
+    m_columnsStale = false;
+    Sqlite::Statement columns(m_db, QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), "
+                                                   "min(c.\"notnull\" OR c.pk > 0) "
+                                                   "FROM sqlite_master t, pragma_table_info(t.name) c "
+                                                   "WHERE t.type = 'table' GROUP BY lower(c.name)"));
+    while (columns.step()) {
+        const QString name = columns.column(0).toString();
+        if (columns.column(1).toLongLong() == 1)
+            m_columns.dates.insert(name);
+        if (columns.column(2).toLongLong() == 1)
+            m_columns.notNull.insert(name);
+    }
+}
+
 SqlProgram SqliteDialect::translate(const QString &sql) const
 {
     if (const SqlProgram *cached = m_cache.object(sql))
         return *cached;
-    SqlProgram program = rewriteForSqlite(sql, m_tables);
+    if (m_columnsStale)
+        learnColumns();
+    SqlProgram program = rewriteForSqlite(sql, m_tables, m_columns);
     if (!program.createdTables.isEmpty()) {
         for (const QString &table : std::as_const(program.createdTables))
             m_tables.insert(table);
         m_cache.clear();
+        m_columnsStale = true; // the new table's columns, once it exists
+    }
+    if (!program.isBlock && !program.steps.first().statement.dateColumns.isEmpty()) {
+        const SqlStatement &statement = program.steps.first().statement;
+        m_dateExpressions.insert(statement.text, new QList<bool>(statement.dateColumns));
     }
     // A role's password is not kept beyond the statement that carries it.
     if (!program.carriesPassword)
@@ -116,9 +188,11 @@ QList<bool> SqliteDialect::dateColumns(const QSqlQuery &query) const
     sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.data());
     if (!stmt)
         return dates;
+    const QList<bool> *expressions = m_dateExpressions.object(query.lastQuery());
     for (int i = 0; i < count && i < sqlite3_column_count(stmt); ++i) {
         const char *type = sqlite3_column_decltype(stmt, i);
-        dates[i] = type && (qstricmp(type, "DATE") == 0 || qstrnicmp(type, "TIMESTAMP", 9) == 0);
+        dates[i] = (type && (qstricmp(type, "DATE") == 0 || qstrnicmp(type, "TIMESTAMP", 9) == 0))
+                   || (expressions && expressions->value(i));
     }
     return dates;
 }

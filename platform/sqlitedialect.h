@@ -1,9 +1,12 @@
 #pragma once
 
 #include "sqldialect.h"
+#include "sqlexpressions.h"
 
 #include <QCache>
 #include <QSet>
+
+struct sqlite3;
 
 namespace Platform {
 
@@ -36,7 +39,14 @@ public:
 private:
     // A translation depends on the tables known when it was made.
     mutable QSet<QString> m_tables;
+    void learnColumns() const;
+
+    sqlite3 *m_db = nullptr;
+    mutable Sql::ColumnNames m_columns;
+    mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
+    // The date expressions among the result columns, by the engine's statement text.
+    mutable QCache<QString, QList<bool>> m_dateExpressions{512};
 };
 
 } // namespace Platform

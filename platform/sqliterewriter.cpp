@@ -1,6 +1,7 @@
 #include "sqliterewriter.h"
 
 #include "errors.h"
+#include "sqlexpressions.h"
 #include "sqltokenizer.h"
 
 namespace Platform {
@@ -30,6 +31,11 @@ bool endsTableReference(const Token *t)
                         "WINDOW"});
 }
 
+[[noreturn]] void notEmulated(const QString &construct)
+{
+    throw DatabaseError(QStringLiteral("%1: not emulated on the embedded database").arg(construct));
+}
+
 [[noreturn]] void blockError(const QString &near)
 {
     throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(near.left(40)));
@@ -54,7 +60,10 @@ namespace {
 class Rewriter
 {
 public:
-    explicit Rewriter(const QSet<QString> &knownTables) : m_knownTables(knownTables) {}
+    Rewriter(const QSet<QString> &knownTables, const ColumnNames &columns)
+        : m_knownTables(knownTables), m_columns(columns)
+    {
+    }
 
     SqlProgram program(const QString &sql)
     {
@@ -63,16 +72,20 @@ public:
         const int first = nextSignificant(tokens, 0);
         if (first < tokens.size() && isOneOf(tokens[first], {"BEGIN", "DECLARE"})) {
             int i = first;
-            if (tokens[i].isWord(QLatin1StringView("DECLARE"))) {
-                // Declarations are not needed by the system's blocks; skip to BEGIN.
-                while (i < tokens.size() && !tokens[i].isWord(QLatin1StringView("BEGIN")))
-                    ++i;
-            }
+            if (tokens[i].isWord(QLatin1StringView("DECLARE")))
+                result.steps = declarations(tokens, ++i);
             ++i;
-            result.steps = steps(tokens, i, {}, false);
+            result.steps += steps(tokens, i, {}, Until::End);
             result.isBlock = true;
             result.createdTables = m_created;
             return result;
+        }
+        if (first < tokens.size() && tokens[first].isWord(QLatin1StringView("ALTER"))) {
+            const int session = nextSignificant(tokens, first + 1);
+            if (session < tokens.size() && tokens[session].isWord(QLatin1StringView("SESSION"))) {
+                result.steps.append(statementStep(alterSession(tokens, session + 1)));
+                return result;
+            }
         }
         if (first < tokens.size() && tokens[first].isWord(QLatin1StringView("SET"))) {
             const int role = nextSignificant(tokens, first + 1);
@@ -102,6 +115,21 @@ private:
         return step;
     }
 
+    // ALTER SESSION SET name = 'value': the dialect's functions follow the session's settings.
+    SqlStatement alterSession(const Tokens &tokens, int i)
+    {
+        QList<Token> words;
+        for (; i < tokens.size(); ++i)
+            if (!tokens[i].isBlank() && !tokens[i].isPunct(QLatin1StringView(";")))
+                words.append(tokens[i]);
+        if (words.size() != 4 || !words[0].isWord(QLatin1StringView("SET")) || words[1].kind != TokenKind::Word
+            || !words[2].isPunct(QLatin1StringView("=")) || words[3].kind != TokenKind::String)
+            throw DatabaseError(QStringLiteral("ORA-00922: missing or invalid option"));
+        SqlStatement s;
+        s.text = QStringLiteral("SELECT alter_session(%1, %2)").arg(quoteLiteral(words[1].text), words[3].text);
+        return s;
+    }
+
     // SET ROLE name IDENTIFIED BY password: the server side proves the password.
     SqlStatement setRole(const Tokens &tokens, int i)
     {
@@ -117,7 +145,97 @@ private:
         return s;
     }
 
-    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, bool insideLoop)
+    enum class Until { End, EndLoop, EndIf };
+
+    // Tokens up to the next semicolon outside parentheses; i ends after it.
+    static Tokens untilSemicolon(const Tokens &tokens, int &i)
+    {
+        Tokens statementTokens;
+        int depth = 0;
+        const int n = int(tokens.size());
+        for (; i < n; ++i) {
+            if (tokens[i].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[i].isPunct(QLatin1StringView(")")))
+                --depth;
+            else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
+                break;
+            statementTokens.append(tokens[i]);
+        }
+        if (i >= n)
+            blockError(join(statementTokens).trimmed());
+        ++i;
+        return statementTokens;
+    }
+
+    // "SELECT expression" over a block's tokens.
+    SqlStatement valueOf(const Tokens &expression, const QStringList &loopVariables)
+    {
+        return statement(tokenize(QStringLiteral("SELECT ")) + expression, loopVariables);
+    }
+
+    // name [CONSTANT] type [NOT NULL] [:= | DEFAULT value]; ... up to BEGIN. Each
+    // variable starts as its value (NULL without one).
+    QList<SqlStep> declarations(const Tokens &tokens, int &i)
+    {
+        QList<SqlStep> result;
+        for (;;) {
+            i = nextSignificant(tokens, i);
+            if (i >= tokens.size())
+                blockError(QStringLiteral("end-of-file"));
+            if (tokens[i].isWord(QLatin1StringView("BEGIN")))
+                return result;
+            if (tokens[i].kind != TokenKind::Word)
+                blockError(tokens[i].text);
+            const QString name = tokens[i].text.toUpper();
+            const Tokens declaration = untilSemicolon(tokens, i);
+            Tokens value{Token{TokenKind::Word, QStringLiteral("NULL")}};
+            for (int k = 0; k < declaration.size(); ++k) {
+                if (declaration[k].isPunct(QLatin1StringView(":=")) || declaration[k].isWord(QLatin1StringView("DEFAULT"))) {
+                    value = declaration.mid(k + 1);
+                    break;
+                }
+            }
+            SqlStep assign;
+            assign.kind = SqlStep::Kind::Assign;
+            assign.statement = valueOf(value, {});
+            assign.targets = {name};
+            result.append(assign);
+            m_variables.append(name);
+        }
+    }
+
+    // IF condition THEN ... [ELSIF condition THEN ...] [ELSE ...] END IF;
+    SqlStep ifStatement(const Tokens &tokens, int &i, const QStringList &loopVariables)
+    {
+        SqlStep step;
+        step.kind = SqlStep::Kind::If;
+        const int n = int(tokens.size());
+        for (;;) {
+            SqlStep branch;
+            branch.kind = SqlStep::Kind::Branch;
+            if (tokens[i].isWord(QLatin1StringView("ELSE"))) {
+                ++i;
+            } else {
+                Tokens condition;
+                for (++i; i < n && !tokens[i].isWord(QLatin1StringView("THEN")); ++i)
+                    condition.append(tokens[i]);
+                if (i >= n)
+                    blockError(QStringLiteral("IF"));
+                ++i;
+                branch.statement = statement(tokenize(QStringLiteral("SELECT CASE WHEN ")) + condition
+                                                 + tokenize(QStringLiteral(" THEN 1 ELSE 0 END")),
+                                             loopVariables);
+            }
+            branch.body = steps(tokens, i, loopVariables, Until::EndIf);
+            step.body.append(branch);
+            if (i < n && (tokens[i].isWord(QLatin1StringView("ELSIF")) || tokens[i].isWord(QLatin1StringView("ELSE"))))
+                continue;
+            return step;
+        }
+    }
+
+    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, Until until)
     {
         QList<SqlStep> result;
         const int n = int(tokens.size());
@@ -126,10 +244,13 @@ private:
             if (i >= n)
                 blockError(QStringLiteral("end-of-file"));
             const Token &t = tokens[i];
+            if (until == Until::EndIf && (t.isWord(QLatin1StringView("ELSIF")) || t.isWord(QLatin1StringView("ELSE"))))
+                return result;
             if (t.isWord(QLatin1StringView("END"))) {
                 i = nextSignificant(tokens, i + 1);
-                if (insideLoop) {
-                    if (i >= n || !tokens[i].isWord(QLatin1StringView("LOOP")))
+                if (until != Until::End) {
+                    const char *closing = until == Until::EndLoop ? "LOOP" : "IF";
+                    if (i >= n || !tokens[i].isWord(QLatin1StringView(closing)))
                         blockError(QStringLiteral("END"));
                     i = nextSignificant(tokens, i + 1);
                 } else if (i < n && tokens[i].kind == TokenKind::Word) {
@@ -141,34 +262,45 @@ private:
             }
             if (t.isWord(QLatin1StringView("BEGIN"))) {
                 ++i;
-                result += steps(tokens, i, loopVariables, false);
+                result += steps(tokens, i, loopVariables, Until::End);
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("DECLARE"))) {
+                result += declarations(tokens, ++i);
                 continue;
             }
             if (t.isWord(QLatin1StringView("FOR"))) {
                 result.append(loop(tokens, i, loopVariables));
                 continue;
             }
-            Tokens statementTokens;
-            int depth = 0;
-            for (; i < n; ++i) {
-                if (tokens[i].isPunct(QLatin1StringView("(")))
-                    ++depth;
-                else if (tokens[i].isPunct(QLatin1StringView(")")))
-                    --depth;
-                else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
-                    break;
-                statementTokens.append(tokens[i]);
+            if (t.isWord(QLatin1StringView("IF"))) {
+                result.append(ifStatement(tokens, i, loopVariables));
+                continue;
             }
-            if (i >= n)
-                blockError(join(statementTokens).trimmed());
-            ++i; // the semicolon
+            const Tokens statementTokens = untilSemicolon(tokens, i);
+            const int second = nextSignificant(statementTokens, nextSignificant(statementTokens, 0) + 1);
+            if (second < statementTokens.size() && statementTokens[second].isPunct(QLatin1StringView(":="))) {
+                SqlStep assign;
+                assign.kind = SqlStep::Kind::Assign;
+                assign.targets = {t.text.toUpper()};
+                if (!m_variables.contains(assign.targets.first()))
+                    throw DatabaseError(
+                        QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(assign.targets.first()));
+                assign.statement = valueOf(statementTokens.mid(second + 1), loopVariables);
+                result.append(assign);
+                continue;
+            }
+            if (t.isWord(QLatin1StringView("SELECT"))) {
+                result.append(selectInto(statementTokens, loopVariables));
+                continue;
+            }
             if (t.isWord(QLatin1StringView("COMMIT"))) {
                 SqlStep commit;
                 commit.kind = SqlStep::Kind::Commit;
                 result.append(commit);
             } else if (t.isWord(QLatin1StringView("NULL"))) {
                 // nothing to do
-            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "SELECT", "MERGE", "WITH"})) {
+            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
                 result.append(statementStep(statement(statementTokens, loopVariables)));
             } else {
                 result.append(statementStep(procedureCall(statementTokens, loopVariables)));
@@ -190,7 +322,9 @@ private:
         if (k >= n || !tokens[k].isWord(QLatin1StringView("IN")))
             blockError(step.loopVariable);
         k = nextSignificant(tokens, k + 1);
-        if (k >= n || !tokens[k].isPunct(QLatin1StringView("(")))
+        if (k < n && !tokens[k].isPunct(QLatin1StringView("(")))
+            return numericLoop(tokens, k, i, step.loopVariable, loopVariables);
+        if (k >= n)
             blockError(QStringLiteral("IN"));
         Tokens cursor;
         int depth = 1;
@@ -206,7 +340,72 @@ private:
             blockError(QStringLiteral(")"));
         step.statement = statement(cursor, loopVariables);
         i = k + 1;
-        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, true);
+        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, Until::EndLoop);
+        return step;
+    }
+
+    // FOR i IN [REVERSE] low..high LOOP statements END LOOP; the bounds are read once.
+    SqlStep numericLoop(const Tokens &tokens, int k, int &i, const QString &variable, const QStringList &loopVariables)
+    {
+        SqlStep step;
+        step.kind = SqlStep::Kind::NumericLoop;
+        step.loopVariable = variable.toUpper();
+        const int n = int(tokens.size());
+        if (tokens[k].isWord(QLatin1StringView("REVERSE"))) {
+            step.reverse = true;
+            ++k;
+        }
+        Tokens range;
+        for (; k < n && !tokens[k].isWord(QLatin1StringView("LOOP")); ++k)
+            range.append(tokens[k]);
+        if (k >= n)
+            blockError(QStringLiteral("FOR"));
+        // "1..10" reads as one number; the range splits at the two dots.
+        const QString text = join(range);
+        const qsizetype dots = text.indexOf(QLatin1StringView(".."));
+        if (dots < 0)
+            blockError(text.trimmed());
+        step.statement = valueOf(tokenize(text.left(dots)) + tokenize(QStringLiteral(", ") + text.mid(dots + 2)),
+                                 loopVariables);
+        i = k + 1;
+        const bool known = m_variables.contains(step.loopVariable);
+        if (!known)
+            m_variables.append(step.loopVariable);
+        step.body = steps(tokens, i, loopVariables, Until::EndLoop);
+        if (!known)
+            m_variables.removeOne(step.loopVariable);
+        return step;
+    }
+
+    // SELECT columns INTO variables FROM ...: one row, or the server's error.
+    SqlStep selectInto(const Tokens &tokens, const QStringList &loopVariables)
+    {
+        Tokens query;
+        QStringList targets;
+        int depth = 0;
+        for (int k = 0; k < tokens.size(); ++k) {
+            if (tokens[k].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[k].isPunct(QLatin1StringView(")")))
+                --depth;
+            if (depth == 0 && targets.isEmpty() && tokens[k].isWord(QLatin1StringView("INTO"))) {
+                for (++k; k < tokens.size() && !tokens[k].isWord(QLatin1StringView("FROM")); ++k)
+                    if (tokens[k].kind == TokenKind::Word)
+                        targets.append(tokens[k].text.toUpper());
+                for (const QString &target : std::as_const(targets))
+                    if (!m_variables.contains(target))
+                        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(target));
+                query.append(Token{TokenKind::Space, QStringLiteral(" ")});
+            }
+            if (k < tokens.size())
+                query.append(tokens[k]);
+        }
+        if (targets.isEmpty())
+            throw DatabaseError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+        SqlStep step;
+        step.kind = SqlStep::Kind::SelectInto;
+        step.targets = targets;
+        step.statement = statement(query, loopVariables);
         return step;
     }
 
@@ -241,6 +440,9 @@ private:
 
     SqlStatement statement(const Tokens &tokens, const QStringList &loopVariables)
     {
+        const int firstWord = nextSignificant(tokens, 0);
+        if (firstWord < tokens.size() && tokens[firstWord].isWord(QLatin1StringView("MERGE")))
+            notEmulated(QStringLiteral("MERGE"));
         SqlStatement result;
         Tokens out;
         out.reserve(tokens.size());
@@ -252,6 +454,8 @@ private:
             return nullptr;
         };
         auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
+        const QSet<QString> advancing = sequencesAdvanced(tokens);
+        QSet<QString> drawn;
 
         for (int i = 0; i < n;) {
             const Token &t = tokens[i];
@@ -286,7 +490,10 @@ private:
             }
             if (parts.size() == 1) {
                 const QString &w = parts.first();
-                if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
+                if (!callFollows && m_variables.contains(w.toUpper())) {
+                    out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                    result.placeholders.append(u'.' + w.toUpper());
+                } else if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
                     out.append(word(w.toLower() + QStringLiteral("()")));
                 } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
                            && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
@@ -304,7 +511,14 @@ private:
             if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
                 || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
                 const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
-                out.append(word(last.toLower() + u'(' + quoteLiteral(sequence) + u')'));
+                // One row takes one value of a sequence: its first reference draws it
+                // (also a CURRVAL before the NEXTVAL), the others repeat it.
+                const QString key = sequence.toUpper();
+                QString function = last.toLower();
+                if (advancing.contains(key))
+                    function = drawn.contains(key) ? QStringLiteral("currval") : QStringLiteral("nextval");
+                drawn.insert(key);
+                out.append(word(function + u'(' + quoteLiteral(sequence) + u')'));
                 continue;
             }
             if (parts.size() == 2 && loopVariables.contains(parts.first(), Qt::CaseInsensitive)) {
@@ -340,9 +554,31 @@ private:
             }
             out.append(word(parts.join(QLatin1StringView("__")) + (callFollows ? QString() : QStringLiteral("()"))));
         }
+        const int first = nextSignificant(out, 0);
+        // Definitions are written in the engine's own SQL.
+        if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
+            result.dateColumns = rewriteExpressions(out, m_columns).dateColumns;
         limitRownum(out);
         result.text = join(out);
         return result;
+    }
+
+    // The sequences a statement advances (owner.seq.NEXTVAL), upper case.
+    static QSet<QString> sequencesAdvanced(const Tokens &tokens)
+    {
+        QSet<QString> sequences;
+        for (int i = 2; i < tokens.size(); ++i) {
+            if (!tokens[i].isWord(QLatin1StringView("NEXTVAL")) || !tokens[i - 1].isPunct(QLatin1StringView(".")))
+                continue;
+            QStringList parts;
+            for (int j = i - 2; j >= 0 && tokens[j].isName(); j -= 2) {
+                parts.prepend(tokens[j].text);
+                if (j < 1 || !tokens[j - 1].isPunct(QLatin1StringView(".")))
+                    break;
+            }
+            sequences.insert(parts.join(u'.').toUpper());
+        }
+        return sequences;
     }
 
     // DELETE as a statement, not as a trigger's event or a foreign key's action.
@@ -364,23 +600,34 @@ private:
         return false;
     }
 
-    // "WHERE ROWNUM = 1" over an ordered inner query becomes "LIMIT 1" of that level.
+    static bool isPunct(const Token &t, const char *p) { return t.isPunct(QLatin1StringView(p)); }
+
+    // ROWNUM numbers the rows as they pass WHERE, before grouping and ORDER BY:
+    // "ROWNUM <= n" becomes "LIMIT n" of the rows of its level, taken before the
+    // level's aggregation or ordering when it has any; ROWNUM in a select list is
+    // the row's number.
     static void limitRownum(Tokens &out)
     {
         for (int k = 0; k < out.size(); ++k) {
             if (!out[k].isWord(QLatin1StringView("ROWNUM")))
                 continue;
             const int op = nextSignificant(out, k + 1);
+            const bool comparison = op < out.size() && out[op].kind == TokenKind::Punct
+                                    && QStringList{"=", "<", "<=", ">", ">=", "<>", "!="}.contains(out[op].text);
+            if (!comparison) {
+                out[k] = Token{TokenKind::Word, QStringLiteral("(row_number() OVER ())")};
+                continue;
+            }
             const int number = nextSignificant(out, op + 1);
             if (number >= out.size() || out[number].kind != TokenKind::Number)
                 throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
             const qlonglong value = out[number].text.toLongLong();
             qlonglong limit;
-            if (out[op].isPunct(QLatin1StringView("=")))
+            if (isPunct(out[op], "="))
                 limit = value == 1 ? 1 : 0;
-            else if (out[op].isPunct(QLatin1StringView("<=")))
+            else if (isPunct(out[op], "<="))
                 limit = value;
-            else if (out[op].isPunct(QLatin1StringView("<")))
+            else if (isPunct(out[op], "<"))
                 limit = value - 1;
             else
                 throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
@@ -403,16 +650,93 @@ private:
             int depth = 0;
             int end = from;
             for (; end < out.size(); ++end) {
-                if (out[end].isPunct(QLatin1StringView("(")))
+                if (isPunct(out[end], "("))
                     ++depth;
-                else if (out[end].isPunct(QLatin1StringView(")")) && --depth < 0)
+                else if (isPunct(out[end], ")") && --depth < 0)
                     break;
-                else if (depth == 0 && out[end].isPunct(QLatin1StringView(";")))
+                else if (depth == 0 && isPunct(out[end], ";"))
                     break;
             }
-            out.insert(end, Token{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)});
+            const Token limitToken{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)};
+            if (!limitBeforeGrouping(out, from, end, limitToken))
+                out.insert(end, limitToken);
             k = from;
         }
+    }
+
+    // At the level of the condition that stood at `at` (ending at `end`): when the
+    // level groups, aggregates or orders, its single source becomes
+    // "(SELECT * FROM source WHERE ... LIMIT n) alias".
+    static bool limitBeforeGrouping(Tokens &out, int at, int end, const Token &limitToken)
+    {
+        int select = -1;
+        int depth = 0;
+        for (int k = at - 1; k >= 0; --k) {
+            if (isPunct(out[k], ")"))
+                ++depth;
+            else if (isPunct(out[k], "(") && depth-- == 0)
+                break;
+            else if (depth == 0 && out[k].isWord(QLatin1StringView("SELECT"))) {
+                select = k;
+                break;
+            }
+        }
+        if (select < 0)
+            return false;
+        int fromWord = -1;
+        int tail = end;
+        bool groups = false;
+        depth = 0;
+        for (int k = select + 1; k < end; ++k) {
+            if (isPunct(out[k], "(")) {
+                ++depth;
+                continue;
+            }
+            if (isPunct(out[k], ")")) {
+                --depth;
+                continue;
+            }
+            if (depth != 0)
+                continue;
+            const Token &t = out[k];
+            if (fromWord < 0) {
+                if (t.isWord(QLatin1StringView("FROM")))
+                    fromWord = k;
+                else if (isOneOf(t, {"DISTINCT", "UNIQUE", "COUNT", "SUM", "MIN", "MAX", "AVG"}))
+                    groups = true;
+            } else if (tail == end && isOneOf(t, {"GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT",
+                                                  "EXCEPT"})) {
+                tail = k;
+                groups = groups || isOneOf(t, {"GROUP", "ORDER", "HAVING"});
+            }
+        }
+        if (!groups || fromWord < 0)
+            return false;
+        // One source only: its alias keeps naming the rows.
+        QList<int> names;
+        depth = 0;
+        for (int k = fromWord + 1; k < tail; ++k) {
+            if (isPunct(out[k], "("))
+                ++depth;
+            else if (isPunct(out[k], ")"))
+                --depth;
+            else if (depth == 0 && out[k].isWord(QLatin1StringView("WHERE")))
+                break;
+            else if (depth == 0 && (isPunct(out[k], ",") || isOneOf(out[k], {"JOIN"})))
+                notEmulated(QStringLiteral("ROWNUM over a join with grouping or ORDER BY"));
+            else if (depth == 0 && out[k].kind == TokenKind::Word)
+                names.append(k);
+        }
+        const QString alias = names.size() >= 2 ? out[names.last()].text.trimmed() : QStringLiteral("ora_rownum");
+        Tokens wrapped = out.mid(fromWord + 1, tail - fromWord - 1);
+        Tokens replacement{Token{TokenKind::Word, QStringLiteral(" (SELECT * FROM ")}};
+        replacement += wrapped;
+        replacement.append(limitToken);
+        replacement.append(Token{TokenKind::Word, QStringLiteral(") ") + alias + u' '});
+        out.remove(fromWord + 1, tail - fromWord - 1);
+        for (int i = 0; i < replacement.size(); ++i)
+            out.insert(fromWord + 1 + i, replacement[i]);
+        return true;
     }
 
     bool isKnownTable(const QString &key) const
@@ -421,14 +745,16 @@ private:
     }
 
     const QSet<QString> &m_knownTables;
+    const ColumnNames &m_columns;
+    QStringList m_variables; // the block's, upper case
     QStringList m_created; // engine names, lower case, in order
 };
 
 } // namespace
 
-SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables)
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables, const ColumnNames &columns)
 {
-    return Rewriter(knownTables).program(sql);
+    return Rewriter(knownTables, columns).program(sql);
 }
 
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sqlexpressions.h"
 #include "sqlprogram.h"
 
 #include <QSet>
@@ -12,6 +13,9 @@ namespace Platform {
 // table `schema__table` when it is among knownTables (engine names, lower case) or
 // is created earlier in the same statement; the program lists the tables the
 // statement creates, and marks a statement that carries a role's password.
-SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables);
+// columns tells which column names are dates (a date expression over them reads
+// back as a date) and which hold no NULLs.
+SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables,
+                            const Sql::ColumnNames &columns = {});
 
 } // namespace Platform

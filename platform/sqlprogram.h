@@ -14,17 +14,26 @@ struct SqlStatement
     QString text;
     QStringList placeholders;
     bool positional = true; // '?' placeholders; otherwise the driver binds :name itself
+    // Result columns that hold dates the engine cannot report as such (date
+    // expressions); empty when none.
+    QList<bool> dateColumns;
 };
 
 // What one query text becomes for a driver: one statement, or the steps of an
 // anonymous block that the query layer runs itself.
+// A block's variables are placeholders written ".name"; a cursor loop's row "r.column".
 struct SqlStep
 {
-    enum class Kind { Statement, Commit, Loop };
+    enum class Kind { Statement, Commit, Loop, NumericLoop, If, Branch, Assign, SelectInto };
     Kind kind = Kind::Statement;
-    SqlStatement statement;  // Statement; the cursor query of a Loop
-    QString loopVariable;    // Loop
-    QList<SqlStep> body;     // Loop
+    // Statement; the cursor query of a Loop; "SELECT low, high" of a NumericLoop;
+    // "SELECT 1 or 0" of a Branch's condition (none for ELSE); "SELECT value" of
+    // an Assign; the query of a SelectInto
+    SqlStatement statement;
+    QString loopVariable;    // Loop, NumericLoop
+    bool reverse = false;    // NumericLoop
+    QStringList targets;     // Assign, SelectInto: the variables, upper case
+    QList<SqlStep> body;     // Loop, NumericLoop, Branch; the Branches of an If
 };
 
 struct SqlProgram

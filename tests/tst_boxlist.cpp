@@ -144,9 +144,20 @@ void tst_BoxList::wholeChamberListsTheGroups()
     sortedListed.sort();
     sortedGrouped.sort();
     QCOMPARE(sortedListed, sortedGrouped);
-    auto orderKey = [](const QString &row) { return row.split(u'|').mid(0, 6); }; // null first, as SQLite sorts
-    QVERIFY(std::is_sorted(listed.cbegin(), listed.cend(),
-                           [&](const QString &a, const QString &b) { return orderKey(a) < orderKey(b); }));
+    // Ascending with NULLs last, as the server sorts.
+    auto before = [](const QString &a, const QString &b) {
+        const QStringList x = a.split(u'|').mid(0, 6);
+        const QStringList y = b.split(u'|').mid(0, 6);
+        for (int i = 0; i < x.size(); ++i) {
+            if (x[i] == y[i])
+                continue;
+            if (x[i].isEmpty() || y[i].isEmpty())
+                return y[i].isEmpty();
+            return x[i] < y[i];
+        }
+        return false;
+    };
+    QVERIFY(std::is_sorted(listed.cbegin(), listed.cend(), before));
 
     QCOMPARE(list.qtdeCaixas().toInt(), rows);
     QCOMPARE(list.qtdeImportado(), importados);

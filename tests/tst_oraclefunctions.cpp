@@ -64,7 +64,7 @@ void verifyCall()
     QVERIFY(args.size() >= entry->minArgs && args.size() <= entry->maxArgs);
     QVariant actual;
     try {
-        actual = entry->function(args);
+        actual = entry->function(args, F::NlsSettings());
     } catch (const DatabaseError &error) {
         QFAIL(qPrintable(error.message()));
     }
@@ -121,6 +121,15 @@ void tst_OracleFunctions::registration_data()
     QTest::newRow("replace") << 2 << 3;
     QTest::newRow("upper") << 1 << 1;
     QTest::newRow("lower") << 1 << 1;
+    QTest::newRow("nvl2") << 3 << 3;
+    QTest::newRow("round") << 1 << 2;
+    QTest::newRow("mod") << 2 << 2;
+    QTest::newRow("rpad") << 2 << 3;
+    QTest::newRow("trim") << 1 << 1;
+    QTest::newRow("ltrim") << 1 << 2;
+    QTest::newRow("rtrim") << 1 << 2;
+    QTest::newRow("concat") << 0 << 255;
+    QTest::newRow("divide") << 2 << 2;
 }
 
 void tst_OracleFunctions::registration()
@@ -137,7 +146,7 @@ void tst_OracleFunctions::registration()
 
 void tst_OracleFunctions::registrationHasNothingElse()
 {
-    QCOMPARE(F::all().size(), 13);
+    QCOMPARE(F::all().size(), 22);
 }
 
 void tst_OracleFunctions::nvlAndDecode_data()
@@ -153,8 +162,10 @@ void tst_OracleFunctions::nvlAndDecode_data()
     row("decode empty text matches null", "decode", {S(""), Null, S("empty")}, S("empty"));
     row("decode null is not zero", "decode", {Null, I(0), S("zero")}, Null);
     row("decode numeric text vs number", "decode", {S("10"), I(10), S("ten")}, S("ten"));
-    row("decode number vs numeric text", "decode", {I(5), S("5.0"), S("five")}, S("five"));
-    row("decode plain text vs number", "decode", {S("A"), I(1), S("x"), S("A"), S("letter")}, S("letter"));
+    // The expression takes the type of the first search: 5 becomes the text '5'.
+    row("decode number vs numeric text", "decode", {I(5), S("5.0"), S("five")}, Null);
+    row("decode number vs the same text", "decode", {I(5), S("5"), S("five")}, S("five"));
+    row("decode result takes the first result's type", "decode", {I(2), I(1), S("a"), I(2), I(7)}, S("7"));
     row("decode text is case sensitive", "decode", {S("a"), S("A"), S("upper"), S("default")}, S("default"));
     row("decode first match wins", "decode", {I(2), I(2), S("first"), I(2), S("second")}, S("first"));
     row("decode default", "decode", {I(9), I(1), S("a"), S("default")}, S("default"));
@@ -469,6 +480,8 @@ void tst_OracleFunctions::errors_data()
     const char *arguments = "ORA-00909: invalid number of arguments";
     error("nvl one argument", "nvl", {I(1)}, arguments);
     error("decode two arguments", "decode", {I(1), I(2)}, arguments);
+    error("decode text against a numeric first search", "decode", {S("A"), I(1), S("x"), S("A"), S("letter")},
+          invalidNumber);
     error("substr one argument", "substr", {S("a")}, arguments);
     error("upper no argument", "upper", {}, arguments);
     error("instr five arguments", "instr", {S("a"), S("a"), I(1), I(1), I(1)}, arguments);
@@ -482,7 +495,7 @@ void tst_OracleFunctions::errors()
     const F::Entry *entry = findFunction(function);
     QVERIFY(entry);
     try {
-        const QVariant result = entry->function(args);
+        const QVariant result = entry->function(args, F::NlsSettings());
         QFAIL(qPrintable(QStringLiteral("no error; returned %1").arg(describe(result))));
     } catch (const DatabaseError &error) {
         QCOMPARE(error.message(), message);

@@ -1,0 +1,554 @@
+#include "sqlexpressions.h"
+
+#include "errors.h"
+
+namespace Platform::Sql {
+
+namespace {
+
+// The statement as a tree: a parenthesis or a CASE ... END is one node, so that
+// an operand is a run of whole nodes.
+struct Node
+{
+    enum class Kind { Leaf, Group, Case, Call };
+    Kind kind = Kind::Leaf;
+    Token token;          // Leaf; the CASE word as written; a Call's function name
+    Token end;            // Case: the END word as written
+    QList<Node> children; // Group: between the parentheses; Case: between CASE and END; Call: its group
+};
+using Nodes = QList<Node>;
+
+enum class Type { Unknown, Number, Text, Date };
+
+Node leaf(TokenKind kind, const QString &text)
+{
+    Node n;
+    n.token = Token{kind, text};
+    return n;
+}
+
+Node group(Nodes children)
+{
+    Node n;
+    n.kind = Node::Kind::Group;
+    n.children = std::move(children);
+    return n;
+}
+
+bool isBlank(const Node &n)
+{
+    return n.kind == Node::Kind::Leaf && n.token.isBlank();
+}
+
+bool isPunct(const Node &n, QLatin1StringView p)
+{
+    return n.kind == Node::Kind::Leaf && n.token.isPunct(p);
+}
+
+// A word's text as a keyword (the dialect's own words may carry a leading blank).
+QString wordOf(const Node &n)
+{
+    if (n.kind != Node::Kind::Leaf || n.token.kind != TokenKind::Word)
+        return {};
+    return n.token.text.trimmed().toUpper();
+}
+
+bool isKeyword(const QString &word)
+{
+    static const QSet<QString> keywords = {
+        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IS", "IN", "LIKE", "BETWEEN", "ESCAPE", "AS", "ON",
+        "JOIN", "LEFT", "RIGHT", "INNER", "OUTER", "CROSS", "FULL", "NATURAL", "USING", "GROUP", "BY", "ORDER",
+        "HAVING", "UNION", "ALL", "MINUS", "INTERSECT", "EXCEPT", "DISTINCT", "UNIQUE", "SET", "VALUES", "INTO",
+        "INSERT", "UPDATE", "DELETE", "WHEN", "THEN", "ELSE", "END", "CASE", "LIMIT", "OFFSET", "ASC", "DESC",
+        "NULLS", "FIRST", "LAST", "OVER", "PARTITION", "RETURNING", "EXISTS", "WITH", "CONNECT", "START",
+        "PRIOR", "ROWS", "RANGE", "UNBOUNDED", "PRECEDING", "FOLLOWING", "CURRENT", "FOR", "NOWAIT", "ANY",
+        "SOME", "COLLATE", "WINDOW", "FILTER"};
+    return keywords.contains(word);
+}
+
+int nextSignificant(const Nodes &s, int k)
+{
+    while (k < s.size() && isBlank(s[k]))
+        ++k;
+    return k;
+}
+
+Nodes build(const Tokens &tokens, int &i, bool inGroup, bool inCase)
+{
+    Nodes out;
+    while (i < tokens.size()) {
+        const Token &t = tokens[i];
+        if (t.isPunct(QLatin1StringView("("))) {
+            ++i;
+            out.append(group(build(tokens, i, true, false)));
+            continue;
+        }
+        if (t.isPunct(QLatin1StringView(")")) && inGroup) {
+            ++i;
+            return out;
+        }
+        if (inCase && t.isWord(QLatin1StringView("END")))
+            return out; // the caller takes the END
+        if (t.isWord(QLatin1StringView("CASE"))) {
+            Node c;
+            c.kind = Node::Kind::Case;
+            c.token = t;
+            ++i;
+            c.children = build(tokens, i, false, true);
+            if (i < tokens.size()) {
+                c.end = tokens[i];
+                ++i;
+            }
+            out.append(c);
+            continue;
+        }
+        Node n;
+        n.token = t;
+        out.append(n);
+        ++i;
+    }
+    return out;
+}
+
+void flatten(const Nodes &nodes, Tokens &out)
+{
+    for (const Node &n : nodes) {
+        switch (n.kind) {
+        case Node::Kind::Leaf:
+            out.append(n.token);
+            break;
+        case Node::Kind::Group:
+            out.append(Token{TokenKind::Punct, QStringLiteral("(")});
+            flatten(n.children, out);
+            out.append(Token{TokenKind::Punct, QStringLiteral(")")});
+            break;
+        case Node::Kind::Case:
+        case Node::Kind::Call:
+            out.append(n.token);
+            flatten(n.children, out);
+            if (!n.end.text.isEmpty())
+                out.append(n.end);
+            break;
+        }
+    }
+}
+
+// The arguments of a call, split at its top-level commas.
+QList<Nodes> arguments(const Nodes &children)
+{
+    QList<Nodes> args{{}};
+    for (const Node &n : children) {
+        if (isPunct(n, QLatin1StringView(",")))
+            args.append(Nodes{});
+        else
+            args.last().append(n);
+    }
+    return args;
+}
+
+class Rewriter
+{
+public:
+    explicit Rewriter(const ColumnNames &columns) : m_columns(columns) {}
+
+    void process(Nodes &s)
+    {
+        for (Node &n : s) {
+            if (n.kind == Node::Kind::Leaf)
+                continue;
+            if (n.kind == Node::Kind::Group) {
+                const int only = nextSignificant(n.children, 0);
+                if (only < n.children.size() && isPunct(n.children[only], QLatin1StringView("+"))
+                    && nextSignificant(n.children, only + 1) == n.children.size())
+                    throw DatabaseError(
+                        QStringLiteral("(+): the server's outer join is not emulated on the embedded database; "
+                                       "write it as LEFT JOIN"));
+            }
+            process(n.children);
+        }
+        for (int k = 0; k < s.size(); ++k) {
+            Node &n = s[k];
+            // The server has no empty text: the literal '' is NULL.
+            if (n.kind == Node::Kind::Leaf && n.token.kind == TokenKind::String
+                && n.token.text == QLatin1StringView("''"))
+                n.token = Token{TokenKind::Word, QStringLiteral("NULL")};
+            const QString word = wordOf(n);
+            if (word == QLatin1StringView("CONNECT")) {
+                const int by = nextSignificant(s, k + 1);
+                if (by < s.size() && wordOf(s[by]) == QLatin1StringView("BY"))
+                    throw DatabaseError(QStringLiteral(
+                        "CONNECT BY: the server's hierarchical queries are not emulated on the embedded database"));
+            }
+            if (word == QLatin1StringView("TRUNC") || word == QLatin1StringView("ROUND"))
+                dayUnitForDates(s, k);
+        }
+        rewriteChains(s);
+        orderNullsAsTheServer(s);
+    }
+
+    Type typeOf(const Nodes &s)
+    {
+        const int k = nextSignificant(s, 0);
+        const Chain c = chain(s, k);
+        if (c.operands.isEmpty() || nextSignificant(s, c.end) != s.size())
+            return Type::Unknown;
+        return typeOf(c);
+    }
+
+private:
+    struct Chain
+    {
+        QList<Nodes> operands;
+        QStringList operators;
+        int end = 0;
+    };
+
+    static bool isArithmetic(const Node &n)
+    {
+        if (n.kind != Node::Kind::Leaf || n.token.kind != TokenKind::Punct)
+            return false;
+        const QString &p = n.token.text;
+        return p == u'+' || p == u'-' || p == u'*' || p == u'/' || p == QLatin1StringView("||");
+    }
+
+    // Where the operand starting at k ends, or -1 when none starts there.
+    static int primaryEnd(const Nodes &s, int k)
+    {
+        if (k >= s.size())
+            return -1;
+        const Node &n = s[k];
+        if (n.kind != Node::Kind::Leaf)
+            return k + 1;
+        const Token &t = n.token;
+        switch (t.kind) {
+        case TokenKind::Number:
+        case TokenKind::String:
+        case TokenKind::Parameter:
+            return k + 1;
+        case TokenKind::Punct:
+            return t.text == u'?' ? k + 1 : -1;
+        case TokenKind::Word:
+        case TokenKind::QuotedName: {
+            if (t.kind == TokenKind::Word && isKeyword(wordOf(n)))
+                return -1;
+            int end = k + 1;
+            while (end + 1 < s.size() && isPunct(s[end], QLatin1StringView(".")) && s[end + 1].kind == Node::Kind::Leaf
+                   && (s[end + 1].token.isName() || s[end + 1].token.isPunct(QLatin1StringView("*"))))
+                end += 2;
+            const int call = nextSignificant(s, end);
+            if (call < s.size() && s[call].kind == Node::Kind::Group && !t.text.contains(u'('))
+                return call + 1;
+            return end;
+        }
+        default:
+            return -1;
+        }
+    }
+
+    static int factorEnd(const Nodes &s, int k)
+    {
+        if (k < s.size() && (isPunct(s[k], QLatin1StringView("-")) || isPunct(s[k], QLatin1StringView("+"))))
+            return primaryEnd(s, nextSignificant(s, k + 1));
+        return primaryEnd(s, k);
+    }
+
+    static Chain chain(const Nodes &s, int k)
+    {
+        Chain c;
+        int end = factorEnd(s, k);
+        if (end < 0)
+            return c;
+        c.operands.append(s.mid(k, end - k));
+        for (;;) {
+            const int op = nextSignificant(s, end);
+            if (op >= s.size() || !isArithmetic(s[op]))
+                break;
+            const int start = nextSignificant(s, op + 1);
+            const int operandEnd = factorEnd(s, start);
+            if (operandEnd < 0)
+                break;
+            c.operators.append(s[op].token.text);
+            c.operands.append(s.mid(start, operandEnd - start));
+            end = operandEnd;
+        }
+        c.end = end;
+        return c;
+    }
+
+    static Node word(const QString &text) { return leaf(TokenKind::Word, text); }
+    static Node space() { return leaf(TokenKind::Space, QStringLiteral(" ")); }
+    static Node comma() { return leaf(TokenKind::Punct, QStringLiteral(",")); }
+
+    static Node call(const QString &function, const QList<Nodes> &args)
+    {
+        Nodes children;
+        for (const Nodes &a : args) {
+            if (!children.isEmpty()) {
+                children.append(comma());
+                children.append(space());
+            }
+            children += a;
+        }
+        Node n;
+        n.kind = Node::Kind::Call;
+        n.token = Token{TokenKind::Word, function};
+        n.children = {group(children)};
+        return n;
+    }
+
+    // a || b is concat(a, b); a / b is divide(a, b); the rest keeps its text.
+    static Nodes rebuild(const Chain &c)
+    {
+        QList<Nodes> terms{c.operands.first()};
+        QStringList additive;
+        for (int i = 0; i < c.operators.size(); ++i) {
+            const QString &op = c.operators[i];
+            const Nodes &operand = c.operands[i + 1];
+            if (op == u'*') {
+                terms.last() += Nodes{space(), leaf(TokenKind::Punct, op), space()} + operand;
+            } else if (op == u'/') {
+                terms.last() = Nodes{call(QStringLiteral("divide"), {terms.last(), operand})};
+            } else {
+                additive.append(op);
+                terms.append(operand);
+            }
+        }
+        Nodes result = terms.first();
+        QList<Nodes> concatenated;
+        auto closeConcat = [&] {
+            if (!concatenated.isEmpty())
+                result = Nodes{call(QStringLiteral("concat"), concatenated)};
+            concatenated.clear();
+        };
+        for (int i = 0; i < additive.size(); ++i) {
+            if (additive[i] == QLatin1StringView("||")) {
+                if (concatenated.isEmpty())
+                    concatenated.append(result);
+                concatenated.append(terms[i + 1]);
+            } else {
+                closeConcat();
+                result += Nodes{space(), leaf(TokenKind::Punct, additive[i]), space()} + terms[i + 1];
+            }
+        }
+        closeConcat();
+        return result;
+    }
+
+    void rewriteChains(Nodes &s)
+    {
+        for (int k = nextSignificant(s, 0); k < s.size(); k = nextSignificant(s, k)) {
+            const Chain c = chain(s, k);
+            if (c.operands.isEmpty()) {
+                ++k;
+                continue;
+            }
+            if (c.operators.contains(QStringLiteral("/")) || c.operators.contains(QStringLiteral("||"))) {
+                const Nodes rebuilt = rebuild(c);
+                s.remove(k, c.end - k);
+                for (int i = 0; i < rebuilt.size(); ++i)
+                    s.insert(k + i, rebuilt[i]);
+                k += int(rebuilt.size());
+            } else {
+                k = c.end;
+            }
+        }
+    }
+
+    // TRUNC(date) and ROUND(date) work on days; on numbers they would move a date
+    // before 1900 (a negative day number) the wrong way.
+    void dayUnitForDates(Nodes &s, int k)
+    {
+        const int g = nextSignificant(s, k + 1);
+        if (g >= s.size() || s[g].kind != Node::Kind::Group)
+            return;
+        const QList<Nodes> args = arguments(s[g].children);
+        if (args.size() != 1 || typeOf(args.first()) != Type::Date)
+            return;
+        s[g].children += Nodes{comma(), space(), leaf(TokenKind::String, QStringLiteral("'DD'"))};
+    }
+
+    Type typeOfOperand(const Nodes &operand)
+    {
+        const int k = nextSignificant(operand, 0);
+        if (k >= operand.size())
+            return Type::Unknown;
+        const Node &n = operand[k];
+        if (n.kind == Node::Kind::Group)
+            return typeOf(n.children);
+        if (n.kind == Node::Kind::Call)
+            return n.token.text == QLatin1StringView("concat") ? Type::Text : Type::Number;
+        if (n.kind == Node::Kind::Case || isPunct(n, QLatin1StringView("-")) || isPunct(n, QLatin1StringView("+")))
+            return isPunct(n, QLatin1StringView("-")) || isPunct(n, QLatin1StringView("+")) ? Type::Number
+                                                                                             : Type::Unknown;
+        switch (n.token.kind) {
+        case TokenKind::Number: return Type::Number;
+        case TokenKind::String: return Type::Text;
+        case TokenKind::Word: break;
+        default: return Type::Unknown;
+        }
+        const QString name = wordOf(n);
+        if (name == QLatin1StringView("SYSDATE()"))
+            return Type::Date;
+        const int g = nextSignificant(operand, k + 1);
+        if (g < operand.size() && operand[g].kind == Node::Kind::Group) {
+            static const QSet<QString> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+            static const QSet<QString> likeFirst = {"TRUNC", "ROUND", "MAX", "MIN", "NVL", "COALESCE",
+                                                    "GREATEST", "LEAST"};
+            if (dates.contains(name))
+                return Type::Date;
+            if (likeFirst.contains(name))
+                return typeOf(arguments(operand[g].children).first());
+            return Type::Unknown;
+        }
+        // The column's own name: the last part of a dotted name.
+        int last = k;
+        for (int i = k; i < operand.size(); ++i)
+            if (operand[i].kind == Node::Kind::Leaf && operand[i].token.isName())
+                last = i;
+        return m_columns.dates.contains(operand[last].token.text.trimmed().toLower()) ? Type::Date : Type::Unknown;
+    }
+
+    Type typeOf(const Chain &c)
+    {
+        Type type = typeOfOperand(c.operands.first());
+        for (int i = 0; i < c.operators.size(); ++i) {
+            const QString &op = c.operators[i];
+            const Type right = typeOfOperand(c.operands[i + 1]);
+            if (op == QLatin1StringView("||"))
+                type = Type::Text;
+            else if (op == u'*' || op == u'/')
+                type = Type::Number;
+            else if (op == u'+')
+                type = type == Type::Date || right == Type::Date ? Type::Date : Type::Number;
+            else if (type == Type::Date)
+                type = right == Type::Date ? Type::Number : Type::Date;
+            else
+                type = Type::Number;
+        }
+        return type;
+    }
+
+    // Whether the item is a column that holds no NULLs (name or alias.name).
+    bool neverNull(const Nodes &s, int from, int last) const
+    {
+        QString name;
+        for (int j = from; j <= last; ++j) {
+            if (isBlank(s[j]) || isPunct(s[j], QLatin1StringView(".")))
+                continue;
+            const QString w = wordOf(s[j]);
+            if (w == QLatin1StringView("ASC") || w == QLatin1StringView("DESC"))
+                continue;
+            if (s[j].kind != Node::Kind::Leaf || s[j].token.kind != TokenKind::Word || isKeyword(w)
+                || (!name.isEmpty() && !isPunct(s[j - 1], QLatin1StringView("."))))
+                return false;
+            name = s[j].token.text.trimmed().toLower();
+        }
+        return !name.isEmpty() && m_columns.notNull.contains(name);
+    }
+
+    // The server sorts NULLs last ascending and first descending.
+    void orderNullsAsTheServer(Nodes &s) const
+    {
+        for (int k = 0; k < s.size(); ++k) {
+            if (wordOf(s[k]) != QLatin1StringView("ORDER"))
+                continue;
+            const int by = nextSignificant(s, k + 1);
+            if (by >= s.size() || wordOf(s[by]) != QLatin1StringView("BY"))
+                continue;
+            int itemStart = by + 1;
+            int i = itemStart;
+            auto finishItem = [&](int end) {
+                int last = end - 1;
+                while (last >= itemStart && isBlank(s[last]))
+                    --last;
+                if (last < itemStart)
+                    return 0;
+                for (int j = itemStart; j <= last; ++j)
+                    if (wordOf(s[j]) == QLatin1StringView("NULLS"))
+                        return 0;
+                // Without NULLs the engine may still read the order from an index.
+                if (neverNull(s, itemStart, last))
+                    return 0;
+                const bool descending = wordOf(s[last]) == QLatin1StringView("DESC");
+                const QString nulls = descending ? QStringLiteral("NULLS FIRST") : QStringLiteral("NULLS LAST");
+                s.insert(last + 1, word(nulls));
+                s.insert(last + 1, space());
+                return 2;
+            };
+            for (; i < s.size(); ++i) {
+                const QString w = wordOf(s[i]);
+                if (isPunct(s[i], QLatin1StringView(",")) || isPunct(s[i], QLatin1StringView(";"))
+                    || w == QLatin1StringView("LIMIT") || w == QLatin1StringView("OFFSET")
+                    || w == QLatin1StringView("FOR") || w == QLatin1StringView("ROWS")
+                    || w == QLatin1StringView("RANGE") || w == QLatin1StringView("UNION")
+                    || w == QLatin1StringView("MINUS") || w == QLatin1StringView("INTERSECT")
+                    || w == QLatin1StringView("EXCEPT")) {
+                    i += finishItem(i);
+                    if (!isPunct(s[i], QLatin1StringView(",")))
+                        break;
+                    itemStart = i + 1;
+                }
+            }
+            if (i >= s.size())
+                finishItem(int(s.size()));
+            k = i;
+        }
+    }
+
+    const ColumnNames &m_columns;
+
+public:
+    // Per column of the first select list at this level, whether it is a date expression.
+    QList<bool> dateColumns(const Nodes &s)
+    {
+        int k = nextSignificant(s, 0);
+        if (k < s.size() && s[k].kind == Node::Kind::Group)
+            return dateColumns(s[k].children);
+        if (k >= s.size() || wordOf(s[k]) != QLatin1StringView("SELECT"))
+            return {};
+        k = nextSignificant(s, k + 1);
+        if (k < s.size() && (wordOf(s[k]) == QLatin1StringView("DISTINCT") || wordOf(s[k]) == QLatin1StringView("ALL")
+                             || wordOf(s[k]) == QLatin1StringView("UNIQUE")))
+            ++k;
+        QList<bool> flags;
+        bool any = false;
+        Nodes item;
+        for (; k <= s.size(); ++k) {
+            const bool endOfItem = k == s.size() || isPunct(s[k], QLatin1StringView(","))
+                                   || wordOf(s[k]) == QLatin1StringView("FROM")
+                                   || wordOf(s[k]) == QLatin1StringView("INTO");
+            if (!endOfItem) {
+                item.append(s[k]);
+                continue;
+            }
+            for (const Node &n : std::as_const(item))
+                if (isPunct(n, QLatin1StringView("*")))
+                    return any ? flags : QList<bool>(); // a star: the columns after it are unknown
+            const Chain c = chain(item, nextSignificant(item, 0));
+            const bool date = !c.operands.isEmpty() && typeOf(c) == Type::Date;
+            flags.append(date);
+            any = any || date;
+            item.clear();
+            if (k == s.size() || !isPunct(s[k], QLatin1StringView(",")))
+                break;
+        }
+        return any ? flags : QList<bool>();
+    }
+};
+
+} // namespace
+
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns)
+{
+    int i = 0;
+    Nodes nodes = build(tokens, i, false, false);
+    Rewriter rewriter(columns);
+    rewriter.process(nodes);
+    ExpressionResult result;
+    result.dateColumns = rewriter.dateColumns(nodes);
+    tokens.clear();
+    flatten(nodes, tokens);
+    return result;
+}
+
+} // namespace Platform::Sql

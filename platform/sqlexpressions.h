@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sqltokenizer.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// Oracle's meaning of a statement's expressions, written in SQLite's syntax
+// (docs/architecture.md, "The SQLite dialect"): `||` ignores NULL, `/` never
+// divides as integers, `''` is NULL, NULLs sort last ascending, TRUNC and ROUND
+// of a date work on days; and which result columns are date expressions.
+namespace Platform::Sql {
+
+// What the schema says of columns by name (lower case), in every table that has them.
+struct ColumnNames
+{
+    QSet<QString> dates;   // declared DATE
+    QSet<QString> notNull; // NOT NULL or primary key: ordering them needs no NULLS clause
+};
+
+struct ExpressionResult
+{
+    // Per result column of the statement's first select list, whether it is a
+    // date expression (SYSDATE, a DATE column, date arithmetic, MAX of a date...);
+    // empty when none is.
+    QList<bool> dateColumns;
+};
+
+// Rewrites the tokens of one statement whose names and parameters the dialect
+// already mapped. Throws DatabaseError naming a construct that is not emulated.
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns);
+
+} // namespace Platform::Sql
