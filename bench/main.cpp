@@ -282,27 +282,17 @@ qint64 mixingAddress(qint64 chamberId)
 using Step = Addressing::AddressingSession::Step;
 using Observed = Platform::Connection::Observed;
 
-const QList<Step> &readingSteps()
+// The steps of a reading, in their order, with their names.
+const QList<std::pair<Step, QString>> &readingSteps()
 {
-    static const QList<Step> steps = {Step::Transaction, Step::ListRows, Step::ListDrawn, Step::Totals, Step::Panel};
+    static const QList<std::pair<Step, QString>> steps = {
+        {Step::Transaction, QStringLiteral("transação (pacote ao commit)")},
+        {Step::ListRows, QStringLiteral("lista reaberta até as primeiras linhas")},
+        {Step::ListDrawn, QStringLiteral("pintura")},
+        {Step::Totals, QStringLiteral("totais")},
+        {Step::Panel, QStringLiteral("painel")},
+    };
     return steps;
-}
-
-QString stepName(Step step)
-{
-    switch (step) {
-    case Step::Transaction:
-        return QStringLiteral("transação (pacote ao commit)");
-    case Step::ListRows:
-        return QStringLiteral("lista reaberta até as primeiras linhas");
-    case Step::ListDrawn:
-        return QStringLiteral("pintura");
-    case Step::Totals:
-        return QStringLiteral("totais");
-    case Step::Panel:
-        return QStringLiteral("painel");
-    }
-    return QString();
 }
 
 // One kind of label in one state of the list: the whole reading, each of its steps,
@@ -534,11 +524,11 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
               << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
               << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
               << "\n";
-        for (const Step step : readingSteps()) {
+        for (const auto &[step, name] : readingSteps()) {
             const auto it = t.steps.constFind(step);
             if (it == t.steps.cend())
                 continue;
-            out() << "    " << stepName(step) << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
+            out() << "    " << name << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
                   << ms(it->percentile(0.99)) << " ms\n";
         }
     }
