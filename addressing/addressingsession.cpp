@@ -143,11 +143,16 @@ void AddressingSession::reloadList()
     if (m_dateFilterOn)
         filter.data = m_day;
     m_boxList.open(filter);
+    emit stepDone(Step::ListRows);
     // The first rows are on the screen (or every row, for a grid that filters) before
     // the totals read the whole list.
     emit listRowsReady();
-    m_boxList.openUltima(m_boxList.idUltima());
+    emit stepDone(Step::ListDrawn);
+    const QVariant newest = m_boxList.idUltima();
+    emit stepDone(Step::Totals);
+    m_boxList.openUltima(newest);
     emit listChanged();
+    emit stepDone(Step::Panel);
 }
 
 void AddressingSession::clearList()
@@ -190,6 +195,7 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         const Platform::BusyCursor busy;
         result = m_reading.read(label, m_idCamara, m_idEndereco);
     }
+    emit stepDone(Step::Transaction);
     switch (result.outcome) {
     case Outcome::Accepted:
         emit counterChanged(counter());
@@ -197,7 +203,9 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         m_messages.accepted();
         break;
     case Outcome::AlreadyInPlace:
-        reloadList();
+        // Nothing was written: the list is read again only when someone else wrote.
+        if (!m_boxList.isCurrent())
+            reloadList();
         m_messages.accepted();
         break;
     case Outcome::DatabaseFailure:

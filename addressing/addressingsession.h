@@ -41,6 +41,16 @@ class AddressingSession : public QObject
     Q_OBJECT
 
 public:
+    // The steps from a label to the screen, in their order; the bench times them.
+    enum class Step {
+        Transaction, // the label read and written (or refused), committed
+        ListRows,    // the list reopened, its first rows read
+        ListDrawn,   // the views drew them
+        Totals,      // the list's totals read
+        Panel,       // the last-label panel and the totals shown
+    };
+    Q_ENUM(Step)
+
     explicit AddressingSession(OperatorMessages &messages, QObject *parent = nullptr);
     ~AddressingSession() override;
 
@@ -124,6 +134,8 @@ signals:
     // The list's first rows are in: a view may paint them, or read every row, before
     // the totals are read.
     void listRowsReady();
+    // Each step of a reading and of a list reload, as it ends.
+    void stepDone(Addressing::AddressingSession::Step step);
 
 private:
     void clearList();

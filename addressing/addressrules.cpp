@@ -4,23 +4,6 @@ namespace Addressing {
 
 using Platform::Query;
 
-namespace {
-
-// Closes a rule's query on every way out.
-class Closing
-{
-public:
-    explicit Closing(Query &query) : m_query(query) {}
-    ~Closing() { m_query.close(); }
-    Closing(const Closing &) = delete;
-    Closing &operator=(const Closing &) = delete;
-
-private:
-    Query &m_query;
-};
-
-} // namespace
-
 AddressRules::AddressRules()
 {
     // The address is tested on the addressing (the same as on the address it joins,
@@ -137,7 +120,7 @@ std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEnd
     q.setFloat(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
     q.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
     q.setText(QStringLiteral("NUMERO_CAIXA"), numeroCaixa);
-    Closing closing(q);
+    const Platform::CloseOnExit closing(q);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -162,7 +145,7 @@ AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco
     q.close();
     q.setFloat(QStringLiteral("ID_ENDERECO"), idEndereco);
     q.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
-    Closing closing(q);
+    const Platform::CloseOnExit closing(q);
     q.open();
     if (q.isEmpty())
         return {Outcome::Refused, QStringLiteral("Operação não permitida! Endereço não localizado ou não disponível!")};

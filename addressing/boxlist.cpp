@@ -1,5 +1,6 @@
 #include "boxlist.h"
 
+#include "platform/connection.h"
 #include "platform/querymodel.h"
 #include "services/utorvi.h"
 
@@ -226,7 +227,10 @@ void BoxList::setDateFilter(bool on)
 
 void BoxList::open(const Filter &filter)
 {
-    close();
+    // The model is refreshed once, with the new rows: a reset to nothing in between
+    // would make the grid lay itself out twice.
+    Q_Caixas.close();
+    m_totals.reset();
     // Without a date or an address the list is the whole chamber, read in product order.
     const bool wholeChamber = !m_dateFilter && filter.idEndereco == 0;
     if (wholeChamber && Q_Caixas.sql() != wholeChamberText()) {
@@ -238,8 +242,26 @@ void BoxList::open(const Filter &filter)
     }
     m_filter = filter;
     bindFilter(Q_Caixas);
-    Q_Caixas.open();
+    // Taken before the rows are read: a write that slips in between makes the list
+    // look older than it is, never newer.
+    Platform::Connection &connection = Q_Caixas.connection();
+    connection.ensureConnected();
+    m_openedAt = connection.dialect().changeMark(connection.database());
+    try {
+        Q_Caixas.open();
+    } catch (...) {
+        m_model->refresh();
+        throw;
+    }
     m_model->refresh();
+}
+
+bool BoxList::isCurrent() const
+{
+    if (!isOpen() || m_openedAt.isNull())
+        return false;
+    const Platform::Connection &connection = Q_Caixas.connection();
+    return connection.dialect().changeMark(connection.database()) == m_openedAt;
 }
 
 void BoxList::bindFilter(Platform::Query &query) const

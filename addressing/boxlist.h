@@ -59,6 +59,9 @@ public:
     void open(const Filter &filter);
     void close();
     bool isOpen() const { return Q_Caixas.isOpen(); }
+    // Open, and nothing written to the database since it was opened, by anyone: the
+    // rows, the totals and the panel read then are still the database's.
+    bool isCurrent() const;
 
     Platform::QueryModel *model() const { return m_model; }
 
@@ -91,6 +94,7 @@ private:
     Platform::QueryModel *m_model;
     bool m_dateFilter = false;
     Filter m_filter;
+    QVariant m_openedAt; // the connection's change mark before the list was read
     mutable Platform::Query Q_Totais;
     mutable std::optional<Totals> m_totals;
 };

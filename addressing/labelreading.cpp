@@ -35,17 +35,17 @@ QString trimmed(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Pr_AbreParametroCodBarra: the first field of that column in the layout of that length.
-struct LayoutField
-{
-    qint64 posicao = 0;
-    qint64 qtdDigitos = 0;
-};
+} // namespace
 
-LayoutField layoutField(const QString &coluna, double campoChave)
+LabelReading::LabelReading()
 {
-    Query q;
-    q.setSql(QStringList{
+    m_pallet.setSql(QStringList{
+        QStringLiteral("SELECT l.id_pallet"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
+        QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
+        QStringLiteral("   AND l.id_pallet IS NOT NULL"),
+    });
+    Q_ParametroCodBarra.setSql(QStringList{
         QStringLiteral("SELECT I.*"),
         QStringLiteral("  FROM TORVI_PCP.PARAMETRO_CODIGO_BARRAS P,"),
         QStringLiteral("       TORVI_PCP.ITEM_PARAMETRO_CODIGO_BARRAS I"),
@@ -53,8 +53,59 @@ LayoutField layoutField(const QString &coluna, double campoChave)
         QStringLiteral("   AND P.CAMPO_CHAVE = :campo_chave"),
         QStringLiteral("   AND I.COLUNA_RELACIONADA = :coluna_relacionada"),
     });
+    m_imprimeEmpresa.setSql(QStringList{
+        QStringLiteral("SELECT /*PRG# 15640*/ imprime_empresa"),
+        QStringLiteral("  FROM torvi_pcp.parametro_numero_etiqueta"),
+        QStringLiteral(" WHERE codigo_empresa = :codigo_empresa"),
+    });
+    m_box.setSql(QStringList{
+        QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_item_pedido_lote,"),
+        QStringLiteral("       nvl(cancelado,0) cancelado, estorno"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
+        QStringLiteral(" WHERE numero_caixa = :numero_caixa"),
+        QStringLiteral("   AND expedido = 0"),
+        QStringLiteral("   AND data_producao = (SELECT MAX(x.data_producao)"),
+        QStringLiteral("                          FROM torvi_pcp.lote_entrada x"),
+        QStringLiteral("                         WHERE x.numero_caixa = :numero_caixa"),
+        QStringLiteral("                           AND x.expedido = 0)"),
+        QStringLiteral(" ORDER BY id_lote_entrada DESC"),
+    });
+    qryVerificaCaixa.setSql(QStringList{
+        QStringLiteral("SELECT id_lote_entrada"),
+        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
+        QStringLiteral(" WHERE id_lote_entrada = :p_id_lote_entrada"),
+        QStringLiteral("   AND id_camara = :p_id_camara"),
+        QStringLiteral("   AND nvl(id_endereco_almoxarifado,0) = :p_id_endereco_almoxarifado"),
+    });
+    qryDataSaida.setSql(QStringList{
+        QStringLiteral("SELECT id_enderecamento_caixa"),
+        QStringLiteral("  FROM torvi_pcp.enderecamento_caixa"),
+        QStringLiteral(" WHERE id_lote_entrada = :id_lote_entrada"),
+        QStringLiteral("   AND data_saida IS NULL"),
+    });
+    qryUpdateDataSaida.setSql(QStringList{
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  UPDATE torvi_pcp.enderecamento_caixa"),
+        QStringLiteral("     SET data_saida = SYSDATE"),
+        QStringLiteral("   WHERE id_enderecamento_caixa = :id_enderecamento_caixa;"),
+        QStringLiteral("END;"),
+    });
+    m_insert.setSql(QStringList{
+        QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa"),
+        QStringLiteral("  (ID_ENDERECAMENTO_CAIXA, ID_CAMARA, ID_LOTE_ENTRADA, ID_ENDERECO_ALMOXARIFADO, OPERACAO)"),
+        QStringLiteral("VALUES"),
+        QStringLiteral("  (:ID_ENDERECAMENTO_CAIXA, :ID_CAMARA, :ID_LOTE_ENTRADA, :ID_ENDERECO_ALMOXARIFADO, :OPERACAO)"),
+    });
+}
+
+LabelReading::~LabelReading() = default;
+
+LabelReading::LayoutField LabelReading::layoutField(const QString &coluna, double campoChave)
+{
+    Query &q = Q_ParametroCodBarra;
     q.setFloat(QStringLiteral("campo_chave"), campoChave);
     q.setText(QStringLiteral("coluna_relacionada"), coluna);
+    const Platform::CloseOnExit closing(q);
     q.open();
     LayoutField field;
     if (!q.isEmpty()) {
@@ -64,21 +115,15 @@ LayoutField layoutField(const QString &coluna, double campoChave)
     return field;
 }
 
-bool imprimeEmpresa()
+bool LabelReading::imprimeEmpresa()
 {
-    Query q;
-    q.setSql(QStringList{
-        QStringLiteral("SELECT /*PRG# 15640*/ imprime_empresa"),
-        QStringLiteral("  FROM torvi_pcp.parametro_numero_etiqueta"),
-        QStringLiteral(" WHERE codigo_empresa = :codigo_empresa"),
-    });
+    Query &q = m_imprimeEmpresa;
     q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual());
+    const Platform::CloseOnExit closing(q);
     q.open();
     return !q.isEmpty() && !q.field(QStringLiteral("IMPRIME_EMPRESA")).isNull()
         && q.field(QStringLiteral("IMPRIME_EMPRESA")).asFloat() == 1;
 }
-
-} // namespace
 
 QString LabelReading::boxNumber(const QString &label)
 {
@@ -125,14 +170,20 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
         r = check(label, idCamara, idEndereco);
         if (r.outcome == Outcome::Refused)
             return r;
+        if (alreadyInPlace(r.idLoteEntrada, idCamara, idEndereco)) {
+            // Nothing written, not even a number drawn, so that the screen can tell
+            // that the database is as its list last read it.
+            transaction.commit();
+            r.outcome = Outcome::AlreadyInPlace;
+            return r;
+        }
         // Taken under the lock too: on the embedded database a sequence read outside
         // it fails when another workstation has just written.
         const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"));
-        const bool written = write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
+        write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
         transaction.commit();
-        r.outcome = written ? Outcome::Accepted : Outcome::AlreadyInPlace;
-        if (written)
-            r.idEnderecamentoCaixa = idNovo;
+        r.outcome = Outcome::Accepted;
+        r.idEnderecamentoCaixa = idNovo;
     } catch (const Platform::Error &e) {
         ReadingResult failure;
         failure.outcome = Outcome::DatabaseFailure;
@@ -149,14 +200,9 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
 ReadingResult LabelReading::check(const QString &label, double idCamara, double idEndereco)
 {
     {
-        Query pallet;
-        pallet.setSql(QStringList{
-            QStringLiteral("SELECT l.id_pallet"),
-            QStringLiteral("  FROM torvi_pcp.lote_entrada l"),
-            QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
-            QStringLiteral("   AND l.id_pallet IS NOT NULL"),
-        });
+        Query &pallet = m_pallet;
         pallet.setText(QStringLiteral("numero_caixa"), label);
+        const Platform::CloseOnExit closing(pallet);
         pallet.open();
         if (!pallet.isEmpty())
             return refusal(Display::Label,
@@ -168,20 +214,9 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
 
     const QString numeroCaixa = boxNumber(label);
 
-    Query box;
-    box.setSql(QStringList{
-        QStringLiteral("SELECT id_lote_entrada, numero_caixa, id_item_pedido_lote,"),
-        QStringLiteral("       nvl(cancelado,0) cancelado, estorno"),
-        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
-        QStringLiteral(" WHERE numero_caixa = :numero_caixa"),
-        QStringLiteral("   AND expedido = 0"),
-        QStringLiteral("   AND data_producao = (SELECT MAX(x.data_producao)"),
-        QStringLiteral("                          FROM torvi_pcp.lote_entrada x"),
-        QStringLiteral("                         WHERE x.numero_caixa = :numero_caixa"),
-        QStringLiteral("                           AND x.expedido = 0)"),
-        QStringLiteral(" ORDER BY id_lote_entrada DESC"),
-    });
+    Query &box = m_box;
     box.setText(QStringLiteral("numero_caixa"), numeroCaixa);
+    const Platform::CloseOnExit closing(box);
     box.open();
     if (box.isEmpty())
         return refusal(Display::Panel, noBoxMessage());
@@ -205,58 +240,36 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
     return r;
 }
 
-bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+bool LabelReading::alreadyInPlace(int idLoteEntrada, double idCamara, double idEndereco)
 {
-    Query verifica;
-    verifica.setSql(QStringList{
-        QStringLiteral("SELECT id_lote_entrada"),
-        QStringLiteral("  FROM torvi_pcp.lote_entrada"),
-        QStringLiteral(" WHERE id_lote_entrada = :p_id_lote_entrada"),
-        QStringLiteral("   AND id_camara = :p_id_camara"),
-        QStringLiteral("   AND nvl(id_endereco_almoxarifado,0) = :p_id_endereco_almoxarifado"),
-    });
+    Query &verifica = qryVerificaCaixa;
     verifica.setInteger(QStringLiteral("p_id_lote_entrada"), idLoteEntrada);
     verifica.setFloat(QStringLiteral("p_id_camara"), idCamara);
     verifica.setFloat(QStringLiteral("p_id_endereco_almoxarifado"), idEndereco);
+    const Platform::CloseOnExit closing(verifica);
     verifica.open();
-    if (!verifica.isEmpty())
-        return false;
+    return !verifica.isEmpty();
+}
 
-    Query aberta;
-    aberta.setSql(QStringList{
-        QStringLiteral("SELECT id_enderecamento_caixa"),
-        QStringLiteral("  FROM torvi_pcp.enderecamento_caixa"),
-        QStringLiteral(" WHERE id_lote_entrada = :id_lote_entrada"),
-        QStringLiteral("   AND data_saida IS NULL"),
-    });
+void LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+{
+    Query &aberta = qryDataSaida;
     aberta.setInteger(QStringLiteral("id_lote_entrada"), idLoteEntrada);
-    aberta.open();
     // Every open addressing of the box is closed, not only the first: data written
     // elsewhere (an import) can leave two, and the box must end in one place.
     QList<double> abertas;
-    for (; !aberta.eof(); aberta.next())
-        abertas.append(aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
-    aberta.close();
+    {
+        const Platform::CloseOnExit closing(aberta);
+        aberta.open();
+        for (; !aberta.eof(); aberta.next())
+            abertas.append(aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
+    }
     for (const double idAberta : std::as_const(abertas)) {
-        Query saida;
-        saida.setSql(QStringList{
-            QStringLiteral("BEGIN"),
-            QStringLiteral("  UPDATE torvi_pcp.enderecamento_caixa"),
-            QStringLiteral("     SET data_saida = SYSDATE"),
-            QStringLiteral("   WHERE id_enderecamento_caixa = :id_enderecamento_caixa;"),
-            QStringLiteral("END;"),
-        });
-        saida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
-        saida.exec();
+        qryUpdateDataSaida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
+        qryUpdateDataSaida.exec();
     }
 
-    Query insere;
-    insere.setSql(QStringList{
-        QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa"),
-        QStringLiteral("  (ID_ENDERECAMENTO_CAIXA, ID_CAMARA, ID_LOTE_ENTRADA, ID_ENDERECO_ALMOXARIFADO, OPERACAO)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("  (:ID_ENDERECAMENTO_CAIXA, :ID_CAMARA, :ID_LOTE_ENTRADA, :ID_ENDERECO_ALMOXARIFADO, :OPERACAO)"),
-    });
+    Query &insere = m_insert;
     insere.setFloat(QStringLiteral("ID_ENDERECAMENTO_CAIXA"), idNovo);
     insere.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
     insere.setInteger(QStringLiteral("ID_LOTE_ENTRADA"), idLoteEntrada);
@@ -266,7 +279,6 @@ bool LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, 
         insere.setNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
     insere.setText(QStringLiteral("OPERACAO"), QStringLiteral("E"));
     insere.exec();
-    return true;
 }
 
 } // namespace Addressing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressing/addressrules.h"
+#include "platform/query.h"
 
 #include <QString>
 
@@ -30,6 +31,11 @@ struct ReadingResult
 class LabelReading
 {
 public:
+    LabelReading();
+    ~LabelReading();
+    LabelReading(const LabelReading &) = delete;
+    LabelReading &operator=(const LabelReading &) = delete;
+
     // The addressing of one label (Pr_EnderecarCaixa) for chamber idCamara (0: none
     // chosen) and address idEndereco (0: none).
     ReadingResult read(const QString &dadosEntrada, double idCamara, double idEndereco);
@@ -37,8 +43,6 @@ public:
     // Labels recorded since the screen was shown or the counter cleared.
     int v_contador_caixas = 0;
 
-    // The box number cut from a label by the layout of its length.
-    static QString boxNumber(const QString &label);
     // The display text of a failure, from the server's catalogue; the raw text when
     // the catalogue cannot answer.
     static QString catalogueText(const QString &raw);
@@ -46,12 +50,33 @@ public:
     static QString noBoxMessage() { return QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!"); }
 
 private:
+    struct LayoutField
+    {
+        qint64 posicao = 0;
+        qint64 qtdDigitos = 0;
+    };
+
+    // The box number cut from a label by the layout of its length.
+    QString boxNumber(const QString &label);
+    // Pr_AbreParametroCodBarra: the first field of that column in the layout of that length.
+    LayoutField layoutField(const QString &coluna, double campoChave);
+    bool imprimeEmpresa();
     // The refusals before the write; Accepted with the box row when none applies.
     ReadingResult check(const QString &label, double idCamara, double idEndereco);
-    // False when the box already sits there and nothing was written.
-    bool write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
+    // The box sits at this chamber and address already.
+    bool alreadyInPlace(int idLoteEntrada, double idCamara, double idEndereco);
+    void write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
 
     AddressRules m_rules;
+    // Prepared once and run again for every label.
+    Platform::Query m_pallet;
+    Platform::Query Q_ParametroCodBarra;
+    Platform::Query m_imprimeEmpresa;
+    Platform::Query m_box;
+    Platform::Query qryVerificaCaixa;
+    Platform::Query qryDataSaida;
+    Platform::Query qryUpdateDataSaida;
+    Platform::Query m_insert; // Upd_Ultima's insert
 };
 
 } // namespace Addressing

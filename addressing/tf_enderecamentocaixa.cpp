@@ -534,7 +534,13 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     table->setToolTip(QStringLiteral("Clique com o botão direito do mouse para mais opções..."));
     for (const GridColumn &c : kGridColumns)
         session.boxList().model()->setTitle(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
-    QObject::connect(session.boxList().model(), &QAbstractItemModel::modelReset, q, [this] { setUpGridColumns(); });
+    Platform::QueryModel *model = session.boxList().model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, q, [this] {
+        setUpGridColumns();
+        gridChanged = true;
+    });
+    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(model, changed, q, [this] { gridChanged = true; });
     column->addWidget(cxGrid1, 1);
 
     ppMenuGrid = new QMenu(q);
@@ -626,8 +632,9 @@ void TF_EnderecamentoCaixaPrivate::wireSession()
     QObject::connect(&session, &AddressingSession::listRowsReady, q, [this] {
         if (!cxGrid1->gridMode())
             session.boxList().model()->fetchAll(); // the dynamic filters work on every row
-        else if (cxGrid1->isVisible())
+        else if (cxGrid1->isVisible() && gridChanged)
             cxGrid1->repaint();
+        gridChanged = false;
     });
     QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });
 }

@@ -80,6 +80,7 @@ public:
     TF_ImpressaoEtiquetasMensagem *F_ImpressaoEtiquetasMensagem = nullptr;
     QString DadosEntrada;
     bool refocusing = false;
+    bool gridChanged = false;  // the grid's rows changed since it was last drawn
     int reading = 0;           // reading entries under way (a dialog can nest another)
     bool closeWanted = false;  // a close asked for while a label was being read
 

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMap>
 #include <QDialog>
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,6 +40,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -282,11 +285,48 @@ qint64 mixingAddress(qint64 chamberId)
     return q.field(0).asInteger();
 }
 
+// ---- Readings on the screen, step by step
+
+using Step = Addressing::AddressingSession::Step;
+using Observed = Platform::Connection::Observed;
+
+// The steps of a reading, in their order, with their names.
+const QList<std::pair<Step, QString>> &readingSteps()
+{
+    static const QList<std::pair<Step, QString>> steps = {
+        {Step::Transaction, QStringLiteral("transação (pacote ao commit)")},
+        {Step::ListRows, QStringLiteral("lista reaberta até as primeiras linhas")},
+        {Step::ListDrawn, QStringLiteral("pintura")},
+        {Step::Totals, QStringLiteral("totais")},
+        {Step::Panel, QStringLiteral("painel")},
+    };
+    return steps;
+}
+
+// One kind of label in one state of the list: the whole reading, each of its steps,
+// and the same statements run straight on the engine.
+struct KindTimes
+{
+    QString state;
+    QString kind;
+    Samples reading;
+    QMap<Step, Samples> steps;
+    Samples baseline;
+};
+
+// What the connection ran, label by label, in order: the baseline replays it.
+struct TraceSegment
+{
+    int kind = -1; // index into the readings' KindTimes; -1: between labels, not timed
+    QList<Observed> work;
+};
+
 // Opens the screen as an operator finds it, in the chamber with `load` open
-// addressings and at one of its addresses, and reads labels: new boxes, the same boxes again, and refused ones
-// (unknown numbers). Each time runs from the label's packet until the list and the
-// panel are reloaded, or until the refusal's message shows.
-void readLabels(const QString &plantName, int load, int samples)
+// addressings and at one of its addresses, and reads labels: new boxes, the same boxes
+// again, and refused ones (unknown numbers). Each time runs from the label's packet
+// until the list and the panel are reloaded, or until the refusal's message shows,
+// split into the session's steps. Every statement the connection runs is kept in trace.
+QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QList<TraceSegment> &trace)
 {
     const qint64 code = chamberWithLoad(load);
     if (code == 0)
@@ -317,52 +357,204 @@ void readLabels(const QString &plantName, int load, int samples)
     if (addressing.idEndereco() == 0)
         throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
 
+    QList<std::pair<Step, qint64>> marks;
+    QObject::connect(&addressing, &Addressing::AddressingSession::stepDone, &addressing,
+                     [&marks, &clock](Step step) { marks.append({step, clock.nsecsElapsed()}); });
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    trace.append(TraceSegment{});
+    connection.setObserver([&trace](const Observed &what) { trace.last().work.append(what); });
+
+    QList<KindTimes> times;
     int next = 0;
     for (const bool wholeChamber : {false, true}) {
+        const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
         addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
-        Samples accepted, inPlace, refused;
-        auto read = [&](const QString &label) {
-            const int counter = addressing.counter();
-            const int messages = answerer.shown;
+        // Reads one label as times[kind]; true when it ended as that kind expects.
+        auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
+            KindTimes &t = times[kind];
+            trace.append(TraceSegment{int(kind), {}});
+            marks.clear();
+            const int counterBefore = addressing.counter();
+            const int messagesBefore = answerer.shown;
             const qint64 start = clock.nsecsElapsed();
             screen.ComDataPacketLeitorPacket(label);
-            const qint64 end = answerer.shown > messages ? answerer.shownAtNs : clock.nsecsElapsed();
-            return std::tuple{double(end - start) / 1e6, addressing.counter() - counter, answerer.shown - messages};
+            const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
+            trace.append(TraceSegment{});
+            t.reading.ms.append(double(end - start) / 1e6);
+            qint64 previous = start;
+            for (const auto &[step, at] : std::as_const(marks)) {
+                t.steps[step].ms.append(double(std::min(at, end) - previous) / 1e6);
+                previous = std::min(at, end);
+            }
+            const bool expected = addressing.counter() - counterBefore == counted
+                                  && answerer.shown - messagesBefore == messages;
+            t.reading.wrong += expected ? 0 : 1;
         };
+        const qsizetype accepted = times.size();
+        times.append({state, QStringLiteral("aceita"), {}, {}, {}});
+        times.append({state, QStringLiteral("já no endereço"), {}, {}, {}});
+        times.append({state, QStringLiteral("recusada"), {}, {}, {}});
         const QStringList labels = fresh.mid(next, samples);
         next += samples;
-        for (const QString &label : labels) {
-            const auto [ms, counted, messages] = read(label);
-            accepted.ms.append(ms);
-            accepted.wrong += (counted == 1 && messages == 0) ? 0 : 1;
-        }
-        for (const QString &label : labels) {
-            const auto [ms, counted, messages] = read(label);
-            inPlace.ms.append(ms);
-            inPlace.wrong += (counted == 0 && messages == 0) ? 0 : 1;
-        }
-        for (int i = 0; i < samples; ++i) {
-            const auto [ms, counted, messages] = read(QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')));
-            refused.ms.append(ms);
-            refused.wrong += (counted == 0 && messages == 1) ? 0 : 1;
-        }
-        const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
-        for (const auto &[kind, times] : {std::pair{QStringLiteral("aceita"), &accepted},
-                                          std::pair{QStringLiteral("já no endereço"), &inPlace},
-                                          std::pair{QStringLiteral("recusada"), &refused}}) {
-            out() << "planta " << plantName << ", câmara com " << QLocale::c().toString(load)
-                  << " endereçamentos abertos, " << state << ", etiqueta " << kind << ": mediana "
-                  << QString::number(times->percentile(0.5), 'f', 1) << " ms, p99 "
-                  << QString::number(times->percentile(0.99), 'f', 1) << " ms (" << times->ms.size() << " leituras"
-                  << (times->wrong ? QStringLiteral(", %1 com resultado inesperado").arg(times->wrong) : QString())
-                  << ")\n";
-        }
-        out().flush();
+        for (const QString &label : labels)
+            read(accepted, label, 1, 0);
+        for (const QString &label : labels)
+            read(accepted + 1, label, 0, 0);
+        for (int i = 0; i < samples; ++i)
+            read(accepted + 2, QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), 0, 1);
     }
+    connection.setObserver({});
     screen.close();
     Platform::EventGuard::resetHandler();
     for (const QString &error : std::as_const(errors))
         out() << "erro: " << error << '\n';
+    return times;
+}
+
+// Runs what the connection saw straight through SQLite's C API: each statement
+// prepared once and run again with the values it had, its rows read as far as a grid's
+// first batch, no screen, no query layer.
+class EngineReplay
+{
+public:
+    explicit EngineReplay(sqlite3 *db) : m_db(db) {}
+    ~EngineReplay()
+    {
+        for (sqlite3_stmt *statement : std::as_const(m_prepared))
+            sqlite3_finalize(statement);
+    }
+    EngineReplay(const EngineReplay &) = delete;
+    EngineReplay &operator=(const EngineReplay &) = delete;
+
+    void run(const Observed &what)
+    {
+        switch (what.kind) {
+        case Observed::Kind::Begin:
+            return step(prepared(QStringLiteral("BEGIN IMMEDIATE")), {});
+        case Observed::Kind::Commit:
+            return step(prepared(QStringLiteral("COMMIT")), {});
+        case Observed::Kind::Rollback:
+            return step(prepared(QStringLiteral("ROLLBACK")), {});
+        case Observed::Kind::Statement:
+            return step(prepared(what.text), what.values);
+        }
+    }
+
+private:
+    static constexpr int kFirstRows = 256; // the grid's first batch
+
+    [[noreturn]] void fail() const
+    {
+        throw Platform::Error(QStringLiteral("linha de base: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+    sqlite3_stmt *prepared(const QString &text)
+    {
+        sqlite3_stmt *&statement = m_prepared[text];
+        if (!statement) {
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                                   nullptr)
+                != SQLITE_OK)
+                fail();
+        }
+        return statement;
+    }
+
+    void step(sqlite3_stmt *statement, const QVariantList &values)
+    {
+        sqlite3_reset(statement);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(statement, i + 1);
+            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        int rows = 0;
+        int rc;
+        while (rows < kFirstRows && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            ++rows;
+            // Each value read as the engine holds it, as a consumer of the row would.
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                    sqlite3_column_bytes(statement, c);
+            }
+        }
+        if (rows < kFirstRows && rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(statement);
+    }
+
+    sqlite3 *m_db;
+    QHash<QString, sqlite3_stmt *> m_prepared;
+};
+
+// The readings' work again, on a copy of the plant as it was before them, straight on
+// the engine: the labels' times go to their kind's baseline.
+void replayBaseline(const QList<TraceSegment> &trace, QList<KindTimes> &times)
+{
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    EngineReplay replay(Platform::Sqlite::handle(connection.database()));
+    for (const TraceSegment &segment : trace) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const Observed &what : segment.work)
+            replay.run(what);
+        if (segment.kind >= 0)
+            times[segment.kind].baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+void printReadings(const QString &plantName, int load, const QList<KindTimes> &times)
+{
+    for (const KindTimes &t : times) {
+        out() << "planta " << plantName << ", câmara com " << QLocale::c().toString(load)
+              << " endereçamentos abertos, " << t.state << ", etiqueta " << t.kind << ": mediana "
+              << ms(t.reading.percentile(0.5)) << " ms, p99 " << ms(t.reading.percentile(0.99)) << " ms ("
+              << t.reading.ms.size() << " leituras"
+              << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
+              << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
+              << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
+              << "\n";
+        for (const auto &[step, name] : readingSteps()) {
+            const auto it = t.steps.constFind(step);
+            if (it == t.steps.cend())
+                continue;
+            out() << "    " << name << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
+                  << ms(it->percentile(0.99)) << " ms\n";
+        }
+    }
+    out().flush();
+}
+
+// Large against small, accepted labels, for each state of the list.
+void printPlantRatios(const QList<KindTimes> &small, const QList<KindTimes> &large)
+{
+    for (qsizetype i = 0; i < small.size() && i < large.size(); ++i) {
+        if (small.at(i).kind != QStringLiteral("aceita"))
+            continue;
+        const double s = small.at(i).reading.percentile(0.5);
+        const double l = large.at(i).reading.percentile(0.5);
+        out() << "etiqueta aceita, " << small.at(i).state << ": grande/pequena "
+              << QString::number(l / std::max(s, 1e-3), 'f', 2) << " (" << ms(l) << " / " << ms(s) << " ms)\n";
+    }
+    out().flush();
 }
 
 // The import's dialogue, answered: Yes to the confirmation; the time at which each
@@ -508,6 +700,22 @@ void ensurePlant(const QString &folder, const QString &sizeName)
         throw Platform::Error(QStringLiteral("a geração da planta %1 falhou").arg(sizeName));
 }
 
+// A plant's database copied into a folder of its own, removed with it.
+class PlantCopy
+{
+public:
+    PlantCopy(const QString &root, const QString &folder, const QString &plantName)
+        : m_dir(QDir(root).filePath(QStringLiteral("copia-XXXXXX")))
+    {
+        if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db"))))
+            throw Platform::Error(QStringLiteral("não foi possível copiar a planta %1").arg(plantName));
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // Opens the plant's database as the library's "Data_Base" for the length of work.
 void onPlant(const QString &folder, const std::function<void()> &work)
 {
@@ -528,9 +736,7 @@ void onPlant(const QString &folder, const std::function<void()> &work)
 // Runs work on a copy of the plant in folder, so that every run finds the plants as generated.
 void onCopyOfPlant(const QString &root, const QString &folder, const std::function<void()> &work)
 {
-    QTemporaryDir copy(QDir(root).filePath(QStringLiteral("copia-XXXXXX")));
-    if (!QFile::copy(QDir(folder).filePath(QStringLiteral("erp.db")), copy.filePath(QStringLiteral("erp.db"))))
-        throw Platform::Error(QStringLiteral("não foi possível copiar a planta de %1").arg(folder));
+    const PlantCopy copy(root, folder, folder);
     onPlant(copy.path(), work);
 }
 
@@ -680,30 +886,33 @@ int main(int argc, char *argv[])
                                           QStringLiteral("Registros do arquivo texto importado (padrão 100000; o "
                                                          "binário tem um quinto)."),
                                           QStringLiteral("n"), QStringLiteral("100000"));
-    const QCommandLineOption onlyImportOption(QStringLiteral("import-only"),
-                                              QStringLiteral("Só mede a importação de arquivos do coletor."));
     const QCommandLineOption generateOption(QStringLiteral("generate-only"),
                                             QStringLiteral("Só gera a planta desse tamanho (usado internamente)."),
                                             QStringLiteral("tamanho"));
     const QCommandLineOption transferOption(QStringLiteral("transfer"),
                                             QStringLiteral("Caixas da câmara transferida (padrão 10000)."),
                                             QStringLiteral("n"), QStringLiteral("10000"));
-    parser.addOptions({folderOption, runsOption, labelsOption, importOption, onlyImportOption, generateOption,
-                       transferOption});
+    const QCommandLineOption onlyOption(QStringLiteral("only"),
+                                        QStringLiteral("Só uma parte: \"listas\", \"leituras\", \"importacao\" ou "
+                                                       "\"transferencia\"."),
+                                        QStringLiteral("parte"));
+    parser.addOptions({folderOption, runsOption, labelsOption, importOption, generateOption, transferOption,
+                       onlyOption});
     parser.process(app);
 
     const QString root = QDir(parser.value(folderOption)).absolutePath();
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int labels = std::max(1, parser.value(labelsOption).toInt());
     const int imports = std::max(5, parser.value(importOption).toInt());
-    const bool importOnly = parser.isSet(onlyImportOption);
+    const QString only = parser.value(onlyOption);
+    const auto wanted = [&only](const QString &part) { return only.isEmpty() || only == part; };
     try {
         if (parser.isSet(generateOption))
             return generate(root, parser.value(generateOption));
         const QString small = plantFolder(root, QStringLiteral("small"));
         const QString large = plantFolder(root, QStringLiteral("large"));
         ensurePlant(small, QStringLiteral("small"));
-        if (!importOnly)
+        if (only != QLatin1String("importacao"))
             ensurePlant(large, QStringLiteral("large"));
 
         // The converter of the binary import, as the host finds it beside itself.
@@ -720,7 +929,7 @@ int main(int argc, char *argv[])
 
         out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
         out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
-        if (!importOnly) {
+        if (wanted(QStringLiteral("listas"))) {
             onPlant(large, [runs] {
                 const QList<Measurement> measurements = {
                     openList(1000, false, runs),
@@ -738,25 +947,43 @@ int main(int argc, char *argv[])
                 printListPlan(100000);
             });
         }
-        // The readings write: they run on a copy, so that every run finds the plants as generated.
-        for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
-                                                std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
-            if (importOnly)
-                break;
-            onCopyOfPlant(root, folder, [&plantName, labels] { readLabels(plantName, 2000, labels); });
+        // The readings write: they run on a copy, so that every run finds the plants as
+        // generated, and the baseline on another.
+        QList<QList<KindTimes>> plants;
+        if (wanted(QStringLiteral("leituras"))) {
+            for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
+                                                    std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
+                QList<TraceSegment> trace;
+                QList<KindTimes> times;
+                {
+                    const PlantCopy copy(root, folder, plantName);
+                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, trace); });
+                }
+                {
+                    const PlantCopy copy(root, folder, plantName);
+                    onPlant(copy.path(), [&] { replayBaseline(trace, times); });
+                }
+                printReadings(plantName, 2000, times);
+                plants.append(times);
+            }
         }
+        if (plants.size() == 2)
+            printPlantRatios(plants.first(), plants.last());
         // The imports write too: on a copy of the small plant.
-        onCopyOfPlant(root, small, [imports] {
-            importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5);
-        });
+        if (wanted(QStringLiteral("importacao"))) {
+            onCopyOfPlant(root, small, [imports] {
+                importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5);
+            });
+        }
         // The transfer writes too: on a copy of each plant, the small one first.
         const int transferBoxes = std::max(1, parser.value(transferOption).toInt());
         for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena")},
                                                 std::pair{large, QStringLiteral("grande")}}) {
-            if (importOnly)
+            if (!wanted(QStringLiteral("transferencia")))
                 break;
             onCopyOfPlant(root, folder, [&plantName, transferBoxes] { transferChamber(plantName, transferBoxes); });
         }
+        out() << "memória de pico no fim: " << peakMemoryKiB() / 1024 << " MiB\n";
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';
         return 1;

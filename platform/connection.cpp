@@ -162,6 +162,7 @@ void Connection::startTransaction()
     releaseSnapshots();
     m_dialect->begin(m_database);
     m_inTransaction = true;
+    observe({Observed::Kind::Begin, {}, {}});
 }
 
 void Connection::commit()
@@ -170,6 +171,7 @@ void Connection::commit()
         return;
     m_dialect->commit(m_database);
     m_inTransaction = false;
+    observe({Observed::Kind::Commit, {}, {}});
 }
 
 void Connection::rollback()
@@ -178,6 +180,7 @@ void Connection::rollback()
         return;
     m_inTransaction = false;
     m_dialect->rollback(m_database);
+    observe({Observed::Kind::Rollback, {}, {}});
 }
 
 void Connection::commitWork()

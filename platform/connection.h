@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,25 @@ public:
     // Opens through the opener when not connected.
     void ensureConnected();
 
+    // Sees every statement that the queries on this connection hand to the driver, with
+    // the values bound, and every transaction's start and end; the bench replays what it
+    // saw straight on the engine to know what the work itself costs.
+    struct Observed
+    {
+        enum class Kind { Statement, Begin, Commit, Rollback };
+        Kind kind = Kind::Statement;
+        QString text;        // the engine's text of a statement
+        QVariantList values; // in the order of its placeholders, as the engine takes them
+    };
+    using Observer = std::function<void(const Observed &)>;
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+    bool isObserved() const { return bool(m_observer); }
+    void observe(const Observed &what) const
+    {
+        if (m_observer)
+            m_observer(what);
+    }
+
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     void setAfterConnect(std::function<void(Connection &)> step) { m_afterConnect = std::move(step); }
 
@@ -83,6 +103,7 @@ private:
     bool m_inTransaction = false;
     Opener m_opener;
     std::function<void(Connection &)> m_afterConnect;
+    Observer m_observer;
     QSet<Query *> m_queries;
 };
 

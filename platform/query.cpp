@@ -264,13 +264,17 @@ QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement,
             m_preparedText = statement.text;
     }
     QSqlQuery &q = *holder;
-    if (statement.positional) {
-        for (int i = 0; i < statement.placeholders.size(); ++i)
-            q.bindValue(i, dialect.toDatabase(resolve(statement.placeholders.at(i), row)));
-    } else {
-        for (const QString &name : statement.placeholders)
-            q.bindValue(u':' + name, dialect.toDatabase(resolve(name, row)));
+    Connection::Observed observed{Connection::Observed::Kind::Statement, statement.text, {}};
+    for (int i = 0; i < statement.placeholders.size(); ++i) {
+        const QVariant value = dialect.toDatabase(resolve(statement.placeholders.at(i), row));
+        if (statement.positional)
+            q.bindValue(i, value);
+        else
+            q.bindValue(u':' + statement.placeholders.at(i), value);
+        if (connection.isObserved())
+            observed.values.append(value);
     }
+    connection.observe(observed);
     if (!q.exec())
         throwDatabaseError(dialect, q.lastError());
     return q;

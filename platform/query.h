@@ -125,4 +125,18 @@ private:
     QVariantList m_heldRow;
 };
 
+// Closes a query when the scope ends, on every way out: a statement prepared once
+// and run again must not stay open, holding its read, between its runs.
+class CloseOnExit
+{
+public:
+    explicit CloseOnExit(Query &query) : m_query(query) {}
+    ~CloseOnExit() { m_query.close(); }
+    CloseOnExit(const CloseOnExit &) = delete;
+    CloseOnExit &operator=(const CloseOnExit &) = delete;
+
+private:
+    Query &m_query;
+};
+
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "query.h"
 
+#include <algorithm>
 
 namespace Platform {
 
@@ -18,6 +19,11 @@ bool QueryModel::isAvailable() const
 
 void QueryModel::refresh()
 {
+    const QStringList fields = isAvailable() ? m_query->fieldNames() : QStringList();
+    if (!fields.isEmpty() && fields == m_fields) {
+        refreshRows();
+        return;
+    }
     beginResetModel();
     m_rows.clear();
     m_fields = isAvailable() ? m_query->fieldNames() : QStringList();
@@ -32,6 +38,43 @@ void QueryModel::refresh()
     m_fetching = false;
     if (canFetchMore())
         fetchMore();
+}
+
+void QueryModel::refreshRows()
+{
+    // As many rows as were fetched, at least a batch: a view keeps its place.
+    m_atEnd = m_query->isEmpty();
+    if (!m_atEnd)
+        m_query->first();
+    const qsizetype wanted = std::max<qsizetype>(m_batch, m_rows.size());
+    QList<QVariantList> rows;
+    while (rows.size() < wanted && !m_atEnd) {
+        rows.append(currentRow());
+        m_atEnd = !m_query->next();
+    }
+    // The rows before and after the first difference stay: a view keeps them, with
+    // their selection, and draws only what moved. Those between are replaced.
+    const qsizetype common = std::min(rows.size(), m_rows.size());
+    qsizetype head = 0;
+    while (head < common && rows.at(head) == m_rows.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && rows.at(rows.size() - 1 - tail) == m_rows.at(m_rows.size() - 1 - tail))
+        ++tail;
+    const qsizetype removed = m_rows.size() - head - tail;
+    const qsizetype inserted = rows.size() - head - tail;
+    m_fetching = true; // views and testers may ask for rows while these signals run
+    if (removed > 0) {
+        beginRemoveRows(QModelIndex(), int(head), int(head + removed - 1));
+        m_rows.remove(head, removed);
+        endRemoveRows();
+    }
+    if (inserted > 0) {
+        beginInsertRows(QModelIndex(), int(head), int(head + inserted - 1));
+        m_rows = rows;
+        endInsertRows();
+    }
+    m_fetching = false;
 }
 
 QVariantList QueryModel::currentRow() const

@@ -19,7 +19,8 @@ class QueryModel : public QAbstractTableModel
 public:
     explicit QueryModel(Query *query, QObject *parent = nullptr);
 
-    // Re-reads after the query was opened, reopened or closed.
+    // Re-reads after the query was opened, reopened or closed. With the same columns
+    // as before, only the rows that differ are removed and inserted.
     void refresh();
     void fetchAll();
     bool isAvailable() const; // the query is open
@@ -43,6 +44,7 @@ public:
     static QString displayText(const QVariant &value);
 
 private:
+    void refreshRows();
     QVariantList currentRow() const;
 
     Query *m_query;

@@ -83,6 +83,11 @@ void SqlDialect::releaseSavepoint(QSqlDatabase database, const QString &name)
     execute(*this, database, QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
+QVariant SqlDialect::changeMark(QSqlDatabase) const
+{
+    return QVariant();
+}
+
 QString SqlDialect::errorText(const QSqlError &error) const
 {
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();

@@ -45,6 +45,11 @@ public:
     // of the same connection cannot start from once another connection commits.
     virtual bool openReadsHoldSnapshot() const { return false; }
 
+    // A mark that differs once anything was written to the database since it was taken,
+    // by this connection or another; null where the engine cannot tell, so that what
+    // was read is read again.
+    virtual QVariant changeMark(QSqlDatabase database) const;
+
     // The server's message for a failure, as the operator's catalogue expects it.
     virtual QString errorText(const QSqlError &error) const;
 };

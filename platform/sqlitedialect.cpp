@@ -220,6 +220,13 @@ void SqliteDialect::rollback(QSqlDatabase database)
         throwDatabaseError(*this, q.lastError());
 }
 
+QVariant SqliteDialect::changeMark(QSqlDatabase database) const
+{
+    sqlite3 *db = Sqlite::handle(database);
+    const qint64 others = Sqlite::execute(db, QStringLiteral("PRAGMA data_version")).toLongLong();
+    return QVariantList{others, qint64(sqlite3_total_changes64(db))};
+}
+
 QString SqliteDialect::errorText(const QSqlError &error) const
 {
     QString text = SqlDialect::errorText(error);

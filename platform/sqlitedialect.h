@@ -28,6 +28,8 @@ public:
     void commit(QSqlDatabase database) override;
     void rollback(QSqlDatabase database) override;
     QString errorText(const QSqlError &error) const override;
+    // Other connections' commits (data_version) and this connection's changed rows.
+    QVariant changeMark(QSqlDatabase database) const override;
     // WAL: BEGIN IMMEDIATE over an open statement's stale snapshot fails at once (SQLITE_BUSY).
     bool openReadsHoldSnapshot() const override { return true; }
 

@@ -41,6 +41,8 @@ private slots:
     void reading_data();
     void reading();
     void readingFollowsTheSelectionOfTheMoment();
+    void labelInPlaceShowsWhatWasWritten_data();
+    void labelInPlaceShowsWhatWasWritten();
     void dateFilter();
     void mixingRuleForTheTransfer();
     void transferSelected_data();
@@ -272,6 +274,49 @@ void tst_AddressingSession::readingFollowsTheSelectionOfTheMoment()
     m_session->resetCounter();
     QCOMPARE(m_session->counter(), 0);
     QCOMPARE(AddressingSession::counterText(m_session->counter()), QStringLiteral("000000"));
+}
+
+void tst_AddressingSession::labelInPlaceShowsWhatWasWritten_data()
+{
+    QTest::addColumn<QString>("writer"); // who changes box 3's addressing before it is read again
+    QTest::addColumn<QString>("usuario");
+
+    QTest::newRow("nobody") << QString() << QStringLiteral("TORVI"); // the user of the session
+    QTest::newRow("another workstation") << QStringLiteral("other") << QStringLiteral("OUTRO");
+    QTest::newRow("the host, on this connection") << QStringLiteral("same") << QStringLiteral("OUTRO");
+}
+
+void tst_AddressingSession::labelInPlaceShowsWhatWasWritten()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, usuario);
+    pickChamber13Address101();
+    m_session->applyDateFilter(false, QDate());
+    QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::Accepted);
+    const QString update = QStringLiteral("UPDATE torvi_pcp.enderecamento_caixa SET usuario = 'OUTRO' "
+                                          "WHERE id_lote_entrada = 3 AND data_saida IS NULL");
+    if (writer == QLatin1String("other")) {
+        QSqlQuery other(QSqlDatabase::database(m_db->open(), false));
+        QVERIFY2(other.exec(QString(update).replace(QLatin1String("torvi_pcp."), QLatin1String("torvi_pcp__"))),
+                 qPrintable(other.lastError().text()));
+    } else if (writer == QLatin1String("same")) {
+        Platform::Query same;
+        same.setSql(update);
+        same.exec();
+    }
+
+    QCOMPARE(m_session->readLabel(kBox3).outcome, ReadingResult::Outcome::AlreadyInPlace);
+
+    // The list shows the box as the database has it now, and only once.
+    Platform::QueryModel *model = m_session->boxList().model();
+    model->fetchAll();
+    QStringList users;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->value(row, QStringLiteral("NUMERO_CAIXA")).toString() == kBox3)
+            users.append(model->value(row, QStringLiteral("USUARIO")).toString());
+    }
+    QCOMPARE(users, QStringList{usuario});
+    QCOMPARE(m_session->totalText(), QString::number(model->rowCount()));
 }
 
 void tst_AddressingSession::dateFilter()

@@ -4,6 +4,7 @@
 #include "platform/querymodel.h"
 #include "support/testdatabase.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace Platform;
@@ -34,6 +35,8 @@ private slots:
     void openReadsDoNotStopAWrite_data();
     void openReadsDoNotStopAWrite();
     void closingLetsGoWithoutClosingTheHost();
+    void modelKeepsTheRowsThatDidNotChange_data();
+    void modelKeepsTheRowsThatDidNotChange();
     void adoptingAnUnknownConnectionFails();
 
 private:
@@ -367,6 +370,55 @@ void tst_Query::adoptingAnUnknownConnectionFails()
 {
     QVERIFY_THROWS_EXCEPTION(DatabaseError, m_db->connection->adopt(QStringLiteral("no-such-connection")));
     QVERIFY(!m_db->connection->isConnected());
+}
+
+void tst_Query::modelKeepsTheRowsThatDidNotChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("selected"); // the third row's text after the refresh; empty when it went
+
+    const QStringList all = {QStringLiteral("item 1"), QStringLiteral("item 2"), QStringLiteral("item 3")};
+    QTest::newRow("nothing") << QString() << all << QStringLiteral("item 3");
+    QTest::newRow("a row added before")
+        << QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (0, 'item 0')")
+        << (QStringList{QStringLiteral("item 0")} + all) << QStringLiteral("item 3");
+    QTest::newRow("a row removed before") << QStringLiteral("DELETE torvi.item WHERE id = 1")
+                                          << all.mid(1) << QStringLiteral("item 3");
+    QTest::newRow("that row changed")
+        << QStringLiteral("UPDATE torvi.item SET texto = 'novo' WHERE id = 3")
+        << QStringList{QStringLiteral("item 1"), QStringLiteral("item 2"), QStringLiteral("novo")} << QString();
+    QTest::newRow("every row gone") << QStringLiteral("DELETE torvi.item") << QStringList() << QString();
+}
+
+void tst_Query::modelKeepsTheRowsThatDidNotChange()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, selected);
+    Query reader;
+    reader.setSql(QStringLiteral("select id, texto from torvi.item order by id"));
+    QueryModel model(&reader);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    reader.open();
+    model.refresh();
+    // A view's selection follows its row through the refresh, or goes with it.
+    const QPersistentModelIndex third = model.index(2, 1);
+
+    if (!change.isEmpty()) {
+        Query write;
+        write.setSql(change);
+        write.exec();
+    }
+    reader.close();
+    reader.open();
+    model.refresh();
+
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.data(model.index(row, 1)).toString());
+    QCOMPARE(shown, rows);
+    QCOMPARE(third.isValid() ? third.data().toString() : QString(), selected);
 }
 
 QTEST_GUILESS_MAIN(tst_Query)
