@@ -72,6 +72,10 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Rajada:
             done = sendBurst(command, &error);
             break;
+        case SessionCommand::Kind::Pausa:
+            pause(command.argument.toInt());
+            done = true;
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -80,6 +84,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         }
 
+        if (command.kind == SessionCommand::Kind::Pausa)
+            continue;
         if (command.kind == SessionCommand::Kind::Rajada) {
             // Read while the session goes on, or when the screen closes; accounted for then.
             m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
@@ -101,6 +107,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
                                                                : textOf(QStringLiteral("LblEndereco"))));
             break;
         case SessionCommand::Kind::Rajada:
+        case SessionCommand::Kind::Pausa:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -204,6 +211,15 @@ bool ScriptSession::sendBurst(const SessionCommand &command, QString *error)
     }
     m_sent += labels;
     return true;
+}
+
+void ScriptSession::pause(int ms)
+{
+    // The screen keeps reading what the scanner sent meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    connect(m_screen.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void ScriptSession::onPacket(const QString &text)

@@ -49,6 +49,7 @@ private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
     bool readLabel(const SessionCommand &command, QString *error);
     bool sendBurst(const SessionCommand &command, QString *error);
+    void pause(int ms);
     bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;

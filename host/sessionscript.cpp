@@ -18,8 +18,11 @@ const Word kWords[] = {
     {u"camara", SessionCommand::Kind::Camara},     {u"câmara", SessionCommand::Kind::Camara},
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
-    {u"rajada", SessionCommand::Kind::Rajada},
+    {u"rajada", SessionCommand::Kind::Rajada},     {u"pausa", SessionCommand::Kind::Pausa},
 };
+
+// A pause is a scanner's rhythm, not a way to hold the host for good.
+constexpr int kLongestPauseMs = 60000;
 
 bool isCode(const QString &text)
 {
@@ -42,6 +45,8 @@ QString SessionCommand::word() const
         return QStringLiteral("digita");
     case Kind::Rajada:
         return QStringLiteral("rajada");
+    case Kind::Pausa:
+        return QStringLiteral("pausa");
     }
     return {};
 }
@@ -68,7 +73,7 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, pausa)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -96,6 +101,15 @@ ParsedScript parseScript(const QString &text)
         case SessionCommand::Kind::Rajada:
             if (command.argument.isEmpty()) {
                 parsed.error = QStringLiteral("line %1: rajada takes the labels, separated by blanks").arg(number);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Pausa:
+            if (!isCode(command.argument) || command.argument.toLongLong() > kLongestPauseMs) {
+                parsed.error = QStringLiteral("line %1: pausa takes the milliseconds to wait, 0 to %2, not \"%3\"")
+                                   .arg(number)
+                                   .arg(kLongestPauseMs)
+                                   .arg(command.argument);
                 return parsed;
             }
             break;

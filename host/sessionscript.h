@@ -15,6 +15,7 @@ struct SessionCommand
         Etiqueta, // a label read by the virtual scanner
         Digita,   // a label typed into EditCodBar
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
+        Pausa,    // the operator waits so many milliseconds; the screen goes on working
     };
     Kind kind = Kind::Etiqueta;
     QString argument;

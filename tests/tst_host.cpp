@@ -1,5 +1,8 @@
 // The host program run as a user would, offscreen, against a database folder of
 // the test's own: what it reports, what it leaves, and how it fails.
+#include "support/erpfile.h"
+#include "support/hostenvironment.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -37,39 +40,6 @@ private:
 
 namespace {
 
-// The embedded database read as plain SQLite: schema.table is written schema__table.
-class ErpFile
-{
-public:
-    explicit ErpFile(const QString &folder) : m_name(QStringLiteral("erp-file"))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(folder + QStringLiteral("/erp.db"));
-        m_open = db.open();
-    }
-    ~ErpFile() { QSqlDatabase::removeDatabase(m_name); }
-    bool isOpen() const { return m_open; }
-
-    // The first column of each row.
-    QStringList column(const QString &sql, const QVariantList &values = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        QStringList result;
-        if (!q.exec())
-            return {QStringLiteral("error: ") + q.lastError().text()};
-        while (q.next())
-            result.append(q.value(0).toString());
-        return result;
-    }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
-
 QStringList linesStartingWith(const QStringList &lines, const QString &start)
 {
     QStringList found;
@@ -77,20 +47,6 @@ QStringList linesStartingWith(const QStringList &lines, const QString &start)
         if (line.startsWith(start))
             found.append(line);
     return found;
-}
-
-// A box whose 11-digit label the demo's layout reads, and no other row shares its number.
-const QString kReadableBox = QStringLiteral(
-    "AND LENGTH(l.NUMERO_CAIXA) = 11 AND l.ID_PALLET IS NULL "
-    "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ");
-
-// Boxes in stock of the demo's chambers, never placed, that a reading accepts.
-QStringList readableStock(const ErpFile &erp, int count)
-{
-    return erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
-                      "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
-                      "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
-                      + kReadableBox + "ORDER BY l.ID_LOTE_ENTRADA LIMIT " + QString::number(count));
 }
 
 } // namespace
@@ -109,17 +65,7 @@ tst_Host::Run tst_Host::runHost(const QTemporaryDir &dir, const QStringList &arg
                                 const QStringList &environment)
 {
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nothing of the user's: no display, no settings, no password.
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "ERP_PASSWORD", "ERPDB_DEMO_PASSWORD",
-                             "ERPDB_DEMO_PASSWORD_OPERADOR", "QT_LOGGING_RULES"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    for (const QString &pair : environment)
-        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    host.setProcessEnvironment(env);
+    host.setProcessEnvironment(hostEnvironment(dir.path(), environment));
     host.start(QStringLiteral(HOST_PROGRAM), arguments);
     Run run;
     if (!host.waitForStarted() || !host.waitForFinished(180000)) {
@@ -403,6 +349,10 @@ void tst_Host::badScriptsNameTheLine_data()
                                                << "line 1: camara takes the chamber's code, a whole number, not \"A1\"";
     QTest::newRow("label without text") << "\n# two lines skipped\netiqueta\n" << QStringList{} << 64
                                         << "line 3: etiqueta takes the label's text";
+    QTest::newRow("pause without a number") << "camara 1\npausa um\n" << QStringList{} << 64
+                                            << "line 2: pausa takes the milliseconds to wait, 0 to 60000, not \"um\"";
+    QTest::newRow("pause past a minute") << "pausa 60001\n" << QStringList{} << 64
+                                         << "line 1: pausa takes the milliseconds to wait, 0 to 60000";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
     // The branch reads a serial scanner at this workstation: its screen has no typed input.
