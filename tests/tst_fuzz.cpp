@@ -82,6 +82,14 @@ QByteArray randomBytes(QRandomGenerator &random)
     return bytes;
 }
 
+QString describe(const Platform::SerialSettings &s)
+{
+    using S = Platform::SerialSettings;
+    return QStringList{s.portName, QString::number(s.baudRate), S::textOf(s.dataBits), S::textOf(s.parity),
+                       S::textOf(s.stopBits), S::textOf(s.flowControl)}
+        .join(u'|');
+}
+
 QStringList addressingRows()
 {
     Platform::Query q;
@@ -201,7 +209,8 @@ void tst_Fuzz::portIniFiles()
         QVERIFY(settings.save(path));
         S again;
         again.load(path);
-        QVERIFY2(again == settings, text.left(200).toPercentEncoding().constData());
+        if (!(again == settings))
+            QCOMPARE(describe(again), describe(settings));
     }
 }
 
