@@ -191,7 +191,10 @@ bool ScreenWatcher::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Hide && watched == m_screen.data()) {
         m_screen->removeEventFilter(this);
-        m_report(QStringLiteral("screen closed"));
+        // The count the operator sees last, once the screen has read what was waiting.
+        const auto *counter = m_screen->findChild<QLabel *>(QStringLiteral("txtContador"));
+        m_report(counter ? QStringLiteral("screen closed (contador %1)").arg(counter->text())
+                         : QStringLiteral("screen closed"));
         emit screenClosed();
     }
     return QObject::eventFilter(watched, event);

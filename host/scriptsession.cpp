@@ -113,6 +113,10 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Contabilizacao:
             done = raiseAccounting(command, &error);
             break;
+        case SessionCommand::Kind::Pausa:
+            pause(command.argument.toInt());
+            done = true;
+            break;
         }
         settle();
         m_watcher.releaseMessages();
@@ -125,6 +129,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             m_say(command.word() + u' ' + command.argument + QStringLiteral(": ") + m_accounting);
             continue;
         }
+        if (command.kind == SessionCommand::Kind::Pausa)
+            continue;
         if (command.kind == SessionCommand::Kind::Rajada) {
             // Read while the session goes on, or when the screen closes; accounted for then.
             m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
@@ -161,6 +167,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Transferir:
         case SessionCommand::Kind::TransferirSelecionadas:
         case SessionCommand::Kind::Contabilizacao:
+        case SessionCommand::Kind::Pausa:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
@@ -473,6 +480,15 @@ bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
         return true;
     }
     return false;
+}
+
+void ScriptSession::pause(int ms)
+{
+    // The screen keeps reading what the scanner sent meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    connect(m_screen.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void ScriptSession::onPacket(const QString &text)

@@ -56,6 +56,7 @@ private:
     bool importFile(const SessionCommand &command, QString *error);
     bool answerImport(QWidget *window, const SessionCommand &command);
     bool raiseAccounting(const SessionCommand &command, QString *error);
+    void pause(int ms);
     bool watchReader(QString *error);
     bool waitUntil(const std::function<bool()> &done);
     QString textOf(const QString &label) const;

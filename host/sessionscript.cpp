@@ -23,7 +23,11 @@ const Word kWords[] = {
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
     {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
+    {u"pausa", SessionCommand::Kind::Pausa},
 };
+
+// A pause is a scanner's rhythm, not a way to hold the host for good.
+constexpr int kLongestPauseMs = 60000;
 
 bool isCode(const QString &text)
 {
@@ -54,6 +58,8 @@ QString SessionCommand::word() const
         return QStringLiteral("transferir-selecionadas");
     case Kind::Contabilizacao:
         return QStringLiteral("contabilizacao");
+    case Kind::Pausa:
+        return QStringLiteral("pausa");
     }
     return {};
 }
@@ -91,7 +97,7 @@ ParsedScript parseScript(const QString &text)
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
             parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
-                                          "importa, transferir, transferir-selecionadas, contabilizacao)")
+                                          "pausa, importa, transferir, transferir-selecionadas, contabilizacao)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -127,6 +133,15 @@ ParsedScript parseScript(const QString &text)
                 parsed.error = QStringLiteral("line %1: importa takes the layout's id, a whole number, then the "
                                               "collector file's path, not \"%2\"")
                                    .arg(number)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            break;
+        case SessionCommand::Kind::Pausa:
+            if (!isCode(command.argument) || command.argument.toLongLong() > kLongestPauseMs) {
+                parsed.error = QStringLiteral("line %1: pausa takes the milliseconds to wait, 0 to %2, not \"%3\"")
+                                   .arg(number)
+                                   .arg(kLongestPauseMs)
                                    .arg(command.argument);
                 return parsed;
             }

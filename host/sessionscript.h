@@ -19,6 +19,7 @@ struct SessionCommand
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
         TransferirSelecionadas, // the boxes selected in the list into another chamber
         Contabilizacao, // the server's online accounting fails with that many inconsistencies
+        Pausa,    // the operator waits so many milliseconds; the screen goes on working
     };
     Kind kind = Kind::Etiqueta;
     QString argument;

@@ -91,9 +91,10 @@ public:
         if (!m_keys.contains(name))
             return std::nullopt;
         const QVariant value = m_file.value(name);
-        // An unquoted comma makes QSettings read a list; the file meant one text.
+        // An unquoted comma makes QSettings read a list; the file meant one text,
+        // trimmed as any other so that what is loaded saves and loads back the same.
         if (value.typeId() == QMetaType::QStringList)
-            return value.toStringList().join(QLatin1Char(','));
+            return value.toStringList().join(QLatin1Char(',')).trimmed();
         return value.toString().trimmed();
     }
 

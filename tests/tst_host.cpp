@@ -3,6 +3,8 @@
 #include "erpdb/collectorsamples.h"
 #include "erpdb/embeddeddatabase.h"
 #include "import/stagingtablelock.h"
+#include "support/erpfile.h"
+#include "support/hostenvironment.h"
 
 #include <QDir>
 #include <QImage>
@@ -49,40 +51,6 @@ private:
 
 namespace {
 
-// The embedded database read as plain SQLite: schema.table is written schema__table.
-class ErpFile
-{
-public:
-    explicit ErpFile(const QString &folder) : m_name(QStringLiteral("erp-file"))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(folder + QStringLiteral("/erp.db"));
-        m_open = db.open();
-    }
-    ~ErpFile() { QSqlDatabase::removeDatabase(m_name); }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name); }
-    bool isOpen() const { return m_open; }
-
-    // The first column of each row.
-    QStringList column(const QString &sql, const QVariantList &values = {}) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name));
-        q.prepare(sql);
-        for (const QVariant &value : values)
-            q.addBindValue(value);
-        QStringList result;
-        if (!q.exec())
-            return {QStringLiteral("error: ") + q.lastError().text()};
-        while (q.next())
-            result.append(q.value(0).toString());
-        return result;
-    }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
-
 QStringList linesStartingWith(const QStringList &lines, const QString &start)
 {
     QStringList found;
@@ -90,20 +58,6 @@ QStringList linesStartingWith(const QStringList &lines, const QString &start)
         if (line.startsWith(start))
             found.append(line);
     return found;
-}
-
-// A box whose 11-digit label the demo's layout reads, and no other row shares its number.
-const QString kReadableBox = QStringLiteral(
-    "AND LENGTH(l.NUMERO_CAIXA) = 11 AND l.ID_PALLET IS NULL "
-    "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 ");
-
-// Boxes in stock of the demo's chambers, never placed, that a reading accepts.
-QStringList readableStock(const ErpFile &erp, int count)
-{
-    return erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_CAMARA IS NULL "
-                      "AND l.EXPEDIDO = 0 AND l.CANCELADO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
-                      "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
-                      + kReadableBox + "ORDER BY l.ID_LOTE_ENTRADA LIMIT " + QString::number(count));
 }
 
 } // namespace
@@ -129,17 +83,7 @@ std::unique_ptr<QProcess> tst_Host::startHost(const QTemporaryDir &dir, const QS
                                               const QStringList &environment)
 {
     auto host = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Nothing of the user's: no display, no settings, no password.
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "ERP_PASSWORD", "ERPDB_DEMO_PASSWORD",
-                             "ERPDB_DEMO_PASSWORD_OPERADOR", "QT_LOGGING_RULES"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    for (const QString &pair : environment)
-        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    host->setProcessEnvironment(env);
+    host->setProcessEnvironment(hostEnvironment(dir.path(), environment));
     host->start(QStringLiteral(HOST_PROGRAM), arguments);
     return host;
 }
@@ -513,6 +457,10 @@ void tst_Host::badScriptsNameTheLine_data()
     QTest::newRow("transfer without its four codes")
         << "camara 1\ntransferir 1 0 2\n" << QStringList{} << 64
         << "line 2: transferir takes four codes: origin chamber, origin address, destination chamber, destination address";
+    QTest::newRow("pause without a number") << "camara 1\npausa um\n" << QStringList{} << 64
+                                            << "line 2: pausa takes the milliseconds to wait, 0 to 60000, not \"um\"";
+    QTest::newRow("pause past a minute") << "pausa 60001\n" << QStringList{} << 64
+                                         << "line 1: pausa takes the milliseconds to wait, 0 to 60000";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
     QTest::newRow("accounting without a count") << "contabilizacao muitas\n" << QStringList{} << 64

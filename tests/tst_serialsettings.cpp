@@ -174,6 +174,8 @@ void tst_SerialSettings::load_data()
                                       });
     QTest::newRow("a comma is no list") << QByteArray("[ComPortLeitor]\nParity=None,Odd\n") << odd()
                                         << with(odd(), [](SerialSettings &s) { s.parity = QSerialPort::NoParity; });
+    QTest::newRow("a text with a comma is trimmed too") << QByteArray("[ComPortLeitor]\nPort=\"  ttyS1\",2\n") << odd()
+                                                        << with(odd(), [](SerialSettings &s) { s.portName = "ttyS1,2"; });
 }
 
 void tst_SerialSettings::load()

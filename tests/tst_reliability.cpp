@@ -1,0 +1,437 @@
+// The host program under faults and load, on a demo plant built once per run:
+// killed at random moments while it writes, two of them reading the same boxes,
+// a scanner's rhythm while the list reloads, and what a session leaves on disk.
+// Sizes are bounded for CTest; docs/reliability.md gives the long runs
+// (RELIABILITY_ROUNDS, RELIABILITY_LABELS, RELIABILITY_SECONDS).
+#include "support/erpfile.h"
+#include "support/hostenvironment.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+int setting(const char *name, int bounded)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : bounded;
+}
+
+// The demo users' password and the role's, as this run sets them: texts that occur
+// nowhere else, so that finding one on disk or in the output is a leak.
+const QString kUserPassword = QStringLiteral("Usr7pQ2xVb9LmSenha");
+const QString kRolePassword = QStringLiteral("PAPEL8ZtK4wR1nNj6Hc");
+
+// A host process of the test: started, watched line by line, killed or waited for.
+class HostRun
+{
+public:
+    HostRun(const QString &folder, const QStringList &arguments, const QStringList &environment = {})
+    {
+        m_process.setProcessEnvironment(hostEnvironment(folder, environment));
+        m_process.start(QStringLiteral(HOST_PROGRAM), arguments);
+    }
+    ~HostRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Waits until `count` lines starting with `start` were printed; false when the
+    // host ended first.
+    bool waitForLines(const QString &start, int count)
+    {
+        for (;;) {
+            collect();
+            if (linesStartingWith(start).size() >= count)
+                return true;
+            if (m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+        }
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+        collect();
+    }
+    // The exit code; -1 when it did not end within the (generous) time, -2 when it crashed.
+    int finish()
+    {
+        const bool ended = m_process.waitForFinished(600000);
+        collect();
+        if (!ended)
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+    }
+
+    QStringList linesStartingWith(const QString &start) const
+    {
+        QStringList found;
+        for (const QString &line : m_out)
+            if (line.startsWith(start))
+                found.append(line);
+        return found;
+    }
+    QString output() const { return m_out.join(u'\n') + u'\n' + m_err; }
+
+private:
+    void collect()
+    {
+        m_pending += m_process.readAllStandardOutput();
+        for (qsizetype end; (end = m_pending.indexOf('\n')) >= 0; m_pending.remove(0, end + 1))
+            m_out.append(QString::fromUtf8(m_pending.left(end)));
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QStringList m_out;
+    QString m_err;
+};
+
+QString writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    file.write(text.toUtf8());
+    return path;
+}
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), count);
+    return marks.join(u',');
+}
+
+QVariantList values(const QStringList &texts)
+{
+    QVariantList list;
+    for (const QString &text : texts)
+        list.append(text);
+    return list;
+}
+
+} // namespace
+
+class tst_Reliability : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void killedReadingsLeaveTheDatabaseConsistent();
+    void twoWorkstationsOnTheSameBoxes();
+    void scannerRhythmWhileTheListReloads();
+    void passwordsNeverWrittenInTheClear();
+
+private:
+    // One kind of work the host is killed in the middle of. More kinds (transfers,
+    // imports) add a script of their own and the checks of what they write.
+    struct Scenario
+    {
+        QString name;
+        std::function<QString(int round)> script;   // the session's script for a round
+        QString progress;                            // the line printed once per step done
+        int steps = 0;                               // such lines a whole round prints
+        std::function<QString(const ErpFile &)> problem; // empty when what it wrote is whole
+    };
+
+    QString scriptPath(const QString &name) const { return m_dir->filePath(name); }
+    // The run's own scanner folder and both passwords, as the demo plant was created with them.
+    QStringList environment(const QString &tmp = QStringLiteral("tmp")) const
+    {
+        return {"TMPDIR=" + m_dir->filePath(tmp), "ERP_PASSWORD=" + kUserPassword, "TORVI_ROLE_PASSWORD=" + kRolePassword};
+    }
+    QStringList hostArguments(const QString &script) const
+    {
+        return {"--db", m_db, "--script", script};
+    }
+    // Checks what any run must leave: a sound file and one open addressing a box at most.
+    QString databaseProblem(const ErpFile &erp) const;
+    static QStringList twiceOpen(const ErpFile &erp);
+    Scenario readingScenario(const QStringList &labels) const;
+
+    QTemporaryDir m_template;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_db;
+    QString m_chamberId;
+    QStringList m_addresses; // two codes (BUSCA) of addresses of chamber 1 that take any product
+    QStringList m_addressIds;
+    QStringList m_stock;
+    QStringList m_twiceBefore;
+};
+
+void tst_Reliability::initTestCase()
+{
+    // The demo plant, created once: each test works on a copy.
+    const QString db = m_template.filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(m_template.filePath(QStringLiteral("tmp"))));
+    HostRun create(m_template.path(), {"--db", db, "--script", writeFile(m_template.filePath("empty.txt"), "# nothing\n")},
+                   {"TMPDIR=" + m_template.filePath(QStringLiteral("tmp")), "ERPDB_DEMO_PASSWORD=" + kUserPassword,
+                    "TORVI_ROLE_PASSWORD=" + kRolePassword});
+    const int created = create.finish();
+    QVERIFY2(created == 0, qPrintable(create.output()));
+
+    const ErpFile erp(db);
+    QVERIFY(erp.isOpen());
+    m_chamberId = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+    const QStringList addresses =
+        erp.column("SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a "
+                   "WHERE a.ID_CAMARA = ? AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' "
+                   "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND a.TIPO_ENDERECO = 'C' "
+                   "AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' ORDER BY a.NUMERO_POSICOES - (SELECT COUNT(*) "
+                   "FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) DESC "
+                   "LIMIT 2",
+                   {m_chamberId});
+    QVERIFY2(addresses.size() == 2 && !addresses.first().startsWith("error"), qPrintable(addresses.join(u'\n')));
+    for (const QString &address : addresses) {
+        m_addressIds << address.section(u' ', 0, 0);
+        m_addresses << address.section(u' ', 1, 1);
+    }
+    // Room for every box a run may bring, so that the address's size refuses none.
+    QCOMPARE(erp.column("UPDATE torvi_mat__ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 100000 "
+                        "WHERE ID_ENDERECO_ALMOXARIFADO IN (" + m_addressIds.join(u',') + ")"),
+             QStringList{});
+    m_stock = readableStock(erp, 100000);
+    QVERIFY2(m_stock.size() >= 500, qPrintable(QString::number(m_stock.size())));
+    // The demo plant shows the inconsistency list a box with two open stays: it is no harness's doing.
+    m_twiceBefore = twiceOpen(erp);
+}
+
+void tst_Reliability::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = m_dir->filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(m_db));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("tmp"))));
+    QDirIterator files(m_template.filePath(QStringLiteral("db")), QDir::Files);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        if (from.contains(QLatin1String("erp.db")))
+            QVERIFY(QFile::copy(from, QDir(m_db).filePath(files.fileName())));
+    }
+}
+
+QStringList tst_Reliability::twiceOpen(const ErpFile &erp)
+{
+    return erp.column(QStringLiteral("SELECT ID_LOTE_ENTRADA FROM torvi_pcp__ENDERECAMENTO_CAIXA WHERE DATA_SAIDA IS NULL "
+                                     "GROUP BY ID_LOTE_ENTRADA HAVING COUNT(*) > 1 ORDER BY 1"));
+}
+
+QString tst_Reliability::databaseProblem(const ErpFile &erp) const
+{
+    const QStringList integrity = erp.column(QStringLiteral("PRAGMA integrity_check"));
+    if (integrity != QStringList{QStringLiteral("ok")})
+        return QStringLiteral("integrity_check: ") + integrity.join(u'\n');
+    const QStringList twice = twiceOpen(erp);
+    if (twice != m_twiceBefore)
+        return QStringLiteral("boxes with two open addressings: ") + twice.join(u' ');
+    return {};
+}
+
+tst_Reliability::Scenario tst_Reliability::readingScenario(const QStringList &labels) const
+{
+    Scenario s;
+    s.name = QStringLiteral("reading");
+    // Each round takes the boxes to the other address, so that every label writes.
+    s.script = [this, labels](int round) {
+        QStringList lines{"camara 1", "endereco " + m_addresses.at(round % 2)};
+        for (const QString &label : labels)
+            lines << "etiqueta " + label;
+        return lines.join(u'\n');
+    };
+    s.progress = QStringLiteral("host: etiqueta ");
+    s.steps = int(labels.size());
+    // A reading closes the box's stay and opens the next one in one transaction: a box
+    // once placed keeps exactly one open addressing, and its row is where that one says.
+    auto placed = std::make_shared<QStringList>();
+    s.problem = [labels, placed](const ErpFile &erp) {
+        const QString among = "l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ") ";
+        const QString open = QStringLiteral(
+            "(SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA "
+            "AND e.DATA_SAIDA IS NULL)");
+        const QStringList elsewhere = erp.column(
+            "SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE " + among + "AND " + open + " > 0 "
+            "AND NOT EXISTS (SELECT 1 FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA "
+            "AND e.DATA_SAIDA IS NULL AND e.ID_CAMARA IS l.ID_CAMARA "
+            "AND e.ID_ENDERECO_ALMOXARIFADO IS l.ID_ENDERECO_ALMOXARIFADO)",
+            values(labels));
+        if (!elsewhere.isEmpty())
+            return QStringLiteral("box rows elsewhere than their addressing: ") + elsewhere.join(u' ');
+        const QStringList once = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE " + among
+                                                + "AND " + open + " = 1 ORDER BY 1",
+                                            values(labels));
+        QStringList lost;
+        for (const QString &box : std::as_const(*placed))
+            if (!once.contains(box))
+                lost << box;
+        if (!lost.isEmpty())
+            return QStringLiteral("placed boxes without exactly one open addressing: ") + lost.join(u' ');
+        *placed = once;
+        return QString();
+    };
+    return s;
+}
+
+void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
+{
+    const int rounds = setting("RELIABILITY_ROUNDS", 6);
+    QRandomGenerator random(quint32(setting("RELIABILITY_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30)))));
+    const QList<Scenario> scenarios{readingScenario(m_stock.mid(0, 12))};
+    int killed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const Scenario &scenario = scenarios.at(round % scenarios.size());
+        const QString script = writeFile(scriptPath("crash.txt"), scenario.script(round));
+        HostRun host(m_dir->path(), hostArguments(script), environment());
+        // Somewhere among the steps, a little after one of them, or before the first.
+        const int after = int(random.bounded(scenario.steps + 1));
+        const bool reached = after == 0 ? host.waitForLines(QStringLiteral("host: screen shown"), 1)
+                                        : host.waitForLines(scenario.progress, after);
+        if (reached) {
+            QThread::usleep(random.bounded(30000));
+            host.kill();
+            ++killed;
+        } else {
+            QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+        }
+        const ErpFile erp(m_db);
+        const QString where = QStringLiteral("%1, round %2, killed after %3 steps: ").arg(scenario.name).arg(round).arg(after);
+        const QString problem = databaseProblem(erp);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
+        const QString own = scenario.problem(erp);
+        QVERIFY2(own.isEmpty(), qPrintable(where + own));
+    }
+    qInfo("%d rounds, %d killed", rounds, killed);
+
+    // The next run works on the same database, every step to its end.
+    for (const Scenario &scenario : scenarios) {
+        HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("after.txt"), scenario.script(rounds))),
+                     environment());
+        QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+        QCOMPARE(host.linesStartingWith(scenario.progress).size(), scenario.steps);
+        const ErpFile erp(m_db);
+        QCOMPARE(databaseProblem(erp), QString());
+        QCOMPARE(scenario.problem(erp), QString());
+    }
+}
+
+void tst_Reliability::twoWorkstationsOnTheSameBoxes()
+{
+    // Both read the same boxes, in opposite orders, into two addresses of one chamber.
+    const QStringList labels = m_stock.mid(12, qMin(setting("RELIABILITY_LABELS", 30), 100));
+    QStringList reversed(labels.crbegin(), labels.crend());
+    std::vector<std::unique_ptr<HostRun>> hosts;
+    for (int w = 0; w < 2; ++w) {
+        QStringList lines{"camara 1", "endereco " + m_addresses.at(w)};
+        for (const QString &label : w ? reversed : labels)
+            lines << "etiqueta " + label;
+        const QString script = writeFile(scriptPath(QStringLiteral("station%1.txt").arg(w)), lines.join(u'\n'));
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("tmp%1").arg(w))));
+        hosts.push_back(std::make_unique<HostRun>(m_dir->path(), hostArguments(script),
+                                                  environment(QStringLiteral("tmp%1").arg(w))));
+    }
+    int refused = 0;
+    for (auto &host : hosts) {
+        QVERIFY2(host->finish() == 0, qPrintable(host->output()));
+        // Every label is accounted for: recorded, or refused with the screen's message.
+        const QStringList readings = host->linesStartingWith(QStringLiteral("host: etiqueta "));
+        QCOMPARE(readings.size(), labels.size());
+        for (const QString &line : readings) {
+            const QString outcome = line.section(u':', 2).trimmed();
+            if (outcome.startsWith(QLatin1String("recusada: ")) && outcome.size() > 12) {
+                ++refused;
+                continue;
+            }
+            QVERIFY2(outcome.startsWith(QLatin1String("aceita")), qPrintable(line));
+        }
+    }
+    qInfo("%lld labels each, %d refused", qlonglong(labels.size()), refused);
+    const ErpFile erp(m_db);
+    QCOMPARE(databaseProblem(erp), QString());
+    QCOMPARE(readingScenario(labels).problem(erp), QString());
+    // Each box is at one of the two addresses.
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA WHERE NUMERO_CAIXA IN (" + placeholders(labels.size())
+                            + ") AND ID_ENDERECO_ALMOXARIFADO IN (" + m_addressIds.join(u',') + ")",
+                        values(labels)),
+             QStringList{QString::number(labels.size())});
+}
+
+void tst_Reliability::scannerRhythmWhileTheListReloads()
+{
+    // 50 labels a second, each accepted one reloading the screen's list.
+    const int seconds = qMin(setting("RELIABILITY_SECONDS", 4), 7);
+    const QStringList labels = m_stock.mid(112, 50 * seconds);
+    QCOMPARE(labels.size(), 50 * seconds);
+    QStringList lines{"camara 1", "endereco " + m_addresses.at(0)};
+    for (const QString &label : labels)
+        lines << "rajada " + label << "pausa 20";
+    HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("rhythm.txt"), lines.join(u'\n'))),
+                 environment());
+
+    QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+    // The counter the operator sees is the labels recorded.
+    QCOMPARE(host.linesStartingWith(QStringLiteral("host: screen closed")),
+             QStringList{QStringLiteral("host: screen closed (contador %1)").arg(labels.size(), 6, 10, QLatin1Char('0'))});
+    // Every label recorded at the address, in the order read.
+    const ErpFile erp(m_db);
+    const QStringList recorded = erp.column(
+        "SELECT l.NUMERO_CAIXA FROM torvi_pcp__ENDERECAMENTO_CAIXA e JOIN torvi_pcp__LOTE_ENTRADA l "
+        "ON l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA WHERE e.DATA_SAIDA IS NULL AND e.ID_ENDERECO_ALMOXARIFADO = ? "
+        "AND l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ") "
+        "ORDER BY e.ID_ENDERECAMENTO_CAIXA",
+        QVariantList{m_addressIds.at(0)} + values(labels));
+    QCOMPARE(recorded, labels);
+    QCOMPARE(readingScenario(labels).problem(erp), QString());
+    QCOMPARE(databaseProblem(erp), QString());
+}
+
+void tst_Reliability::passwordsNeverWrittenInTheClear()
+{
+    // A session with the library's own logging on: neither password is in what the
+    // host and the library printed, nor in any file they wrote.
+    QStringList lines{"camara 1", "endereco " + m_addresses.at(1), "etiqueta " + m_stock.at(499), "etiqueta 99999999999"};
+    HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("secret.txt"), lines.join(u'\n'))),
+                 environment() + QStringList{"QT_LOGGING_RULES=enderecamentocaixa*=true"});
+    QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+    QVERIFY2(host.output().contains(QLatin1String("logged on as OPERADOR (password from ERP_PASSWORD)")),
+             qPrintable(host.output()));
+
+    const QList<QByteArray> forms = [] {
+        QList<QByteArray> all;
+        for (const QString &secret : {kUserPassword, kRolePassword})
+            all << secret.toUtf8() << QByteArray(reinterpret_cast<const char *>(secret.utf16()), secret.size() * 2)
+                << secret.toLower().toUtf8() << secret.toUpper().toUtf8();
+        return all;
+    }();
+    for (const QByteArray &form : forms)
+        QVERIFY2(!host.output().toUtf8().contains(form), qPrintable(host.output()));
+    int files = 0;
+    QDirIterator every(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (every.hasNext()) {
+        QFile file(every.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ++files;
+        for (const QByteArray &form : forms)
+            QVERIFY2(!bytes.contains(form), qPrintable(file.fileName()));
+    }
+    QVERIFY(files >= 3);
+}
+
+QTEST_GUILESS_MAIN(tst_Reliability)
+#include "tst_reliability.moc"
