@@ -399,7 +399,7 @@ void tst_Host::scriptTransfersBoxes()
                               + kReadableBox + "ORDER BY l.ID_LOTE_ENTRADA LIMIT 1",
                               {fromId})
                        .value(0);
-        QSqlQuery mark(QSqlDatabase::database(QStringLiteral("erp-file")));
+        QSqlQuery mark(erp.database());
         QVERIFY(mark.exec("UPDATE torvi_pcp__ENDERECAMENTO_CAIXA SET IMPORTADO = 1, "
                           "DATA = julianday('now', 'localtime') - 2415018.5 WHERE DATA_SAIDA IS NULL AND ID_LOTE_ENTRADA = "
                           "(SELECT ID_LOTE_ENTRADA FROM torvi_pcp__LOTE_ENTRADA WHERE NUMERO_CAIXA = '" + imported + "')"));

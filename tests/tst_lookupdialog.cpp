@@ -537,7 +537,8 @@ void tst_LookupDialog::resortAndSearchKeepEachOther()
         [&] {
             QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("Número Câmara"));
             clickTitle(d, 1);
-            QCOMPARE(shownTexts(d, 1), QStringList({"", "ANT", "CC", "CF1", "CR", "TDA"}));
+            // The chamber without a sigla last: NULLs sort last ascending, as on the server.
+            QCOMPARE(shownTexts(d, 1), QStringList({"ANT", "CC", "CF1", "CR", "TDA", ""}));
 
             d.Word_Search->setText(QStringLiteral("5"));
             d.ComboBox2->setCurrentIndex(8); // <>
