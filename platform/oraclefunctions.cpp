@@ -1174,7 +1174,8 @@ QVariant toChar(const QVariantList &args, const NlsSettings &nls)
     return textResult(formatDate(dayNumberOf(args[0]), maskText));
 }
 
-QVariant lpad(const QVariantList &args, const NlsSettings &nls)
+// LPAD and RPAD: the padding on the left or on the right of the text.
+QVariant pad(const QVariantList &args, const NlsSettings &nls, bool onTheLeft)
 {
     checkArgumentCount(args, 2, 3);
     if (anyNull(args))
@@ -1186,9 +1187,15 @@ QVariant lpad(const QVariantList &args, const NlsSettings &nls)
         return {};
     if (text.size() >= length)
         return text.left(length);
-    const QString pad = args.size() > 2 ? textOf(args[2], nls) : QStringLiteral(" ");
+    const QString filler = args.size() > 2 ? textOf(args[2], nls) : QStringLiteral(" ");
     const qsizetype missing = length - text.size();
-    return pad.repeated(missing / pad.size() + 1).left(missing) + text;
+    const QString padding = filler.repeated(missing / filler.size() + 1).left(missing);
+    return onTheLeft ? padding + text : text + padding;
+}
+
+QVariant lpad(const QVariantList &args, const NlsSettings &nls)
+{
+    return pad(args, nls, true);
 }
 
 QVariant instr(const QVariantList &args, const NlsSettings &nls)
@@ -1288,18 +1295,7 @@ QVariant nvl2(const QVariantList &args, const NlsSettings &)
 
 QVariant rpad(const QVariantList &args, const NlsSettings &nls)
 {
-    checkArgumentCount(args, 2, 3);
-    if (anyNull(args))
-        return {};
-    const QString text = textOf(args[0], nls);
-    const qlonglong length = std::min<qlonglong>(integerOf(args[1], nls), 32767);
-    if (length <= 0)
-        return {};
-    if (text.size() >= length)
-        return text.left(length);
-    const QString pad = args.size() > 2 ? textOf(args[2], nls) : QStringLiteral(" ");
-    const qsizetype missing = length - text.size();
-    return text + pad.repeated(missing / pad.size() + 1).left(missing);
+    return pad(args, nls, false);
 }
 
 QVariant mod(const QVariantList &args, const NlsSettings &nls)
