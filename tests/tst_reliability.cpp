@@ -148,6 +148,7 @@ private:
         std::function<QString(int round)> script;   // the session's script for a round
         QString progress;                            // the line printed once per step done
         int steps = 0;                               // such lines a whole round prints
+        int longestPauseMs = 30;                     // the kill falls up to this long after a step
         std::function<QString(const ErpFile &)> problem; // empty when what it wrote is whole
     };
 
@@ -165,6 +166,9 @@ private:
     QString databaseProblem(const ErpFile &erp) const;
     static QStringList twiceOpen(const ErpFile &erp);
     Scenario readingScenario(const QStringList &labels) const;
+    Scenario transferScenario(const QStringList &labels) const;
+    // Boxes once placed keep exactly one open addressing, their rows where it says.
+    static std::function<QString(const ErpFile &)> placementCheck(const QStringList &labels);
 
     QTemporaryDir m_template;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -172,6 +176,8 @@ private:
     QString m_chamberId;
     QStringList m_addresses; // two codes (BUSCA) of addresses of chamber 1 that take any product
     QStringList m_addressIds;
+    // Addresses that take any product, the emptiest: one of chamber 1 (besides the two above), one of chamber 2.
+    QString m_transferFrom, m_transferTo;
     QStringList m_stock;
     QStringList m_twiceBefore;
 };
@@ -207,6 +213,32 @@ void tst_Reliability::initTestCase()
     QCOMPARE(erp.column("UPDATE torvi_mat__ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 100000 "
                         "WHERE ID_ENDERECO_ALMOXARIFADO IN (" + m_addressIds.join(u',') + ")"),
              QStringList{});
+    const auto emptiestAddress = [&erp](int chamberCode, const QStringList &besides) {
+        return erp
+            .column("SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a, "
+                    "torvi_mat__CAMARA c WHERE c.ID_CAMARA = a.ID_CAMARA AND c.CODIGO_CAMARA = ? AND a.ATIVO = 1 "
+                    "AND IFNULL(a.SITUACAO, 'L') <> 'B' AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 "
+                    "AND a.TIPO_ENDERECO = 'C' AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
+                    "AND a.ID_ENDERECO_ALMOXARIFADO NOT IN (" + (besides.isEmpty() ? QStringLiteral("0") : besides.join(u',')) + ") "
+                    // No box of the plant's own inconsistency there: the transfer would carry it along.
+                    "AND NOT EXISTS (SELECT 1 FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_ENDERECO_ALMOXARIFADO = "
+                    "a.ID_ENDERECO_ALMOXARIFADO AND e.DATA_SAIDA IS NULL AND e.ID_LOTE_ENTRADA IN (SELECT x.ID_LOTE_ENTRADA "
+                    "FROM torvi_pcp__ENDERECAMENTO_CAIXA x WHERE x.DATA_SAIDA IS NULL GROUP BY x.ID_LOTE_ENTRADA "
+                    "HAVING COUNT(*) > 1)) "
+                    "ORDER BY (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = "
+                    "a.ID_ENDERECO_ALMOXARIFADO), a.BUSCA LIMIT 1",
+                    {chamberCode})
+            .value(0);
+    };
+    const QString from = emptiestAddress(1, m_addressIds), to = emptiestAddress(2, {});
+    QVERIFY2(!from.isEmpty() && !from.startsWith("error") && !to.isEmpty() && !to.startsWith("error"),
+             qPrintable(from + u'\n' + to));
+    QCOMPARE(erp.column("UPDATE torvi_mat__ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 100000 "
+                        "WHERE ID_ENDERECO_ALMOXARIFADO IN (?, ?)",
+                        {from.section(u' ', 0, 0), to.section(u' ', 0, 0)}),
+             QStringList{});
+    m_transferFrom = from.section(u' ', 1, 1);
+    m_transferTo = to.section(u' ', 1, 1);
     m_stock = readableStock(erp, 100000);
     QVERIFY2(m_stock.size() >= 500, qPrintable(QString::number(m_stock.size())));
     // The demo plant shows the inconsistency list a box with two open stays: it is no harness's doing.
@@ -257,10 +289,16 @@ tst_Reliability::Scenario tst_Reliability::readingScenario(const QStringList &la
     };
     s.progress = QStringLiteral("host: etiqueta ");
     s.steps = int(labels.size());
-    // A reading closes the box's stay and opens the next one in one transaction: a box
-    // once placed keeps exactly one open addressing, and its row is where that one says.
+    // A reading closes the box's stay and opens the next one in one transaction.
+    s.problem = placementCheck(labels);
+    return s;
+}
+
+std::function<QString(const ErpFile &)> tst_Reliability::placementCheck(const QStringList &labels)
+{
+    // A box once placed keeps exactly one open addressing, and its row is where that one says.
     auto placed = std::make_shared<QStringList>();
-    s.problem = [labels, placed](const ErpFile &erp) {
+    return [labels, placed](const ErpFile &erp) {
         const QString among = "l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ") ";
         const QString open = QStringLiteral(
             "(SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA "
@@ -285,6 +323,52 @@ tst_Reliability::Scenario tst_Reliability::readingScenario(const QStringList &la
         *placed = once;
         return QString();
     };
+}
+
+tst_Reliability::Scenario tst_Reliability::transferScenario(const QStringList &labels) const
+{
+    Scenario s;
+    s.name = QStringLiteral("transfer");
+    // The boxes go between an address of chamber 1 and one of chamber 2 on the transfer
+    // screen, the way they lie: read into chamber 1 first while they are not all there.
+    s.script = [this, labels](int) {
+        const ErpFile erp(m_db);
+        const auto at = [&erp, &labels](int chamber, const QString &address) {
+            return erp
+                .column("SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l, torvi_mat__CAMARA c, "
+                        "torvi_mat__ENDERECO_ALMOXARIFADO a WHERE c.ID_CAMARA = l.ID_CAMARA AND c.CODIGO_CAMARA = "
+                        + QString::number(chamber) + " AND a.ID_ENDERECO_ALMOXARIFADO = l.ID_ENDERECO_ALMOXARIFADO "
+                        "AND a.BUSCA = " + address + " AND l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ")",
+                        values(labels))
+                .value(0)
+                .toInt();
+        };
+        if (at(2, m_transferTo) == labels.size())
+            return QStringLiteral("camara 1\ntransferir 2 %1 1 %2\n").arg(m_transferTo, m_transferFrom);
+        QStringList lines{"camara 1", "endereco " + m_transferFrom};
+        if (at(1, m_transferFrom) != labels.size())
+            for (const QString &label : labels)
+                lines << "etiqueta " + label;
+        lines << QStringLiteral("transferir 1 %1 2 %2").arg(m_transferFrom, m_transferTo);
+        return lines.join(u'\n');
+    };
+    s.progress = QStringLiteral("host: transferir ");
+    s.steps = 1;
+    s.longestPauseMs = 1500; // the kill falls among the readings, the transfer and after it
+    // One transaction a click: the boxes placed all lie together, in one place or the other.
+    const auto placement = placementCheck(labels);
+    s.problem = [this, labels, placement](const ErpFile &erp) {
+        const QString problem = placement(erp);
+        if (!problem.isEmpty())
+            return problem;
+        const QStringList places = erp.column(
+            "SELECT DISTINCT c.CODIGO_CAMARA || '/' || a.BUSCA FROM torvi_pcp__LOTE_ENTRADA l, torvi_mat__CAMARA c, "
+            "torvi_mat__ENDERECO_ALMOXARIFADO a WHERE c.ID_CAMARA = l.ID_CAMARA AND a.ID_ENDERECO_ALMOXARIFADO = "
+            "l.ID_ENDERECO_ALMOXARIFADO AND l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ") "
+            "AND a.BUSCA IN (" + m_transferFrom + ", " + m_transferTo + ")",
+            values(labels));
+        return places.size() > 1 ? QStringLiteral("a transfer half applied: boxes in ") + places.join(u' ') : QString();
+    };
     return s;
 }
 
@@ -292,7 +376,7 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
 {
     const int rounds = setting("RELIABILITY_ROUNDS", 6);
     QRandomGenerator random(quint32(setting("RELIABILITY_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30)))));
-    const QList<Scenario> scenarios{readingScenario(m_stock.mid(0, 12))};
+    const QList<Scenario> scenarios{readingScenario(m_stock.mid(0, 12)), transferScenario(m_stock.mid(465, 30))};
     int killed = 0;
     for (int round = 0; round < rounds; ++round) {
         const Scenario &scenario = scenarios.at(round % scenarios.size());
@@ -303,7 +387,7 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
         const bool reached = after == 0 ? host.waitForLines(QStringLiteral("host: screen shown"), 1)
                                         : host.waitForLines(scenario.progress, after);
         if (reached) {
-            QThread::usleep(random.bounded(30000));
+            QThread::usleep(random.bounded(scenario.longestPauseMs * 1000));
             host.kill();
             ++killed;
         } else {
