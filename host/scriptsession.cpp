@@ -76,7 +76,6 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
     Result result;
     QElapsedTimer repeatStarted;
     qsizetype repeatFrom = -1; // the line after the repete under way
-    QDeadlineTimer repeatUntil;
     int passes = 0;
     for (qsizetype i = 0; i < m_commands.size(); ++i) {
         const SessionCommand &command = m_commands.at(i);
@@ -87,18 +86,17 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         // A pass once begun goes to its end; the time is looked at between passes.
         if (command.kind == SessionCommand::Kind::Repete) {
             repeatFrom = i + 1;
-            repeatUntil.setRemainingTime(command.argument.toLongLong() * 1000);
             passes = 0;
             repeatStarted.start();
             continue;
         }
         if (command.kind == SessionCommand::Kind::Fim) {
             ++passes;
-            if (!repeatUntil.hasExpired() && !m_screen.isNull()) {
+            const SessionCommand &repete = m_commands.at(repeatFrom - 1);
+            if (!repeatStarted.hasExpired(repete.argument.toLongLong() * 1000)) {
                 i = repeatFrom - 1;
                 continue;
             }
-            const SessionCommand &repete = m_commands.at(repeatFrom - 1);
             m_say(QStringLiteral("repete %1: %2 voltas em %3 s")
                       .arg(repete.argument)
                       .arg(passes)

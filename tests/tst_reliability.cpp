@@ -569,11 +569,23 @@ void tst_Reliability::twoWorkstationsOnTheSameBoxes()
     // into two addresses of one chamber: the boxes keep going from one to the other.
     const QStringList labels = m_stock.mid(12, qMin(setting("RELIABILITY_LABELS", 30), 100));
     const int seconds = setting("RELIABILITY_CONTENTION_SECONDS", 8);
+    // Each pass also reads a cancelled box and a label no box has: refused every time.
+    const QString cancelled = ErpFile(m_db)
+                                  .column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
+                                          "AND l.EXPEDIDO = 0 " + kReadableBox + "LIMIT 1")
+                                  .value(0);
+    QVERIFY(!cancelled.isEmpty());
+    const QMap<QString, QString> refusedEveryPass{
+        {cancelled, QStringLiteral("Caixa está cancelada!")},
+        {QStringLiteral("99999999999"), QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!")}};
     QStringList reversed(labels.crbegin(), labels.crend());
     std::vector<std::unique_ptr<HostRun>> hosts;
     for (int w = 0; w < 2; ++w) {
         QStringList lines{"camara 1", "endereco " + m_addresses.at(w), "repete " + QString::number(seconds)};
-        for (const QString &label : w ? reversed : labels)
+        QStringList read = w ? reversed : labels;
+        read.insert(read.size() / 3, cancelled);
+        read.insert(2 * read.size() / 3, QStringLiteral("99999999999"));
+        for (const QString &label : std::as_const(read))
             lines << "etiqueta " + label;
         lines << "fim";
         const QString script = writeFile(scriptPath(QStringLiteral("station%1.txt").arg(w)), lines.join(u'\n'));
@@ -582,6 +594,7 @@ void tst_Reliability::twoWorkstationsOnTheSameBoxes()
                                                   environment(QStringLiteral("tmp%1").arg(w))));
     }
     int accepted = 0;
+    int passesDone = 0;
     QMap<QString, int> refusals;
     for (auto &host : hosts) {
         QVERIFY2(host->finish() == 0, qPrintable(host->output()));
@@ -591,22 +604,28 @@ void tst_Reliability::twoWorkstationsOnTheSameBoxes()
         QCOMPARE(passes.size(), 1);
         const int passCount = passes.first().section(u':', 2).trimmed().section(u' ', 0, 0).toInt();
         QVERIFY2(passCount >= 1, qPrintable(passes.first()));
+        passesDone += passCount;
         const QStringList readings = host->linesStartingWith(QStringLiteral("host: etiqueta "));
-        QCOMPARE(readings.size(), passCount * labels.size());
+        QCOMPARE(readings.size(), passCount * (labels.size() + refusedEveryPass.size()));
         for (const QString &line : readings) {
+            const QString label = line.section(u':', 1, 1).section(u' ', 2);
             const QString outcome = line.section(u':', 2).trimmed();
             if (outcome.startsWith(QLatin1String("recusada: "))) {
                 const QString message = outcome.section(QStringLiteral("; som: "), 0, 0).mid(10);
                 QVERIFY2(!message.trimmed().isEmpty() && outcome.endsWith(QLatin1String("; som: Erro.wav")),
                          qPrintable(line));
+                QVERIFY2(!refusedEveryPass.contains(label) || refusedEveryPass.value(label) == message, qPrintable(line));
                 ++refusals[message];
                 continue;
             }
+            QVERIFY2(!refusedEveryPass.contains(label), qPrintable(line));
             QVERIFY2(outcome.startsWith(QLatin1String("aceita")) && outcome.endsWith(QLatin1String("; som: Ok.wav")),
                      qPrintable(line));
             ++accepted;
         }
     }
+    for (const QString &message : refusedEveryPass)
+        QCOMPARE(refusals.value(message), passesDone);
     QStringList refused;
     for (auto it = refusals.cbegin(); it != refusals.cend(); ++it)
         refused << QStringLiteral("%1 × %2").arg(it.value()).arg(it.key());
