@@ -5,6 +5,7 @@
 #include "pluginlibrary.h"
 #include "screenwatcher.h"
 #include "scriptsession.h"
+#include "soundlog.h"
 #include "virtualscanner.h"
 
 #include "erpdb/demoplant.h"
@@ -286,6 +287,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setApplicationName(QStringLiteral("enderecamentocaixa-host"));
     QApplication app(argc, argv);
+    SoundLog::install();
     // The embedded database's client driver, for the connections the library opens itself.
     ErpDb::registerDriver();
     const bool offscreen = QGuiApplication::platformName() == QLatin1StringView("offscreen")

@@ -3,6 +3,7 @@
 #include "accountingfailure.h"
 #include "hostdatabase.h"
 #include "screenwatcher.h"
+#include "soundlog.h"
 #include "virtualscanner.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -72,12 +74,37 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
 {
     m_screen = screen;
     Result result;
-    for (const SessionCommand &command : std::as_const(m_commands)) {
+    QElapsedTimer repeatStarted;
+    qsizetype repeatFrom = -1; // the line after the repete under way
+    int passes = 0;
+    for (qsizetype i = 0; i < m_commands.size(); ++i) {
+        const SessionCommand &command = m_commands.at(i);
         if (m_screen.isNull()) {
             result.error = failure(command, QStringLiteral("the screen was closed before this line"));
             break;
         }
+        // A pass once begun goes to its end; the time is looked at between passes.
+        if (command.kind == SessionCommand::Kind::Repete) {
+            repeatFrom = i + 1;
+            passes = 0;
+            repeatStarted.start();
+            continue;
+        }
+        if (command.kind == SessionCommand::Kind::Fim) {
+            ++passes;
+            const SessionCommand &repete = m_commands.at(repeatFrom - 1);
+            if (!repeatStarted.hasExpired(repete.argument.toLongLong() * 1000)) {
+                i = repeatFrom - 1;
+                continue;
+            }
+            m_say(QStringLiteral("repete %1: %2 voltas em %3 s")
+                      .arg(repete.argument)
+                      .arg(passes)
+                      .arg(double(repeatStarted.elapsed()) / 1000, 0, 'f', 1));
+            continue;
+        }
         m_messages.clear();
+        SoundLog::take(); // heard before this line: not its doing
         m_watcher.claimMessages([this](const QString &text) { m_messages.append(text); },
                                 command.kind == SessionCommand::Kind::Transferir ? ScreenWatcher::Reply::Yes
                                                                                  : ScreenWatcher::Reply::Ok);
@@ -117,6 +144,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             pause(command.argument.toInt());
             done = true;
             break;
+        case SessionCommand::Kind::Repete:
+        case SessionCommand::Kind::Fim:
+            break; // dealt with above
         }
         settle();
         m_watcher.releaseMessages();
@@ -124,43 +154,48 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             result.error = failure(command, error);
             break;
         }
+        // Each line says which sound the operator heard, if any.
+        const QStringList sounds = SoundLog::take();
+        const Reporter report = [this, &sounds](const QString &text) {
+            m_say(sounds.isEmpty() ? text : text + QStringLiteral("; som: ") + sounds.join(QStringLiteral(", ")));
+        };
 
         if (command.kind == SessionCommand::Kind::Contabilizacao) {
-            m_say(command.word() + u' ' + command.argument + QStringLiteral(": ") + m_accounting);
+            report(command.word() + u' ' + command.argument + QStringLiteral(": ") + m_accounting);
             continue;
         }
         if (command.kind == SessionCommand::Kind::Pausa)
             continue;
         if (command.kind == SessionCommand::Kind::Rajada) {
             // Read while the session goes on, or when the screen closes; accounted for then.
-            m_say(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
+            report(QStringLiteral("rajada: %1 etiquetas enviadas de uma vez").arg(command.labels().size()));
             continue;
         }
         const QString head = command.word() + u' ' + command.argument + QStringLiteral(": ");
         if (command.kind == SessionCommand::Kind::Importa) {
             // The text route ends with its message; the binary route shows none.
-            m_say(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
+            report(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
             continue;
         }
         m_messages.removeIf(isConfirmation);
         if (!outcome.isEmpty()) {
-            m_say(head + outcome
-                  + (m_messages.isEmpty() ? QString() : QStringLiteral("; recusada: ") + m_messages.join(QStringLiteral(" / "))));
+            report(head + outcome
+                   + (m_messages.isEmpty() ? QString() : QStringLiteral("; recusada: ") + m_messages.join(QStringLiteral(" / "))));
             continue;
         }
         if (!m_messages.isEmpty()) {
-            m_say(head + QStringLiteral("recusada: ") + m_messages.join(QStringLiteral(" / ")));
+            report(head + QStringLiteral("recusada: ") + m_messages.join(QStringLiteral(" / ")));
             if (command.isLabel())
                 ++result.refused;
             continue;
         }
         switch (command.kind) {
         case SessionCommand::Kind::Camara:
-            m_say(head + textOf(QStringLiteral("Label2")));
+            report(head + textOf(QStringLiteral("Label2")));
             break;
         case SessionCommand::Kind::Endereco:
-            m_say(head + (command.argument.toLongLong() == 0 ? QStringLiteral("só a câmara")
-                                                               : textOf(QStringLiteral("LblEndereco"))));
+            report(head + (command.argument.toLongLong() == 0 ? QStringLiteral("só a câmara")
+                                                                : textOf(QStringLiteral("LblEndereco"))));
             break;
         case SessionCommand::Kind::Rajada:
         case SessionCommand::Kind::Importa:
@@ -168,15 +203,17 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::TransferirSelecionadas:
         case SessionCommand::Kind::Contabilizacao:
         case SessionCommand::Kind::Pausa:
+        case SessionCommand::Kind::Repete:
+        case SessionCommand::Kind::Fim:
             break;
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita: {
             // A box already at this place is accepted without being counted again.
             const QString counter = textOf(QStringLiteral("txtContador"));
             ++result.accepted;
-            m_say(head + (counter != counterBefore ? QStringLiteral("aceita (contador %1)")
-                                                   : QStringLiteral("aceita, já estava no endereço (contador %1)"))
-                             .arg(counter));
+            report(head + (counter != counterBefore ? QStringLiteral("aceita (contador %1)")
+                                                    : QStringLiteral("aceita, já estava no endereço (contador %1)"))
+                              .arg(counter));
             break;
         }
         }

@@ -24,10 +24,13 @@ const Word kWords[] = {
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
     {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
     {u"pausa", SessionCommand::Kind::Pausa},
+    {u"repete", SessionCommand::Kind::Repete},     {u"fim", SessionCommand::Kind::Fim},
 };
 
 // A pause is a scanner's rhythm, not a way to hold the host for good.
 constexpr int kLongestPauseMs = 60000;
+// A repetition runs for a fixed time, at most a working day's hour.
+constexpr int kLongestRepetitionSeconds = 3600;
 
 bool isCode(const QString &text)
 {
@@ -60,6 +63,10 @@ QString SessionCommand::word() const
         return QStringLiteral("contabilizacao");
     case Kind::Pausa:
         return QStringLiteral("pausa");
+    case Kind::Repete:
+        return QStringLiteral("repete");
+    case Kind::Fim:
+        return QStringLiteral("fim");
     }
     return {};
 }
@@ -83,6 +90,7 @@ ParsedScript parseScript(const QString &text)
 {
     ParsedScript parsed;
     const QStringList lines = text.split(u'\n');
+    int openRepetition = 0; // the line of the repete without its fim yet
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i) + 1;
         const QString line = lines.at(i).trimmed();
@@ -97,7 +105,7 @@ ParsedScript parseScript(const QString &text)
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
             parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
-                                          "pausa, importa, transferir, transferir-selecionadas, contabilizacao)")
+                                          "pausa, repete, fim, importa, transferir, transferir-selecionadas, contabilizacao)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -146,6 +154,30 @@ ParsedScript parseScript(const QString &text)
                 return parsed;
             }
             break;
+        case SessionCommand::Kind::Repete:
+            if (openRepetition) {
+                parsed.error = QStringLiteral("line %1: repete inside the repete of line %2 (end that one with fim first)")
+                                   .arg(number)
+                                   .arg(openRepetition);
+                return parsed;
+            }
+            if (!isCode(command.argument) || command.argument.toLongLong() < 1
+                || command.argument.toLongLong() > kLongestRepetitionSeconds) {
+                parsed.error = QStringLiteral("line %1: repete takes the seconds to repeat for, 1 to %2, not \"%3\"")
+                                   .arg(number)
+                                   .arg(kLongestRepetitionSeconds)
+                                   .arg(command.argument);
+                return parsed;
+            }
+            openRepetition = number;
+            break;
+        case SessionCommand::Kind::Fim:
+            if (!openRepetition || !command.argument.isEmpty()) {
+                parsed.error = QStringLiteral("line %1: fim ends a repete and takes nothing").arg(number);
+                return parsed;
+            }
+            openRepetition = 0;
+            break;
         case SessionCommand::Kind::Contabilizacao: {
             bool ok = false;
             const int count = command.argument.toInt(&ok);
@@ -188,6 +220,8 @@ ParsedScript parseScript(const QString &text)
         }
         parsed.commands.append(command);
     }
+    if (openRepetition)
+        parsed.error = QStringLiteral("line %1: repete without its fim").arg(openRepetition);
     return parsed;
 }
 

@@ -20,6 +20,8 @@ struct SessionCommand
         TransferirSelecionadas, // the boxes selected in the list into another chamber
         Contabilizacao, // the server's online accounting fails with that many inconsistencies
         Pausa,    // the operator waits so many milliseconds; the screen goes on working
+        Repete,   // the lines up to Fim again and again until so many seconds have passed
+        Fim,      // ends the lines Repete repeats
     };
     Kind kind = Kind::Etiqueta;
     QString argument;

@@ -8,6 +8,7 @@
 
 #include <shapefil.h>
 
+#include <limits>
 #include <memory>
 
 namespace Platform {
@@ -58,12 +59,61 @@ QVariant valueOf(DbaseTable::Type type, const QByteArray &raw)
     return text;
 }
 
+quint32 littleEndian(const QByteArray &bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// shapelib trusts the header: a record count past the file's end has it read (and us
+// keep) records that are not there, up to two thousand million of them. The header is
+// checked against the file first, so that a table cut short or lying about its sizes
+// is refused whole rather than imported in part.
+void checkHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler a tabela \"%1\": %2.").arg(path, file.errorString()));
+    const QByteArray header = file.read(0xFFFF);
+    const auto unreadable = [&path](const QString &why) {
+        return Error(QStringLiteral("O arquivo \"%1\" não é uma tabela dBASE legível (%2). Converta o arquivo do "
+                                    "coletor de novo e importe outra vez.")
+                         .arg(path, why));
+    };
+    constexpr int kFileHeader = 32;
+    constexpr int kFieldDescriptor = 32;
+    if (header.size() < kFileHeader + 1)
+        throw unreadable(QStringLiteral("cabeçalho incompleto"));
+    const quint32 records = littleEndian(header, 4, 4);
+    const int headerLength = int(littleEndian(header, 8, 2));
+    const int recordLength = int(littleEndian(header, 10, 2));
+    if (headerLength < kFileHeader + 1 || headerLength > header.size() || recordLength < 1)
+        throw unreadable(QStringLiteral("cabeçalho de %1 bytes, registros de %2 bytes").arg(headerLength).arg(recordLength));
+    // Each field's width as shapelib takes it: within the record, after the deletion mark.
+    qint64 width = 1;
+    for (int at = kFileHeader; at + kFieldDescriptor <= headerLength && header.at(at) != '\x0D'; at += kFieldDescriptor)
+        width += quint8(header.at(at + 16));
+    if (width > recordLength)
+        throw unreadable(QStringLiteral("campos de %1 bytes em registros de %2").arg(width - 1).arg(recordLength - 1));
+    const qint64 needed = headerLength + qint64(records) * recordLength;
+    if (records > quint32(std::numeric_limits<int>::max()) || needed > file.size())
+        throw Error(QStringLiteral("A tabela \"%1\" está incompleta: o cabeçalho diz %2 registros de %3 bytes e o "
+                                   "arquivo tem %4 bytes. Converta o arquivo do coletor de novo e importe outra vez.")
+                        .arg(path)
+                        .arg(records)
+                        .arg(recordLength)
+                        .arg(file.size()));
+}
+
 } // namespace
 
 DbaseTable DbaseTable::read(const QString &path)
 {
     if (!QFile::exists(path))
         throw Error(QStringLiteral("Tabela \"%1\" não encontrada.").arg(path));
+    checkHeader(path);
     std::unique_ptr<DBFInfo, DbfCloser> handle(DBFOpen(QFile::encodeName(path).constData(), "rb"));
     if (!handle)
         throw Error(QStringLiteral("O arquivo \"%1\" não é uma tabela dBASE legível.").arg(path));
@@ -87,7 +137,12 @@ DbaseTable DbaseTable::read(const QString &path)
         row.reserve(fieldCount);
         for (int f = 0; f < fieldCount; ++f) {
             const char *raw = DBFReadStringAttribute(handle.get(), r, f);
-            row.append(valueOf(table.m_columns[f].type, QByteArray(raw ? raw : "")));
+            if (!raw)
+                throw Error(QStringLiteral("Não foi possível ler o registro %1 da tabela \"%2\". Converta o arquivo do "
+                                           "coletor de novo e importe outra vez.")
+                                .arg(r + 1)
+                                .arg(path));
+            row.append(valueOf(table.m_columns[f].type, QByteArray(raw)));
         }
         table.m_rows.append(row);
     }

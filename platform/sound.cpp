@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGlobalStatic>
+#include <QLoggingCategory>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QUrl>
@@ -12,6 +13,9 @@
 #include <stdexcept>
 
 namespace Platform::Sound {
+
+// Off unless asked for: the host of a scripted session reads it to say which sound each label made.
+Q_LOGGING_CATEGORY(lcSound, "enderecamentocaixa.sound", QtWarningMsg)
 
 namespace {
 
@@ -114,10 +118,13 @@ void play(const QString &name) noexcept
         return; // the process is ending
     try {
         const QString path = filePath(name);
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(path).isFile()) {
+            qCInfo(lcSound).noquote() << name;
             state()->current().playFile(path);
-        else
+        } else {
+            qCInfo(lcSound).noquote() << "beep," << name << "not in" << folder();
             state()->current().beep();
+        }
     } catch (...) {
         // A sound is never worth a failure.
     }

@@ -47,7 +47,8 @@ QString filePath(const QString &name);
 // True when the file is there; a link counts when its target exists.
 bool exists(const QString &name);
 
-// The file when it exists, otherwise the default beep.
+// The file when it exists, otherwise the default beep. Each is logged in the category
+// "enderecamentocaixa.sound" (info): the file's name, or "beep, NAME not in FOLDER".
 void play(const QString &name) noexcept;
 void beep() noexcept;
 

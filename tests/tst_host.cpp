@@ -461,6 +461,14 @@ void tst_Host::badScriptsNameTheLine_data()
                                             << "line 2: pausa takes the milliseconds to wait, 0 to 60000, not \"um\"";
     QTest::newRow("pause past a minute") << "pausa 60001\n" << QStringList{} << 64
                                          << "line 1: pausa takes the milliseconds to wait, 0 to 60000";
+    QTest::newRow("repetition without its end") << "camara 1\nrepete 5\netiqueta 1\n" << QStringList{} << 64
+                                                << "line 2: repete without its fim";
+    QTest::newRow("repetition inside another") << "repete 5\nrepete 2\nfim\nfim\n" << QStringList{} << 64
+                                               << "line 2: repete inside the repete of line 1";
+    QTest::newRow("repetition past an hour") << "repete 3601\nfim\n" << QStringList{} << 64
+                                             << "line 1: repete takes the seconds to repeat for, 1 to 3600";
+    QTest::newRow("end without a repetition") << "camara 1\nfim\n" << QStringList{} << 64
+                                              << "line 2: fim ends a repete and takes nothing";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
     QTest::newRow("accounting without a count") << "contabilizacao muitas\n" << QStringList{} << 64
@@ -499,11 +507,15 @@ void tst_Host::offscreenRunWithoutScriptShowsTheDemoSession()
         QVERIFY2(out.contains("host: built-in demo session: chamber "), qPrintable(out));
         const QStringList labels = linesStartingWith(run.out, "host: etiqueta ");
         QCOMPARE(labels.size(), 5);
-        QVERIFY2(labels.at(0).endsWith(": aceita (contador 000001)"), qPrintable(out));
-        QVERIFY2(labels.at(1).endsWith(": aceita (contador 000002)"), qPrintable(out));
-        QCOMPARE(labels.at(2), labels.at(0).section(u':', 0, 1) + ": aceita, já estava no endereço (contador 000002)");
-        QVERIFY2(labels.at(3).endsWith(": recusada: Caixa está cancelada!"), qPrintable(out));
-        QVERIFY2(labels.at(4).endsWith(": recusada: Caixa não está cadastrada no sistema ou já foi expedida!"),
+        // Each label says which sound it made: this run's sound folder is empty, so the beep.
+        const QString ok = QStringLiteral("; som: beep, Ok.wav not in ");
+        const QString error = QStringLiteral("; som: beep, Erro.wav not in ");
+        QVERIFY2(labels.at(0).contains(": aceita (contador 000001)" + ok), qPrintable(out));
+        QVERIFY2(labels.at(1).contains(": aceita (contador 000002)" + ok), qPrintable(out));
+        QVERIFY2(labels.at(2).startsWith(labels.at(0).section(u':', 0, 1) + ": aceita, já estava no endereço (contador 000002)" + ok),
+                 qPrintable(out));
+        QVERIFY2(labels.at(3).contains(": recusada: Caixa está cancelada!" + error), qPrintable(out));
+        QVERIFY2(labels.at(4).contains(": recusada: Caixa não está cadastrada no sistema ou já foi expedida!" + error),
                  qPrintable(out));
         QVERIFY2(out.contains("host: sessão demo: aceitas 3, recusadas 2"), qPrintable(out));
         // Then the address's boxes, the two read among them, into another chamber.

@@ -2,7 +2,8 @@
 // killed at random moments while it writes, two of them reading the same boxes,
 // a scanner's rhythm while the list reloads, and what a session leaves on disk.
 // Sizes are bounded for CTest; docs/reliability.md gives the long runs
-// (RELIABILITY_ROUNDS, RELIABILITY_LABELS, RELIABILITY_SECONDS).
+// (RELIABILITY_ROUNDS, RELIABILITY_LABELS, RELIABILITY_CONTENTION_SECONDS, RELIABILITY_SECONDS).
+#include "erpdb/collectorsamples.h"
 #include "support/erpfile.h"
 #include "support/hostenvironment.h"
 
@@ -15,6 +16,10 @@
 
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +130,23 @@ QVariantList values(const QStringList &texts)
     return list;
 }
 
+// The staging table locks of the embedded database are flocks on files beside it:
+// the ones still held by some process, which none should be once the host is gone.
+QStringList heldStagingLocks(const QString &dbFolder)
+{
+    QStringList held;
+    const QDir locks(QDir(dbFolder).filePath(QStringLiteral("erp.db.locks")));
+    for (const QString &name : locks.entryList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(locks.filePath(name)).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            held << name;
+        ::close(fd);
+    }
+    return held;
+}
+
 } // namespace
 
 class tst_Reliability : public QObject
@@ -149,14 +171,17 @@ private:
         QString progress;                            // the line printed once per step done
         int steps = 0;                               // such lines a whole round prints
         int longestPauseMs = 30;                     // the kill falls up to this long after a step
+        QString done;                                // what a step's line says when it went through
         std::function<QString(const ErpFile &)> problem; // empty when what it wrote is whole
+        std::function<QString(const ErpFile &)> state;   // what a round left, for the run's log (optional)
     };
 
     QString scriptPath(const QString &name) const { return m_dir->filePath(name); }
     // The run's own scanner folder and both passwords, as the demo plant was created with them.
     QStringList environment(const QString &tmp = QStringLiteral("tmp")) const
     {
-        return {"TMPDIR=" + m_dir->filePath(tmp), "ERP_PASSWORD=" + kUserPassword, "TORVI_ROLE_PASSWORD=" + kRolePassword};
+        return {"TMPDIR=" + m_dir->filePath(tmp), "ERP_PASSWORD=" + kUserPassword, "TORVI_ROLE_PASSWORD=" + kRolePassword,
+                QStringLiteral("ENDERECAMENTO_SOUNDS=" SOUNDS_DIR)};
     }
     QStringList hostArguments(const QString &script) const
     {
@@ -167,6 +192,10 @@ private:
     static QStringList twiceOpen(const ErpFile &erp);
     Scenario readingScenario(const QStringList &labels) const;
     Scenario transferScenario(const QStringList &labels) const;
+    enum class Route { Text, Binary };
+    Scenario importScenario(Route route, const QStringList &boxes) const;
+    // Boxes in stock, placed once, away from the addresses the other scenarios use.
+    QStringList importedBoxes(int count) const;
     // Boxes once placed keep exactly one open addressing, their rows where it says.
     static std::function<QString(const ErpFile &)> placementCheck(const QStringList &labels);
 
@@ -178,6 +207,7 @@ private:
     QStringList m_addressIds;
     // Addresses that take any product, the emptiest: one of chamber 1 (besides the two above), one of chamber 2.
     QString m_transferFrom, m_transferTo;
+    QString m_transferFromId, m_transferToId;
     QStringList m_stock;
     QStringList m_twiceBefore;
 };
@@ -239,6 +269,8 @@ void tst_Reliability::initTestCase()
              QStringList{});
     m_transferFrom = from.section(u' ', 1, 1);
     m_transferTo = to.section(u' ', 1, 1);
+    m_transferFromId = from.section(u' ', 0, 0);
+    m_transferToId = to.section(u' ', 0, 0);
     m_stock = readableStock(erp, 100000);
     QVERIFY2(m_stock.size() >= 500, qPrintable(QString::number(m_stock.size())));
     // The demo plant shows the inconsistency list a box with two open stays: it is no harness's doing.
@@ -354,6 +386,7 @@ tst_Reliability::Scenario tst_Reliability::transferScenario(const QStringList &l
     };
     s.progress = QStringLiteral("host: transferir ");
     s.steps = 1;
+    s.done = QStringLiteral(" transferidas");
     s.longestPauseMs = 1500; // the kill falls among the readings, the transfer and after it
     // One transaction a click: the boxes placed all lie together, in one place or the other.
     const auto placement = placementCheck(labels);
@@ -372,11 +405,118 @@ tst_Reliability::Scenario tst_Reliability::transferScenario(const QStringList &l
     return s;
 }
 
+QStringList tst_Reliability::importedBoxes(int count) const
+{
+    const ErpFile erp(m_db);
+    return erp.column(
+        "SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.EXPEDIDO = 0 AND l.CANCELADO = 0 "
+        "AND LENGTH(l.NUMERO_CAIXA) = 11 "
+        "AND (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = l.NUMERO_CAIXA) = 1 "
+        "AND (SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA "
+        "AND e.DATA_SAIDA IS NULL) = 1 "
+        "AND NOT EXISTS (SELECT 1 FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA "
+        "AND e.DATA_SAIDA IS NULL AND e.ID_ENDERECO_ALMOXARIFADO IN (?, ?, ?, ?)) "
+        "ORDER BY l.ID_LOTE_ENTRADA LIMIT " + QString::number(count),
+        {m_transferFromId, m_transferToId, m_addressIds.at(0), m_addressIds.at(1)});
+}
+
+tst_Reliability::Scenario tst_Reliability::importScenario(Route route, const QStringList &boxes) const
+{
+    Scenario s;
+    const bool text = route == Route::Text;
+    s.name = text ? QStringLiteral("import, text route") : QStringLiteral("import, binary route");
+    const ErpFile erp(m_db);
+    const QString layout =
+        erp.column(QStringLiteral("SELECT MIN(l.ID_LAYOUT_IMP) FROM torvi_ven__LAYOUT_IMP l JOIN torvi_ven__LAYOUT_IMP_REGISTRO r "
+                                  "ON r.ID_LAYOUT_IMP = l.ID_LAYOUT_IMP WHERE l.ORIGEM = 'CO' AND l.CODIGO_EMPRESA = 1 "
+                                  "AND r.NOME = ?"),
+                   {text ? QStringLiteral("TMP_COLETOR_ENDERECAMENTO") : QStringLiteral("COLETA")})
+            .value(0);
+    // Both files hold the same boxes, so that every import that commits gives each box
+    // one more addressing, whichever route.
+    s.script = [this, text, layout, boxes](int) {
+        const QDir folder(m_dir->filePath(QStringLiteral("coletor")));
+        folder.mkpath(QStringLiteral("."));
+        QFile file(folder.filePath(text ? QStringLiteral("CAIXAS.TXT") : QStringLiteral("COLETA.BIN")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // The demo's text layout: box (11), reading time (DDMMYYYYHH24MISS), weight (99999V99).
+            for (const QString &box : boxes)
+                file.write(text ? box.toLatin1() + "15122026080000" + "0001250\r\n"
+                                : ErpDb::binaryCollectorRecord("COL01", m_addresses.at(0).toInt(), 1, box.toLatin1()));
+        }
+        return QStringLiteral("camara 1\nimporta %1 %2\n").arg(layout, file.fileName());
+    };
+    s.progress = QStringLiteral("host: importa ");
+    s.steps = 1;
+    s.longestPauseMs = 2000; // the kill falls in the dialogue, the import or after it
+    s.done = text ? QStringLiteral("Importação de arquivo Concluída!") : QStringLiteral("importado");
+
+    const QString counts = "SELECT l.NUMERO_CAIXA || ' ' || (SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e "
+                           "WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA) || ' ' || (SELECT COUNT(*) FROM "
+                           "torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA AND "
+                           "e.DATA_SAIDA IS NULL) FROM torvi_pcp__LOTE_ENTRADA l WHERE l.NUMERO_CAIXA IN ("
+                           + placeholders(boxes.size()) + ")";
+    QHash<QString, int> before;
+    for (const QString &row : erp.column(counts, values(boxes)))
+        before.insert(row.section(u' ', 0, 0), row.section(u' ', 1, 1).toInt());
+    // What an import commits (the text route a record layout, the binary route the whole
+    // file) is all there or absent: every box got the same number of addressings since,
+    // and has one open. A staging table left by a kill is empty, or full if the kill fell
+    // between the commit and the drop; its lock went with the process.
+    s.problem = [this, counts, boxes, before](const ErpFile &erp) {
+        QSet<int> added;
+        QStringList notOnce;
+        for (const QString &row : erp.column(counts, values(boxes))) {
+            added.insert(row.section(u' ', 1, 1).toInt() - before.value(row.section(u' ', 0, 0)));
+            if (row.section(u' ', 2, 2) != QLatin1String("1"))
+                notOnce << row;
+        }
+        if (!notOnce.isEmpty())
+            return QStringLiteral("boxes without exactly one open addressing: ") + notOnce.join(QStringLiteral(", "));
+        if (added.size() != 1) {
+            QList<int> sorted(added.begin(), added.end());
+            std::sort(sorted.begin(), sorted.end());
+            QStringList shown;
+            for (int n : sorted)
+                shown << QString::number(n);
+            return QStringLiteral("an import half applied: boxes gained ") + shown.join(QStringLiteral(" or "))
+                   + QStringLiteral(" addressings");
+        }
+        for (const QString &table :
+             erp.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TMP%'"))) {
+            const QString rows = erp.column("SELECT COUNT(*) FROM \"" + table + "\"").value(0);
+            if (rows != QLatin1String("0") && rows.toInt() != boxes.size())
+                return QStringLiteral("staging table %1 left with %2 rows").arg(table, rows);
+        }
+        const QStringList held = heldStagingLocks(m_db);
+        return held.isEmpty() ? QString() : QStringLiteral("staging table locks still held: ") + held.join(u' ');
+    };
+    s.state = [this, counts, boxes, before](const ErpFile &erp) {
+        const QString row = erp.column(counts, values(boxes)).value(0);
+        QStringList left{QStringLiteral("imports committed so far: %1")
+                             .arg(row.section(u' ', 1, 1).toInt() - before.value(row.section(u' ', 0, 0)))};
+        for (const QString &table :
+             erp.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TMP%'")))
+            left << QStringLiteral("staging table %1 left with %2 rows")
+                        .arg(table, erp.column("SELECT COUNT(*) FROM \"" + table + "\"").value(0));
+        const QStringList files = QDir(m_dir->filePath(QStringLiteral("coletor")))
+                                      .entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QString &file : files)
+            if (file != QLatin1String("CAIXAS.TXT") && file != QLatin1String("COLETA.BIN"))
+                left << QStringLiteral("file %1 left").arg(file);
+        return left.join(QStringLiteral("; "));
+    };
+    return s;
+}
+
 void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
 {
-    const int rounds = setting("RELIABILITY_ROUNDS", 6);
+    const int rounds = setting("RELIABILITY_ROUNDS", 8);
     QRandomGenerator random(quint32(setting("RELIABILITY_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30)))));
-    const QList<Scenario> scenarios{readingScenario(m_stock.mid(0, 12)), transferScenario(m_stock.mid(465, 30))};
+    const QStringList imported = importedBoxes(1500);
+    QCOMPARE(imported.size(), 1500);
+    const QList<Scenario> scenarios{readingScenario(m_stock.mid(0, 12)), transferScenario(m_stock.mid(465, 30)),
+                                    importScenario(Route::Text, imported), importScenario(Route::Binary, imported)};
     int killed = 0;
     for (int round = 0; round < rounds; ++round) {
         const Scenario &scenario = scenarios.at(round % scenarios.size());
@@ -386,12 +526,16 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
         const int after = int(random.bounded(scenario.steps + 1));
         const bool reached = after == 0 ? host.waitForLines(QStringLiteral("host: screen shown"), 1)
                                         : host.waitForLines(scenario.progress, after);
+        int pauseMs = 0;
         if (reached) {
-            QThread::usleep(random.bounded(scenario.longestPauseMs * 1000));
+            pauseMs = int(random.bounded(scenario.longestPauseMs));
+            QThread::msleep(pauseMs);
             host.kill();
             ++killed;
         } else {
             QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+            for (const QString &line : host.linesStartingWith(scenario.progress))
+                QVERIFY2(line.endsWith(scenario.done), qPrintable(host.output()));
         }
         const ErpFile erp(m_db);
         const QString where = QStringLiteral("%1, round %2, killed after %3 steps: ").arg(scenario.name).arg(round).arg(after);
@@ -399,6 +543,9 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
         QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
         const QString own = scenario.problem(erp);
         QVERIFY2(own.isEmpty(), qPrintable(where + own));
+        if (scenario.state)
+            qInfo("%s: %s", qPrintable(where + QStringLiteral("%1 ms later").arg(reached ? pauseMs : -1)),
+                  qPrintable(scenario.state(erp)));
     }
     qInfo("%d rounds, %d killed", rounds, killed);
 
@@ -408,6 +555,8 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
                      environment());
         QVERIFY2(host.finish() == 0, qPrintable(host.output()));
         QCOMPARE(host.linesStartingWith(scenario.progress).size(), scenario.steps);
+        for (const QString &line : host.linesStartingWith(scenario.progress))
+            QVERIFY2(line.endsWith(scenario.done), qPrintable(host.output()));
         const ErpFile erp(m_db);
         QCOMPARE(databaseProblem(erp), QString());
         QCOMPARE(scenario.problem(erp), QString());
@@ -416,35 +565,72 @@ void tst_Reliability::killedReadingsLeaveTheDatabaseConsistent()
 
 void tst_Reliability::twoWorkstationsOnTheSameBoxes()
 {
-    // Both read the same boxes, in opposite orders, into two addresses of one chamber.
+    // Both read the same boxes again and again for a fixed time, in opposite orders,
+    // into two addresses of one chamber: the boxes keep going from one to the other.
     const QStringList labels = m_stock.mid(12, qMin(setting("RELIABILITY_LABELS", 30), 100));
+    const int seconds = setting("RELIABILITY_CONTENTION_SECONDS", 8);
+    // Each pass also reads a cancelled box and a label no box has: refused every time.
+    const QString cancelled = ErpFile(m_db)
+                                  .column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
+                                          "AND l.EXPEDIDO = 0 " + kReadableBox + "LIMIT 1")
+                                  .value(0);
+    QVERIFY(!cancelled.isEmpty());
+    const QMap<QString, QString> refusedEveryPass{
+        {cancelled, QStringLiteral("Caixa está cancelada!")},
+        {QStringLiteral("99999999999"), QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!")}};
     QStringList reversed(labels.crbegin(), labels.crend());
     std::vector<std::unique_ptr<HostRun>> hosts;
     for (int w = 0; w < 2; ++w) {
-        QStringList lines{"camara 1", "endereco " + m_addresses.at(w)};
-        for (const QString &label : w ? reversed : labels)
+        QStringList lines{"camara 1", "endereco " + m_addresses.at(w), "repete " + QString::number(seconds)};
+        QStringList read = w ? reversed : labels;
+        read.insert(read.size() / 3, cancelled);
+        read.insert(2 * read.size() / 3, QStringLiteral("99999999999"));
+        for (const QString &label : std::as_const(read))
             lines << "etiqueta " + label;
+        lines << "fim";
         const QString script = writeFile(scriptPath(QStringLiteral("station%1.txt").arg(w)), lines.join(u'\n'));
         QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("tmp%1").arg(w))));
         hosts.push_back(std::make_unique<HostRun>(m_dir->path(), hostArguments(script),
                                                   environment(QStringLiteral("tmp%1").arg(w))));
     }
-    int refused = 0;
+    int accepted = 0;
+    int passesDone = 0;
+    QMap<QString, int> refusals;
     for (auto &host : hosts) {
         QVERIFY2(host->finish() == 0, qPrintable(host->output()));
-        // Every label is accounted for: recorded, or refused with the screen's message.
+        // Every label is accounted for: recorded with the success sound, or refused with
+        // the screen's message and the error sound.
+        const QStringList passes = host->linesStartingWith(QStringLiteral("host: repete "));
+        QCOMPARE(passes.size(), 1);
+        const int passCount = passes.first().section(u':', 2).trimmed().section(u' ', 0, 0).toInt();
+        QVERIFY2(passCount >= 1, qPrintable(passes.first()));
+        passesDone += passCount;
         const QStringList readings = host->linesStartingWith(QStringLiteral("host: etiqueta "));
-        QCOMPARE(readings.size(), labels.size());
+        QCOMPARE(readings.size(), passCount * (labels.size() + refusedEveryPass.size()));
         for (const QString &line : readings) {
+            const QString label = line.section(u':', 1, 1).section(u' ', 2);
             const QString outcome = line.section(u':', 2).trimmed();
-            if (outcome.startsWith(QLatin1String("recusada: ")) && outcome.size() > 12) {
-                ++refused;
+            if (outcome.startsWith(QLatin1String("recusada: "))) {
+                const QString message = outcome.section(QStringLiteral("; som: "), 0, 0).mid(10);
+                QVERIFY2(!message.trimmed().isEmpty() && outcome.endsWith(QLatin1String("; som: Erro.wav")),
+                         qPrintable(line));
+                QVERIFY2(!refusedEveryPass.contains(label) || refusedEveryPass.value(label) == message, qPrintable(line));
+                ++refusals[message];
                 continue;
             }
-            QVERIFY2(outcome.startsWith(QLatin1String("aceita")), qPrintable(line));
+            QVERIFY2(!refusedEveryPass.contains(label), qPrintable(line));
+            QVERIFY2(outcome.startsWith(QLatin1String("aceita")) && outcome.endsWith(QLatin1String("; som: Ok.wav")),
+                     qPrintable(line));
+            ++accepted;
         }
     }
-    qInfo("%lld labels each, %d refused", qlonglong(labels.size()), refused);
+    for (const QString &message : refusedEveryPass)
+        QCOMPARE(refusals.value(message), passesDone);
+    QStringList refused;
+    for (auto it = refusals.cbegin(); it != refusals.cend(); ++it)
+        refused << QStringLiteral("%1 × %2").arg(it.value()).arg(it.key());
+    qInfo("%d s, %lld boxes: %d labels accepted, refused: %s", seconds, qlonglong(labels.size()), accepted,
+          refused.isEmpty() ? "none" : qPrintable(refused.join(QStringLiteral("; "))));
     const ErpFile erp(m_db);
     QCOMPARE(databaseProblem(erp), QString());
     QCOMPARE(readingScenario(labels).problem(erp), QString());
