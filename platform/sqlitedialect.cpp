@@ -99,6 +99,7 @@ void SqliteDialect::attach(QSqlDatabase database)
 
     m_tables.clear();
     m_cache.clear();
+    ++m_generation;
     m_dateExpressions.clear();
     m_db = db;
     learnColumns();
@@ -148,6 +149,7 @@ SqlProgram SqliteDialect::translate(const QString &sql) const
         for (const QString &table : std::as_const(program.createdTables))
             m_tables.insert(table);
         m_cache.clear();
+        ++m_generation;
         m_columnsStale = true; // the new table's columns, once it exists
     }
     if (!program.isBlock && !program.steps.first().statement.dateColumns.isEmpty()) {

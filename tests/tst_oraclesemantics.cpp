@@ -1,9 +1,12 @@
 // Expressions and statements of the server's SQL with the answers its SQL
 // Language Reference documents, run through the dialect on the embedded database.
+#include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "support/testdatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Platform;
@@ -30,12 +33,15 @@ private slots:
     void blocks();
     void failures_data();
     void failures();
+    void blockRunAgainTakesItsNewValues();
+    void blockRunAgainSeesATableCreatedMeanwhile();
     void sessionSettingsReachEveryAdapterOfTheConnection();
 
 private:
     static QString first(const QString &sql, const QVariantMap &params = {});
     static void exec(const QString &sql);
     static void brazilianSession();
+    static QString registro();
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -330,13 +336,7 @@ void tst_OracleSemantics::blocks()
     QFETCH(QString, expected);
     try {
         exec(block);
-        Query q;
-        q.setSql(QStringLiteral("SELECT n, t FROM torvi.registro ORDER BY n"));
-        q.open();
-        QStringList rows;
-        for (; !q.eof(); q.next())
-            rows.append(q.field(0).asString() + u' ' + q.field(1).asString());
-        QCOMPARE(rows.join(QStringLiteral(", ")), expected);
+        QCOMPARE(registro(), expected);
     } catch (const DatabaseError &e) {
         QFAIL(qPrintable(e.message()));
     }
@@ -390,6 +390,77 @@ void tst_OracleSemantics::failures()
     } catch (const DatabaseError &e) {
         QCOMPARE(e.message(), message);
     }
+}
+
+QString tst_OracleSemantics::registro()
+{
+    Query q;
+    q.setSql(QStringLiteral("SELECT n, t FROM torvi.registro ORDER BY n"));
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows.append(q.field(0).asString() + u' ' + q.field(1).asString());
+    return rows.join(QStringLiteral(", "));
+}
+
+void tst_OracleSemantics::blockRunAgainTakesItsNewValues()
+{
+    Query block;
+    block.setSql(QStringLiteral("DECLARE v NUMBER; BEGIN SELECT qtd INTO v FROM torvi.valores WHERE id = :id; "
+                                "IF v > 5 THEN INSERT INTO torvi.registro VALUES (:id, 'grande'); "
+                                "ELSE INSERT INTO torvi.registro VALUES (:id, 'pequeno'); END IF; END;"));
+    block.setInteger(QStringLiteral("id"), 1);
+    block.exec();
+    block.setInteger(QStringLiteral("id"), 2);
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 grande, 2 pequeno"));
+
+    // Another workstation commits: the block's statements kept from its runs hold no
+    // read, so this connection can still begin a write and the block sees that commit.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(m_db->path());
+    QVERIFY(other.open());
+    {
+        QSqlQuery commit(other);
+        QVERIFY2(commit.exec(QStringLiteral("UPDATE torvi__valores SET qtd = 1 WHERE id = 4")),
+                 qPrintable(commit.lastError().text()));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    try {
+        TransactionGuard guard(*m_db->connection);
+        block.setInteger(QStringLiteral("id"), 4);
+        block.exec();
+        guard.commit();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(registro(), QStringLiteral("1 grande, 2 pequeno, 4 pequeno"));
+
+    block.setInteger(QStringLiteral("id"), 99);
+    try {
+        block.exec();
+        QFAIL("the block ran without a row");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ORA-01403: no data found"));
+    }
+    block.setInteger(QStringLiteral("id"), 1);
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 grande, 1 grande, 2 pequeno, 4 pequeno"));
+}
+
+void tst_OracleSemantics::blockRunAgainSeesATableCreatedMeanwhile()
+{
+    Query block;
+    block.setSql(QStringLiteral("BEGIN INSERT INTO torvi.registro VALUES (:n, 'antes'); "
+                                "INSERT INTO torvi.novo (n) SELECT n FROM torvi.registro; END;"));
+    block.setInteger(QStringLiteral("n"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, block.exec());
+    exec(QStringLiteral("CREATE TABLE torvi.NOVO (N NUMBER)"));
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 antes"));
+    QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM torvi.novo")), QStringLiteral("1"));
 }
 
 void tst_OracleSemantics::sessionSettingsReachEveryAdapterOfTheConnection()
