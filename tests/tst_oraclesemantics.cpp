@@ -256,6 +256,13 @@ void tst_OracleSemantics::answers_data()
     row("CURRVAL before NEXTVAL", "SELECT torvi_pcp.sq_teste.CURRVAL || '/' || torvi_pcp.sq_teste.NEXTVAL FROM DUAL",
         "1/1");
 
+    // SQL Language Reference, Database Object Names and Qualifiers: schema.table.column.
+    row("schema.table.column", "SELECT torvi.valores.qtd FROM torvi.valores WHERE torvi.valores.id = 1", "10");
+    row("schema.table.column in a join",
+        "SELECT torvi.codigos.cod_varchar FROM torvi.valores JOIN torvi.codigos ON torvi.codigos.id = torvi.valores.id "
+        "WHERE torvi.valores.id = 2",
+        "5.0");
+
     // SQL Language Reference, NVL, NVL2, LPAD, RPAD, INSTR, UPPER, TO_DATE, LIKE.
     row("NVL", "SELECT NVL(qtd, -1) FROM torvi.valores WHERE id = 3", "-1");
     row("NVL2 not null", "SELECT NVL2(qtd, 'tem', 'falta') FROM torvi.valores WHERE id = 1", "tem");
@@ -324,6 +331,11 @@ void tst_OracleSemantics::blocks_data()
         "DECLARE v VARCHAR2(10) := '5.0'; BEGIN INSERT INTO torvi.registro "
         "SELECT COUNT(*), 'cinco' FROM torvi.valores WHERE qtd + 2 = v; END;",
         "1 cinco");
+    row("schema.table.column in UPDATE and DELETE",
+        "BEGIN UPDATE torvi.codigos SET cod_varchar = 'x' WHERE torvi.codigos.id = 1; "
+        "DELETE torvi.codigos WHERE torvi.codigos.id = 2; DELETE FROM torvi.codigos WHERE torvi.codigos.id = 3; "
+        "INSERT INTO torvi.registro SELECT COUNT(*), MIN(torvi.codigos.cod_varchar) FROM torvi.codigos; END;",
+        "2 50");
     row("SELECT INTO several variables",
         "DECLARE a NUMBER; b VARCHAR2(20); BEGIN SELECT qtd, descricao INTO a, b FROM torvi.valores WHERE id = 1; "
         "INSERT INTO torvi.registro VALUES (a / 4, b); END;",
