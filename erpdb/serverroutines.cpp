@@ -171,9 +171,10 @@ void registerRoutines(sqlite3 *db, const std::shared_ptr<Session> &session)
 
     add("torvi__set_nls_parameters", 0, [db](Session &s, const QVariantList &) -> QVariant {
         s.nls = brazilianNls();
-        // As the server's ALTER SESSION: the dialect's TO_CHAR and TO_NUMBER follow it.
-        execute(db, QStringLiteral("SELECT alter_session('NLS_NUMERIC_CHARACTERS', ?1)"),
-                {s.nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS"))});
+        // As the server's ALTER SESSION: the dialect's TO_CHAR, TO_NUMBER and dates as text follow it.
+        for (const char *name : {"NLS_NUMERIC_CHARACTERS", "NLS_DATE_FORMAT"})
+            execute(db, QStringLiteral("SELECT alter_session(?1, ?2)"),
+                    {QString::fromLatin1(name), s.nls.value(QString::fromLatin1(name))});
         return QVariant();
     });
     add("torvi__pkg_torvi__set_empresa", 1, [](Session &s, const QVariantList &a) -> QVariant {

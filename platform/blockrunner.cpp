@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "errors.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -12,6 +13,8 @@ namespace Platform {
 
 namespace {
 const QString kSavepoint = QStringLiteral("ora_block");
+// A block's statements kept prepared at most; more are prepared for each use.
+constexpr std::size_t kKeptStatements = 64;
 }
 
 BlockRunner::BlockRunner(Connection &connection, Execute execute)
@@ -19,8 +22,36 @@ BlockRunner::BlockRunner(Connection &connection, Execute execute)
 {
 }
 
+BlockRunner::~BlockRunner() = default;
+
+void BlockRunner::execute(const SqlStatement &statement, const Row &row, const std::function<void(QSqlQuery &)> &read)
+{
+    std::unique_ptr<QSqlQuery> once;
+    std::unique_ptr<QSqlQuery> *holder = &once;
+    if (m_keep) {
+        const auto kept = m_prepared.find(statement.text);
+        if (kept == m_prepared.end()) {
+            if (m_prepared.size() < kKeptStatements)
+                holder = &m_prepared[statement.text];
+        } else if (!kept->second || !kept->second->isActive()) {
+            holder = &kept->second; // not when still being read by an outer use of the same text
+        }
+    }
+    QSqlQuery &q = m_execute(statement, row, *holder);
+    // Reset after use: a kept statement holds no read snapshot or lock between runs.
+    const auto reset = qScopeGuard([&q] { q.finish(); });
+    read(q);
+}
+
 int BlockRunner::run(const SqlProgram &program)
 {
+    const quint64 generation = m_connection.dialect().translationGeneration();
+    if (generation != m_generation || program.carriesPassword) {
+        m_prepared.clear();
+        m_generation = generation;
+    }
+    m_keep = !program.carriesPassword;
+
     // The block is atomic as on the server: its work since the last COMMIT in it
     // is undone when it fails.
     SqlDialect &dialect = m_connection.dialect();
@@ -57,15 +88,15 @@ int BlockRunner::run(const SqlProgram &program)
 
 QVariantList BlockRunner::singleRow(const SqlStatement &statement, const Row &row, bool exactlyOne)
 {
-    std::unique_ptr<QSqlQuery> holder;
-    QSqlQuery &q = m_execute(statement, row, holder);
-    if (!q.next())
-        throw DatabaseError(QStringLiteral("ORA-01403: no data found"));
     QVariantList values;
-    for (int i = 0; i < q.record().count(); ++i)
-        values.append(q.value(i));
-    if (exactlyOne && q.next())
-        throw DatabaseError(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+    execute(statement, row, [&](QSqlQuery &q) {
+        if (!q.next())
+            throw DatabaseError(QStringLiteral("ORA-01403: no data found"));
+        for (int i = 0; i < q.record().count(); ++i)
+            values.append(q.value(i));
+        if (exactlyOne && q.next())
+            throw DatabaseError(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+    });
     return values;
 }
 
@@ -84,20 +115,15 @@ void BlockRunner::runSteps(const QList<SqlStep> &steps, Row &row, bool ownsTrans
                 dialect.savepoint(m_connection.database(), kSavepoint);
             }
             break;
-        case SqlStep::Kind::Statement: {
-            std::unique_ptr<QSqlQuery> holder;
-            QSqlQuery &q = m_execute(step.statement, row, holder);
-            m_rowsAffected += std::max(0, q.numRowsAffected());
+        case SqlStep::Kind::Statement:
+            execute(step.statement, row, [this](QSqlQuery &q) { m_rowsAffected += std::max(0, q.numRowsAffected()); });
             break;
-        }
         case SqlStep::Kind::Loop: {
             // Rows are read before the body runs, as the server's cursor sees
             // the data as of its opening, and a COMMIT in the body may not
             // invalidate it.
             QList<Row> rows;
-            {
-                std::unique_ptr<QSqlQuery> holder;
-                QSqlQuery &cursor = m_execute(step.statement, row, holder);
+            execute(step.statement, row, [&](QSqlQuery &cursor) {
                 const QSqlRecord record = cursor.record();
                 const QString prefix = step.loopVariable.toUpper() + u'.';
                 while (cursor.next()) {
@@ -106,7 +132,7 @@ void BlockRunner::runSteps(const QList<SqlStep> &steps, Row &row, bool ownsTrans
                         r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
                     rows.append(r);
                 }
-            }
+            });
             for (const Row &r : std::as_const(rows)) {
                 for (auto it = r.cbegin(); it != r.cend(); ++it)
                     row.insert(it.key(), it.value());

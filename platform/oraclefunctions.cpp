@@ -1174,6 +1174,14 @@ QVariant toChar(const QVariantList &args, const NlsSettings &nls)
     return textResult(formatDate(dayNumberOf(args[0]), maskText));
 }
 
+QVariant dateToChar(const QVariantList &args, const NlsSettings &nls)
+{
+    checkArgumentCount(args, 1, 1);
+    if (anyNull(args))
+        return {};
+    return textResult(formatDate(dayNumberOf(args[0]), nls.dateFormat));
+}
+
 // LPAD and RPAD: the padding on the left or on the right of the text.
 QVariant pad(const QVariantList &args, const NlsSettings &nls, bool onTheLeft)
 {
@@ -1406,6 +1414,27 @@ QVariant rtrim(const QVariantList &args, const NlsSettings &nls)
     return textResult(text.left(to));
 }
 
+void alterSession(NlsSettings &nls, const QString &name, const QString &value)
+{
+    if (name.compare(QLatin1StringView("NLS_DATE_FORMAT"), Qt::CaseInsensitive) == 0) {
+        if (value.trimmed().isEmpty() || looksLikeNumberMask(value))
+            fail("ORA-01821: date format not recognized");
+        tokenizeDateMask(value); // throws ORA-01821 for an unknown element
+        nls.dateFormat = value;
+        return;
+    }
+    if (name.compare(QLatin1StringView("NLS_NUMERIC_CHARACTERS"), Qt::CaseInsensitive) != 0)
+        throw DatabaseError(
+            QStringLiteral("ALTER SESSION SET %1: not emulated on the embedded database").arg(name.toUpper()));
+    auto invalid = [](QChar c) {
+        return c.isDigit() || c.isSpace() || c == u'+' || c == u'-' || c == u'<' || c == u'>';
+    };
+    if (value.size() != 2 || value.at(0) == value.at(1) || invalid(value.at(0)) || invalid(value.at(1)))
+        throw DatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"));
+    nls.decimal = value.at(0);
+    nls.group = value.at(1);
+}
+
 const QList<Entry> &all()
 {
     static const QList<Entry> table = {
@@ -1418,6 +1447,7 @@ const QList<Entry> &all()
         {"to_date", 1, 2, &toDate, true},
         {"to_number", 1, 2, &toNumber, true},
         {"to_char", 1, 2, &toChar, true},
+        {"date_to_char", 1, 1, &dateToChar, true},
         {"lpad", 2, 3, &lpad, true},
         {"rpad", 2, 3, &rpad, true},
         {"instr", 2, 4, &instr, true},

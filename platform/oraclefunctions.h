@@ -17,7 +17,14 @@ struct NlsSettings
     // masks, of TO_NUMBER without a mask and of numbers turned into text.
     QChar decimal = u'.';
     QChar group = u',';
+    // NLS_DATE_FORMAT: a date turned into text without a mask. Until the session
+    // sets it (TORVI.SET_NLS_PARAMETERS: DD/MM/YYYY), the server's default.
+    QString dateFormat = QStringLiteral("DD-MON-RR");
 };
+
+// ALTER SESSION SET name = 'value' for NLS_NUMERIC_CHARACTERS and NLS_DATE_FORMAT;
+// the server's error for a wrong value, DatabaseError naming any other setting.
+void alterSession(NlsSettings &nls, const QString &name, const QString &value);
 
 using Function = QVariant (*)(const QVariantList &args, const NlsSettings &nls);
 
@@ -39,6 +46,7 @@ QVariant trunc(const QVariantList &args, const NlsSettings &nls = {});     // TR
 QVariant toDate(const QVariantList &args, const NlsSettings &nls = {});    // TO_DATE(text [, mask]) -> day number
 QVariant toNumber(const QVariantList &args, const NlsSettings &nls = {});  // TO_NUMBER(text [, mask])
 QVariant toChar(const QVariantList &args, const NlsSettings &nls = {});    // TO_CHAR(value [, mask]); a mask with date elements reads a day number
+QVariant dateToChar(const QVariantList &args, const NlsSettings &nls = {}); // TO_CHAR(date) or a date in ||: NLS_DATE_FORMAT
 QVariant lpad(const QVariantList &args, const NlsSettings &nls = {});      // LPAD(text, length [, pad])
 QVariant instr(const QVariantList &args, const NlsSettings &nls = {});     // INSTR(text, sought [, position [, occurrence]])
 QVariant substr(const QVariantList &args, const NlsSettings &nls = {});    // SUBSTR(text, position [, length])

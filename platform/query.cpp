@@ -145,6 +145,7 @@ void Query::clearSql()
 void Query::textChanged()
 {
     close();
+    m_block.reset();
     m_paramNames = Sql::parameterNames(Sql::tokenize(text()));
     // Values of parameters that the new text still has are kept, as the host platform's queries did.
     QHash<QString, QVariant> kept;
@@ -195,7 +196,7 @@ void Query::forgetConnection()
 {
     close();
     m_query.reset();
-    m_preparedText.clear();
+    m_block.reset();
     if (m_attached)
         m_attached->detachQuery(this);
     m_attached = nullptr;
@@ -220,14 +221,14 @@ void Query::run(bool wantRows)
     if (program.isBlock) {
         if (wantRows)
             throw DatabaseError(QStringLiteral("Um bloco não retorna registros."));
-        BlockRunner runner(c, [this, &c](const SqlStatement &statement, const Row &row,
-                                         std::unique_ptr<QSqlQuery> &holder) -> QSqlQuery & {
-            return execute(c, statement, row, false, holder);
-        });
-        m_rowsAffected = runner.run(program);
+        if (!m_block)
+            m_block = std::make_unique<BlockRunner>(
+                c, [this](const SqlStatement &statement, const Row &row, std::unique_ptr<QSqlQuery> &holder)
+                       -> QSqlQuery & { return execute(*m_attached, statement, row, true, holder); });
+        m_rowsAffected = m_block->run(program);
         return;
     }
-    QSqlQuery &q = execute(c, program.steps.first().statement, {}, true, m_query);
+    QSqlQuery &q = execute(c, program.steps.first().statement, {}, false, m_query);
     if (!wantRows) {
         m_rowsAffected = q.numRowsAffected();
         q.finish();
@@ -247,21 +248,18 @@ void Query::run(bool wantRows)
     first();
 }
 
-QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
+QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row, bool forwardOnly,
                           std::unique_ptr<QSqlQuery> &holder)
 {
     const SqlDialect &dialect = connection.dialect();
-    if (!reusable || !holder || m_preparedText != statement.text) {
+    if (!holder || holder->lastQuery() != statement.text) {
         holder = std::make_unique<QSqlQuery>(connection.database());
-        holder->setForwardOnly(!reusable);
+        holder->setForwardOnly(forwardOnly);
         if (!holder->prepare(statement.text)) {
             const QSqlError error = holder->lastError();
             holder.reset();
-            m_preparedText.clear();
             throwDatabaseError(dialect, error);
         }
-        if (reusable)
-            m_preparedText = statement.text;
     }
     QSqlQuery &q = *holder;
     Connection::Observed observed{Connection::Observed::Kind::Statement, statement.text, {}};
@@ -319,7 +317,7 @@ void Query::resume()
     m_heldRow.clear();
     try {
         Connection &c = connection();
-        QSqlQuery &q = execute(c, c.dialect().translate(text()).steps.first().statement, {}, true, m_query);
+        QSqlQuery &q = execute(c, c.dialect().translate(text()).steps.first().statement, {}, false, m_query);
         if (m_position >= 0)
             q.seek(m_position);
     } catch (const Error &e) {

@@ -13,6 +13,7 @@ class QSqlQuery;
 
 namespace Platform {
 
+class BlockRunner;
 class Connection;
 
 // One column of the current row.
@@ -97,7 +98,8 @@ private:
 
     void textChanged();
     void run(bool wantRows);
-    QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool reusable,
+    // Prepares on the holder when it is empty or holds another text, binds and executes.
+    QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool forwardOnly,
                        std::unique_ptr<QSqlQuery> &holder);
     QVariant resolve(const QString &placeholder, const Row &row) const;
     void forgetConnection();
@@ -111,7 +113,7 @@ private:
     QHash<QString, QVariant> m_values; // by upper-case name
     Connection *m_attached = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
-    QString m_preparedText;
+    std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // by upper-case name
     QList<bool> m_dateColumns;

@@ -27,6 +27,9 @@ public:
     virtual void attach(QSqlDatabase database);
 
     virtual SqlProgram translate(const QString &sql) const;
+    // Changes whenever a text may translate differently than before (a table learned),
+    // so that statements kept prepared from earlier translations are let go.
+    virtual quint64 translationGeneration() const { return 0; }
 
     // A bound value as the engine should receive it.
     virtual QVariant toDatabase(const QVariant &value) const { return value; }

@@ -181,8 +181,11 @@ public:
             }
             if (word == QLatin1StringView("TRUNC") || word == QLatin1StringView("ROUND"))
                 dayUnitForDates(s, k);
+            if (word == QLatin1StringView("TO_CHAR") || word == QLatin1StringView("CONCAT"))
+                datesAsSessionText(s, k);
         }
         rewriteChains(s);
+        convertComparisons(s);
         orderNullsAsTheServer(s);
     }
 
@@ -297,7 +300,7 @@ private:
     }
 
     // a || b is concat(a, b); a / b is divide(a, b); the rest keeps its text.
-    static Nodes rebuild(const Chain &c)
+    Nodes rebuild(const Chain &c)
     {
         QList<Nodes> terms{c.operands.first()};
         QStringList additive;
@@ -323,8 +326,8 @@ private:
         for (int i = 0; i < additive.size(); ++i) {
             if (additive[i] == QLatin1StringView("||")) {
                 if (concatenated.isEmpty())
-                    concatenated.append(result);
-                concatenated.append(terms[i + 1]);
+                    concatenated.append(asText(result));
+                concatenated.append(asText(terms[i + 1]));
             } else {
                 closeConcat();
                 result += Nodes{space(), leaf(TokenKind::Punct, additive[i]), space()} + terms[i + 1];
@@ -354,6 +357,170 @@ private:
         }
     }
 
+    // A date turned into text takes the session's NLS_DATE_FORMAT, not its day number.
+    Nodes asText(const Nodes &operand)
+    {
+        if (typeOf(operand) != Type::Date)
+            return operand;
+        return Nodes{call(QStringLiteral("date_to_char"), {operand})};
+    }
+
+    // TO_CHAR(date) without a mask and CONCAT of dates: the session's date format.
+    void datesAsSessionText(Nodes &s, int k)
+    {
+        const int g = nextSignificant(s, k + 1);
+        if (g >= s.size() || s[g].kind != Node::Kind::Group)
+            return;
+        const QList<Nodes> args = arguments(s[g].children);
+        if (wordOf(s[k]) == QLatin1StringView("TO_CHAR")) {
+            if (args.size() == 1 && typeOf(args.first()) == Type::Date)
+                s[k].token = Token{TokenKind::Word, QStringLiteral("date_to_char")};
+            return;
+        }
+        bool dates = false;
+        QList<Nodes> texts;
+        for (const Nodes &a : args) {
+            dates = dates || typeOf(a) == Type::Date;
+            texts.append(asText(a));
+        }
+        if (dates)
+            s[g] = call(QString(), texts).children.first();
+    }
+
+    static bool isComparison(const Node &n)
+    {
+        if (n.kind != Node::Kind::Leaf || n.token.kind != TokenKind::Punct)
+            return false;
+        static const QSet<QString> operators = {"=", "<>", "!=", "<", ">", "<=", ">="};
+        return operators.contains(n.token.text);
+    }
+
+    static bool isParameter(const Nodes &operand)
+    {
+        const int k = nextSignificant(operand, 0);
+        return k < operand.size() && isPunct(operand[k], QLatin1StringView("?"))
+               && nextSignificant(operand, k + 1) == operand.size();
+    }
+
+    // A character value or a bound value of any type: the server converts it when it meets a number.
+    bool convertible(const Nodes &operand) { return isParameter(operand) || typeOf(operand) == Type::Text; }
+
+    static Nodes toNumber(const Nodes &operand) { return Nodes{call(QStringLiteral("to_number"), {operand})}; }
+
+    static void replace(Nodes &s, int begin, int end, const Nodes &with)
+    {
+        s.remove(begin, end - begin);
+        for (int i = 0; i < with.size(); ++i)
+            s.insert(begin + i, with[i]);
+    }
+
+    // Where a number meets a character value in a comparison (=, <>, <, IN, BETWEEN...)
+    // the server turns the character value into a NUMBER (ORA-01722 when it is none);
+    // SQLite would compare them as text, or find them never equal. A bound value
+    // meeting a number is converted too: its type is known only when it runs. The
+    // number's side keeps its text, so a NUMBER column still uses its index.
+    void convertComparisons(Nodes &s)
+    {
+        bool assigning = false; // UPDATE ... SET a = b assigns
+        for (int k = nextSignificant(s, 0); k < s.size(); k = nextSignificant(s, k)) {
+            const QString w = wordOf(s[k]);
+            if (w == QLatin1StringView("SET"))
+                assigning = true;
+            else if (w == QLatin1StringView("WHERE") || w == QLatin1StringView("FROM")
+                     || w == QLatin1StringView("RETURNING") || w == QLatin1StringView("SELECT"))
+                assigning = false;
+            const Chain left = chain(s, k);
+            if (left.operands.isEmpty()) {
+                ++k;
+                continue;
+            }
+            const Nodes leftNodes = s.mid(k, left.end - k);
+            int op = nextSignificant(s, left.end);
+            if (op < s.size() && wordOf(s[op]) == QLatin1StringView("NOT"))
+                op = nextSignificant(s, op + 1);
+            if (op >= s.size()) {
+                k = left.end;
+                continue;
+            }
+            const QString opWord = wordOf(s[op]);
+            // The values compared with the left operand, as [begin, end) of s.
+            QList<std::pair<int, int>> others;
+            int resume = left.end;
+            if (isComparison(s[op]) && !assigning) {
+                const int start = nextSignificant(s, op + 1);
+                const Chain right = chain(s, start);
+                if (!right.operands.isEmpty()) {
+                    others.append({start, right.end});
+                    resume = right.end;
+                }
+            } else if (opWord == QLatin1StringView("BETWEEN")) {
+                const int low = nextSignificant(s, op + 1);
+                const Chain from = chain(s, low);
+                const int andWord = from.operands.isEmpty() ? int(s.size()) : nextSignificant(s, from.end);
+                if (andWord < s.size() && wordOf(s[andWord]) == QLatin1StringView("AND")) {
+                    const int high = nextSignificant(s, andWord + 1);
+                    const Chain to = chain(s, high);
+                    if (!to.operands.isEmpty()) {
+                        others = {{low, from.end}, {high, to.end}};
+                        resume = to.end;
+                    }
+                }
+            } else if (opWord == QLatin1StringView("IN")) {
+                const int list = nextSignificant(s, op + 1);
+                if (list < s.size() && s[list].kind == Node::Kind::Group) {
+                    const int first = nextSignificant(s[list].children, 0);
+                    int shift = 0;
+                    if (first < s[list].children.size() && wordOf(s[list].children[first]) != QLatin1StringView("SELECT"))
+                        shift = convertInList(s, k, left.end, list);
+                    k = list + 1 - shift;
+                    continue;
+                }
+            }
+            if (others.isEmpty()) {
+                k = left.end;
+                continue;
+            }
+            const Type leftType = typeOf(left);
+            bool othersNumbers = true;
+            for (auto it = others.crbegin(); it != others.crend(); ++it) {
+                const Nodes other = s.mid(it->first, it->second - it->first);
+                if (leftType == Type::Number && convertible(other)) {
+                    replace(s, it->first, it->second, toNumber(other));
+                    resume -= int(other.size()) - 1;
+                }
+                othersNumbers = othersNumbers && typeOf(other) == Type::Number;
+            }
+            if (othersNumbers && convertible(leftNodes)) {
+                replace(s, k, left.end, toNumber(leftNodes));
+                resume -= int(leftNodes.size()) - 1;
+            }
+            k = resume;
+        }
+    }
+
+    // x IN (a, b, ...) compares x with each value; gives how many nodes fewer s has.
+    int convertInList(Nodes &s, int begin, int end, int list)
+    {
+        const Nodes leftNodes = s.mid(begin, end - begin);
+        const Type leftType = typeOf(leftNodes);
+        QList<Nodes> values = arguments(s[list].children);
+        bool numbers = true;
+        bool changed = false;
+        for (Nodes &v : values) {
+            if (leftType == Type::Number && convertible(v)) {
+                v = toNumber(v);
+                changed = true;
+            }
+            numbers = numbers && typeOf(v) == Type::Number;
+        }
+        if (changed)
+            s[list] = call(QString(), values).children.first();
+        if (!numbers || !convertible(leftNodes))
+            return 0;
+        replace(s, begin, end, toNumber(leftNodes));
+        return int(leftNodes.size()) - 1;
+    }
+
     // TRUNC(date) and ROUND(date) work on days; on numbers they would move a date
     // before 1900 (a negative day number) the wrong way.
     void dayUnitForDates(Nodes &s, int k)
@@ -376,7 +543,9 @@ private:
         if (n.kind == Node::Kind::Group)
             return typeOf(n.children);
         if (n.kind == Node::Kind::Call)
-            return n.token.text == QLatin1StringView("concat") ? Type::Text : Type::Number;
+            return n.token.text == QLatin1StringView("divide") || n.token.text == QLatin1StringView("to_number")
+                       ? Type::Number
+                       : Type::Text;
         if (n.kind == Node::Kind::Case || isPunct(n, QLatin1StringView("-")) || isPunct(n, QLatin1StringView("+")))
             return isPunct(n, QLatin1StringView("-")) || isPunct(n, QLatin1StringView("+")) ? Type::Number
                                                                                              : Type::Unknown;
@@ -394,8 +563,17 @@ private:
             static const QSet<QString> dates = {"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
             static const QSet<QString> likeFirst = {"TRUNC", "ROUND", "MAX", "MIN", "NVL", "COALESCE",
                                                     "GREATEST", "LEAST"};
+            static const QSet<QString> texts = {"TO_CHAR", "SUBSTR", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM",
+                                                "UPPER", "LOWER", "REPLACE", "CONCAT", "INITCAP", "CHR",
+                                                "DATE_TO_CHAR"};
+            static const QSet<QString> numbers = {"TO_NUMBER", "LENGTH", "INSTR", "MOD", "POWER", "ABS", "SIGN",
+                                                  "FLOOR", "CEIL", "COUNT", "SUM", "AVG"};
             if (dates.contains(name))
                 return Type::Date;
+            if (texts.contains(name))
+                return Type::Text;
+            if (numbers.contains(name))
+                return Type::Number;
             if (likeFirst.contains(name))
                 return typeOf(arguments(operand[g].children).first());
             return Type::Unknown;
@@ -405,7 +583,12 @@ private:
         for (int i = k; i < operand.size(); ++i)
             if (operand[i].kind == Node::Kind::Leaf && operand[i].token.isName())
                 last = i;
-        return m_columns.dates.contains(operand[last].token.text.trimmed().toLower()) ? Type::Date : Type::Unknown;
+        const QString column = operand[last].token.text.trimmed().toLower();
+        if (m_columns.dates.contains(column))
+            return Type::Date;
+        if (m_columns.numbers.contains(column))
+            return Type::Number;
+        return m_columns.texts.contains(column) ? Type::Text : Type::Unknown;
     }
 
     Type typeOf(const Chain &c)

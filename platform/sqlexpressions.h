@@ -9,7 +9,9 @@
 // Oracle's meaning of a statement's expressions, written in SQLite's syntax
 // (docs/architecture.md, "The SQLite dialect"): `||` ignores NULL, `/` never
 // divides as integers, `''` is NULL, NULLs sort last ascending, TRUNC and ROUND
-// of a date work on days; and which result columns are date expressions.
+// of a date work on days, a text compared with a number becomes a number, a date
+// turned into text takes the session's date format; and which result columns are
+// date expressions.
 namespace Platform::Sql {
 
 // What the schema says of columns by name (lower case), in every table that has them.
@@ -17,6 +19,8 @@ struct ColumnNames
 {
     QSet<QString> dates;   // declared DATE
     QSet<QString> notNull; // NOT NULL or primary key: ordering them needs no NULLS clause
+    QSet<QString> numbers; // declared NUMBER (or another numeric type) in every table that has them
+    QSet<QString> texts;   // declared VARCHAR2, CHAR or CLOB in every table that has them
 };
 
 struct ExpressionResult

@@ -35,21 +35,6 @@ std::shared_ptr<NlsSettings> nlsSettingsOf(sqlite3 *db)
     return found;
 }
 
-// ALTER SESSION SET name = 'value', for the settings the functions follow.
-void alterSession(NlsSettings &nls, const QString &name, const QString &value)
-{
-    if (name.compare(QLatin1StringView("NLS_NUMERIC_CHARACTERS"), Qt::CaseInsensitive) != 0)
-        throw DatabaseError(
-            QStringLiteral("ALTER SESSION SET %1: not emulated on the embedded database").arg(name.toUpper()));
-    auto invalid = [](QChar c) {
-        return c.isDigit() || c.isSpace() || c == u'+' || c == u'-' || c == u'<' || c == u'>';
-    };
-    if (value.size() != 2 || value.at(0) == value.at(1) || invalid(value.at(0)) || invalid(value.at(1)))
-        throw DatabaseError(QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"));
-    nls.decimal = value.at(0);
-    nls.group = value.at(1);
-}
-
 } // namespace
 
 void SqliteDialect::attach(QSqlDatabase database)
@@ -68,7 +53,7 @@ void SqliteDialect::attach(QSqlDatabase database)
             Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, call, entry.deterministic);
     }
     Sqlite::addFunction(db, QStringLiteral("alter_session"), 2, [nls](const QVariantList &args) {
-        alterSession(*nls, args.value(0).toString(), args.value(1).toString());
+        OracleFunctions::alterSession(*nls, args.value(0).toString(), args.value(1).toString());
         return QVariant();
     });
     Sqlite::addFunction(db, QStringLiteral("sysdate"), 0, [](const QVariantList &) {
@@ -114,6 +99,7 @@ void SqliteDialect::attach(QSqlDatabase database)
 
     m_tables.clear();
     m_cache.clear();
+    ++m_generation;
     m_dateExpressions.clear();
     m_db = db;
     learnColumns();
@@ -129,16 +115,26 @@ void SqliteDialect::learnColumns() const
 {
     m_columns = {};
     m_columnsStale = false;
-    Sqlite::Statement columns(m_db, QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), "
-                                                   "min(c.\"notnull\" OR c.pk > 0) "
-                                                   "FROM sqlite_master t, pragma_table_info(t.name) c "
-                                                   "WHERE t.type = 'table' GROUP BY lower(c.name)"));
+    Sqlite::Statement columns(
+        m_db, QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), min(c.\"notnull\" OR c.pk > 0), "
+                             "min(upper(c.type) GLOB 'NUMBER*' OR upper(c.type) GLOB '*INT*' "
+                             "OR upper(c.type) GLOB 'DECIMAL*' OR upper(c.type) GLOB 'NUMERIC*' "
+                             "OR upper(c.type) GLOB 'FLOAT*' OR upper(c.type) GLOB 'REAL*' "
+                             "OR upper(c.type) GLOB 'DOUBLE*'), "
+                             "min(upper(c.type) GLOB '*CHAR*' OR upper(c.type) GLOB '*CLOB*' "
+                             "OR upper(c.type) GLOB '*TEXT*') "
+                             "FROM sqlite_master t, pragma_table_info(t.name) c "
+                             "WHERE t.type = 'table' GROUP BY lower(c.name)"));
     while (columns.step()) {
         const QString name = columns.column(0).toString();
         if (columns.column(1).toLongLong() == 1)
             m_columns.dates.insert(name);
         if (columns.column(2).toLongLong() == 1)
             m_columns.notNull.insert(name);
+        if (columns.column(3).toLongLong() == 1)
+            m_columns.numbers.insert(name);
+        if (columns.column(4).toLongLong() == 1)
+            m_columns.texts.insert(name);
     }
 }
 
@@ -153,6 +149,7 @@ SqlProgram SqliteDialect::translate(const QString &sql) const
         for (const QString &table : std::as_const(program.createdTables))
             m_tables.insert(table);
         m_cache.clear();
+        ++m_generation;
         m_columnsStale = true; // the new table's columns, once it exists
     }
     if (!program.isBlock && !program.steps.first().statement.dateColumns.isEmpty()) {

@@ -22,6 +22,7 @@ class SqliteDialect : public SqlDialect
 public:
     void attach(QSqlDatabase database) override;
     SqlProgram translate(const QString &sql) const override;
+    quint64 translationGeneration() const override { return m_generation; }
     QVariant toDatabase(const QVariant &value) const override;
     QList<bool> dateColumns(const QSqlQuery &query) const override;
     void begin(QSqlDatabase database) override;
@@ -47,6 +48,7 @@ private:
     mutable Sql::ColumnNames m_columns;
     mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
+    mutable quint64 m_generation = 0;                 // advanced whenever m_cache is emptied
     // The date expressions among the result columns, by the engine's statement text.
     mutable QCache<QString, QList<bool>> m_dateExpressions{512};
 };

@@ -455,6 +455,7 @@ private:
         };
         auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
         const QSet<QString> advancing = sequencesAdvanced(tokens);
+        const QSet<QString> namedByColumns = tablesNamingColumns(tokens);
         QSet<QString> drawn;
 
         for (int i = 0; i < n;) {
@@ -541,6 +542,10 @@ private:
                         out.append(word(QStringLiteral(" ") + parts[1]));
                     else if (before && before->isPunct(QLatin1StringView(",")) && endsTableReference(next))
                         out.append(word(QStringLiteral(" ") + parts[1]));
+                    // The target of UPDATE or DELETE, when schema.table.column names its columns.
+                    else if (before && (before->isWord(QLatin1StringView("UPDATE")) || deleteTarget(out))
+                             && namedByColumns.contains(key) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" AS ") + parts[1]));
                 } else if (callFollows) {
                     out.append(word(engineName));
                 } else {
@@ -579,6 +584,20 @@ private:
             sequences.insert(parts.join(u'.').toUpper());
         }
         return sequences;
+    }
+
+    // The tables (engine names, lower case) that schema.table.column names in the statement.
+    static QSet<QString> tablesNamingColumns(const Tokens &tokens)
+    {
+        QSet<QString> tables;
+        for (int i = 0; i + 4 < tokens.size(); ++i) {
+            if (tokens[i].kind != TokenKind::Word || (i > 0 && tokens[i - 1].isPunct(QLatin1StringView("."))))
+                continue;
+            if (tokens[i + 1].isPunct(QLatin1StringView(".")) && tokens[i + 2].kind == TokenKind::Word
+                && tokens[i + 3].isPunct(QLatin1StringView(".")) && tokens[i + 4].kind == TokenKind::Word)
+                tables.insert((tokens[i].text + QStringLiteral("__") + tokens[i + 2].text).toLower());
+        }
+        return tables;
     }
 
     // DELETE as a statement, not as a trigger's event or a foreign key's action.

@@ -153,7 +153,10 @@ void tst_ErpRoutines::nlsParametersBelongToTheSession()
 {
     const QString other = m_db->open();
     QVERIFY(ErpDb::sessionInfo(m_db->database()).nlsParameters.isEmpty());
+    const QString dateAsText = QStringLiteral("SELECT 'dia ' || TO_DATE('05/03/2026', 'DD/MM/YYYY') FROM DUAL");
+    QCOMPARE(scalar(dateAsText), QStringLiteral("dia 05-MAR-26"));
     exec(QStringLiteral("BEGIN TORVI.SET_NLS_PARAMETERS; END;"));
+    QCOMPARE(scalar(dateAsText), QStringLiteral("dia 05/03/2026"));
     const auto nls = ErpDb::sessionInfo(m_db->database()).nlsParameters;
     QCOMPARE(nls.value(QStringLiteral("NLS_DATE_FORMAT")), QStringLiteral("DD/MM/YYYY"));
     QCOMPARE(nls.value(QStringLiteral("NLS_NUMERIC_CHARACTERS")), QStringLiteral(",."));

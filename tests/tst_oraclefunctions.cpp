@@ -130,6 +130,7 @@ void tst_OracleFunctions::registration_data()
     QTest::newRow("rtrim") << 1 << 2;
     QTest::newRow("concat") << 0 << 255;
     QTest::newRow("divide") << 2 << 2;
+    QTest::newRow("date_to_char") << 1 << 1;
 }
 
 void tst_OracleFunctions::registration()
@@ -146,7 +147,7 @@ void tst_OracleFunctions::registration()
 
 void tst_OracleFunctions::registrationHasNothingElse()
 {
-    QCOMPARE(F::all().size(), 22);
+    QCOMPARE(F::all().size(), 23);
 }
 
 void tst_OracleFunctions::nvlAndDecode_data()

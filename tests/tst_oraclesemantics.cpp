@@ -1,9 +1,12 @@
 // Expressions and statements of the server's SQL with the answers its SQL
 // Language Reference documents, run through the dialect on the embedded database.
+#include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/query.h"
 #include "support/testdatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Platform;
@@ -11,7 +14,9 @@ using namespace Platform;
 namespace {
 
 const QString kNull = QStringLiteral("<NULL>");
-const QString kBrazil = QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'");
+// What TORVI.SET_NLS_PARAMETERS sets in the session.
+const QStringList kBrazil = {QStringLiteral("ALTER SESSION SET NLS_NUMERIC_CHARACTERS = ',.'"),
+                             QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'")};
 
 } // namespace
 
@@ -28,11 +33,15 @@ private slots:
     void blocks();
     void failures_data();
     void failures();
+    void blockRunAgainTakesItsNewValues();
+    void blockRunAgainSeesATableCreatedMeanwhile();
     void sessionSettingsReachEveryAdapterOfTheConnection();
 
 private:
     static QString first(const QString &sql, const QVariantMap &params = {});
     static void exec(const QString &sql);
+    static void brazilianSession();
+    static QString registro();
 
     std::unique_ptr<TestDatabase> m_db;
 };
@@ -54,6 +63,12 @@ void tst_OracleSemantics::exec(const QString &sql)
     q.exec();
 }
 
+void tst_OracleSemantics::brazilianSession()
+{
+    for (const QString &sql : kBrazil)
+        exec(sql);
+}
+
 void tst_OracleSemantics::init()
 {
     m_db = std::make_unique<TestDatabase>();
@@ -68,6 +83,11 @@ void tst_OracleSemantics::init()
              "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)",
              "INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_TESTE', 0, 1)",
              "CREATE TABLE torvi.REGISTRO (N NUMBER, T VARCHAR2(40))",
+             "CREATE TABLE torvi.CODIGOS (ID NUMBER PRIMARY KEY, COD_VARCHAR VARCHAR2(10))",
+             "INSERT INTO torvi.CODIGOS VALUES (1, '05')",
+             "INSERT INTO torvi.CODIGOS VALUES (2, '5.0')",
+             "INSERT INTO torvi.CODIGOS VALUES (3, '6')",
+             "INSERT INTO torvi.CODIGOS VALUES (4, '50')",
          })
         exec(QString::fromUtf8(sql));
 }
@@ -79,7 +99,7 @@ void tst_OracleSemantics::cleanup()
 
 void tst_OracleSemantics::answers_data()
 {
-    QTest::addColumn<bool>("brazil"); // after TORVI.SET_NLS_PARAMETERS: NLS_NUMERIC_CHARACTERS ',.'
+    QTest::addColumn<bool>("brazil"); // after TORVI.SET_NLS_PARAMETERS: NLS_NUMERIC_CHARACTERS ',.', NLS_DATE_FORMAT DD/MM/YYYY
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantMap>("params");
     QTest::addColumn<QString>("expected");
@@ -157,6 +177,52 @@ void tst_OracleSemantics::answers_data()
     row("DECODE every parameter occurrence", "SELECT COUNT(*) FROM torvi.valores WHERE id = DECODE(:id, 0, id, :id)",
         "4", {{"id", 0}});
 
+    // SQL Language Reference, Data Conversion, Implicit Data Conversion: a character value
+    // compared with a number is converted to NUMBER (in the session's numeric characters).
+    row("VARCHAR2 column = number", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar = 5", "2");
+    row("number = VARCHAR2 column", "SELECT COUNT(*) FROM torvi.codigos WHERE 5 = cod_varchar", "2");
+    row("VARCHAR2 column > number, compared as numbers",
+        "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar > 10", "1");
+    row("VARCHAR2 column IN numbers", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar IN (5, 6)", "3");
+    row("VARCHAR2 column NOT IN numbers", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar NOT IN (5, 6)", "1");
+    row("VARCHAR2 column BETWEEN numbers", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar BETWEEN 5 AND 6",
+        "3");
+    row("text function = number", "SELECT COUNT(*) FROM torvi.codigos WHERE SUBSTR(cod_varchar, 1, 1) = 5", "2");
+    row("text literal = number", "SELECT CASE WHEN '5.0' = 5 THEN 'sim' ELSE 'não' END FROM DUAL", "sim");
+    row("VARCHAR2 column joined to a NUMBER column",
+        "SELECT COUNT(*) FROM torvi.codigos c, torvi.valores v WHERE c.cod_varchar = v.qtd", "0");
+    row("VARCHAR2 column = text stays text", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar = '5'", "0");
+    row("VARCHAR2 column = bound text stays text", "SELECT COUNT(*) FROM torvi.codigos WHERE cod_varchar = :c", "1",
+        {{"c", "05"}});
+    row("bound text = numeric expression", "SELECT COUNT(*) FROM torvi.valores WHERE qtd + 0 = :q", "1",
+        {{"q", "10"}});
+    row("numeric expression = bound text on the left", "SELECT COUNT(*) FROM torvi.valores WHERE :q = qtd * 1", "1",
+        {{"q", "10"}});
+    row("NUMBER column = bound text", "SELECT id FROM torvi.valores WHERE qtd = :q", "1", {{"q", "10.0"}});
+    row("NUMBER column = bound text, Brazilian", "SELECT id FROM torvi.valores WHERE qtd = :q", "4", {{"q", "7,0"}},
+        true);
+    row("NUMBER column IN bound texts", "SELECT COUNT(*) FROM torvi.valores WHERE qtd IN (:a, :b)", "2",
+        {{"a", "3"}, {"b", "7"}});
+    row("NUMBER column BETWEEN bound texts", "SELECT COUNT(*) FROM torvi.valores WHERE qtd BETWEEN :a AND :b", "2",
+        {{"a", "3"}, {"b", "7"}});
+    row("NUMBER column = bound number", "SELECT id FROM torvi.valores WHERE qtd = :q", "2", {{"q", 3.0}});
+
+    // SQL Language Reference, Format Models, Datetime Format Models: a date turned into
+    // text without a mask takes NLS_DATE_FORMAT (the server's default DD-MON-RR until the session sets it).
+    row("date || text, default session", "SELECT dt || '!' FROM torvi.valores WHERE id = 1", "15-DEC-26!");
+    row("TO_CHAR(date), default session", "SELECT TO_CHAR(dt) FROM torvi.valores WHERE id = 1", "15-DEC-26");
+    row("date || text, Brazilian", "SELECT 'Data: ' || dt FROM torvi.valores WHERE id = 1", "Data: 15/12/2026", {},
+        true);
+    row("date expression || text, Brazilian", "SELECT TRUNC(dt) + 1 || '' FROM torvi.valores WHERE id = 1",
+        "16/12/2026", {}, true);
+    row("MAX(date) || text, Brazilian", "SELECT 'até ' || MAX(dt) FROM torvi.valores", "até 16/12/2026", {}, true);
+    row("TO_CHAR(date), Brazilian", "SELECT TO_CHAR(dt) FROM torvi.valores WHERE id = 4", "28/12/1899", {}, true);
+    row("CONCAT of a date, Brazilian", "SELECT CONCAT(dt, '!') FROM torvi.valores WHERE id = 2", "16/12/2026!", {},
+        true);
+    row("NULL date || text", "SELECT 'x' || dt FROM torvi.valores WHERE id = 3", "x", {}, true);
+    row("date difference || text stays a number", "SELECT dt - dt || '' FROM torvi.valores WHERE id = 1", "0", {},
+        true);
+
     // SQL Language Reference, Datetime/Interval Arithmetic: date expressions are dates.
     row("date column", "SELECT dt FROM torvi.valores WHERE id = 1", "15/12/2026 10:30:00");
     row("date + 1", "SELECT dt + 1 FROM torvi.valores WHERE id = 1", "16/12/2026 10:30:00");
@@ -190,6 +256,13 @@ void tst_OracleSemantics::answers_data()
     row("CURRVAL before NEXTVAL", "SELECT torvi_pcp.sq_teste.CURRVAL || '/' || torvi_pcp.sq_teste.NEXTVAL FROM DUAL",
         "1/1");
 
+    // SQL Language Reference, Database Object Names and Qualifiers: schema.table.column.
+    row("schema.table.column", "SELECT torvi.valores.qtd FROM torvi.valores WHERE torvi.valores.id = 1", "10");
+    row("schema.table.column in a join",
+        "SELECT torvi.codigos.cod_varchar FROM torvi.valores JOIN torvi.codigos ON torvi.codigos.id = torvi.valores.id "
+        "WHERE torvi.valores.id = 2",
+        "5.0");
+
     // SQL Language Reference, NVL, NVL2, LPAD, RPAD, INSTR, UPPER, TO_DATE, LIKE.
     row("NVL", "SELECT NVL(qtd, -1) FROM torvi.valores WHERE id = 3", "-1");
     row("NVL2 not null", "SELECT NVL2(qtd, 'tem', 'falta') FROM torvi.valores WHERE id = 1", "tem");
@@ -212,7 +285,7 @@ void tst_OracleSemantics::answers()
     QFETCH(QString, expected);
     try {
         if (brazil)
-            exec(kBrazil);
+            brazilianSession();
         QCOMPARE(first(sql, params), expected);
     } catch (const DatabaseError &e) {
         QFAIL(qPrintable(e.message()));
@@ -250,6 +323,19 @@ void tst_OracleSemantics::blocks_data()
         "DECLARE v_n NUMBER := 0; BEGIN FOR r IN (SELECT qtd FROM torvi.valores WHERE qtd IS NOT NULL) LOOP "
         "v_n := v_n + r.qtd; END LOOP; INSERT INTO torvi.registro VALUES (v_n, 'soma'); END;",
         "20 soma");
+    row("UPDATE SET assigns, its WHERE compares as numbers",
+        "BEGIN UPDATE torvi.codigos SET cod_varchar = 8 WHERE cod_varchar = 6; "
+        "INSERT INTO torvi.registro SELECT COUNT(*), MAX(cod_varchar) FROM torvi.codigos WHERE cod_varchar = 8; END;",
+        "1 8");
+    row("variable of text compared with a number",
+        "DECLARE v VARCHAR2(10) := '5.0'; BEGIN INSERT INTO torvi.registro "
+        "SELECT COUNT(*), 'cinco' FROM torvi.valores WHERE qtd + 2 = v; END;",
+        "1 cinco");
+    row("schema.table.column in UPDATE and DELETE",
+        "BEGIN UPDATE torvi.codigos SET cod_varchar = 'x' WHERE torvi.codigos.id = 1; "
+        "DELETE torvi.codigos WHERE torvi.codigos.id = 2; DELETE FROM torvi.codigos WHERE torvi.codigos.id = 3; "
+        "INSERT INTO torvi.registro SELECT COUNT(*), MIN(torvi.codigos.cod_varchar) FROM torvi.codigos; END;",
+        "2 50");
     row("SELECT INTO several variables",
         "DECLARE a NUMBER; b VARCHAR2(20); BEGIN SELECT qtd, descricao INTO a, b FROM torvi.valores WHERE id = 1; "
         "INSERT INTO torvi.registro VALUES (a / 4, b); END;",
@@ -262,13 +348,7 @@ void tst_OracleSemantics::blocks()
     QFETCH(QString, expected);
     try {
         exec(block);
-        Query q;
-        q.setSql(QStringLiteral("SELECT n, t FROM torvi.registro ORDER BY n"));
-        q.open();
-        QStringList rows;
-        for (; !q.eof(); q.next())
-            rows.append(q.field(0).asString() + u' ' + q.field(1).asString());
-        QCOMPARE(rows.join(QStringLiteral(", ")), expected);
+        QCOMPARE(registro(), expected);
     } catch (const DatabaseError &e) {
         QFAIL(qPrintable(e.message()));
     }
@@ -292,6 +372,12 @@ void tst_OracleSemantics::failures_data()
         "ORA-01403: no data found");
     row("SELECT INTO with many rows", "DECLARE v NUMBER; BEGIN SELECT qtd INTO v FROM torvi.valores; END;",
         "ORA-01422: exact fetch returns more than requested number of rows");
+    row("text that is no number meets a number", "SELECT COUNT(*) FROM torvi.valores WHERE texto = 12",
+        "ORA-01722: invalid number");
+    row("text literal meets a NUMBER column", "SELECT COUNT(*) FROM torvi.valores WHERE qtd = 'dez'",
+        "ORA-01722: invalid number");
+    row("unknown date format", "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/XX/YYYY'",
+        "ORA-01821: date format not recognized");
     row("MERGE", "MERGE INTO torvi.valores v USING (SELECT 1 id FROM DUAL) s ON (v.id = s.id) "
                  "WHEN MATCHED THEN UPDATE SET v.qtd = 0",
         "MERGE: not emulated on the embedded database");
@@ -307,7 +393,7 @@ void tst_OracleSemantics::failures()
     QFETCH(QString, sql);
     QFETCH(QString, message);
     if (brazil)
-        exec(kBrazil);
+        brazilianSession();
     try {
         Query q;
         q.setSql(sql);
@@ -318,9 +404,80 @@ void tst_OracleSemantics::failures()
     }
 }
 
+QString tst_OracleSemantics::registro()
+{
+    Query q;
+    q.setSql(QStringLiteral("SELECT n, t FROM torvi.registro ORDER BY n"));
+    q.open();
+    QStringList rows;
+    for (; !q.eof(); q.next())
+        rows.append(q.field(0).asString() + u' ' + q.field(1).asString());
+    return rows.join(QStringLiteral(", "));
+}
+
+void tst_OracleSemantics::blockRunAgainTakesItsNewValues()
+{
+    Query block;
+    block.setSql(QStringLiteral("DECLARE v NUMBER; BEGIN SELECT qtd INTO v FROM torvi.valores WHERE id = :id; "
+                                "IF v > 5 THEN INSERT INTO torvi.registro VALUES (:id, 'grande'); "
+                                "ELSE INSERT INTO torvi.registro VALUES (:id, 'pequeno'); END IF; END;"));
+    block.setInteger(QStringLiteral("id"), 1);
+    block.exec();
+    block.setInteger(QStringLiteral("id"), 2);
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 grande, 2 pequeno"));
+
+    // Another workstation commits: the block's statements kept from its runs hold no
+    // read, so this connection can still begin a write and the block sees that commit.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    other.setDatabaseName(m_db->path());
+    QVERIFY(other.open());
+    {
+        QSqlQuery commit(other);
+        QVERIFY2(commit.exec(QStringLiteral("UPDATE torvi__valores SET qtd = 1 WHERE id = 4")),
+                 qPrintable(commit.lastError().text()));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    try {
+        TransactionGuard guard(*m_db->connection);
+        block.setInteger(QStringLiteral("id"), 4);
+        block.exec();
+        guard.commit();
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(registro(), QStringLiteral("1 grande, 2 pequeno, 4 pequeno"));
+
+    block.setInteger(QStringLiteral("id"), 99);
+    try {
+        block.exec();
+        QFAIL("the block ran without a row");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("ORA-01403: no data found"));
+    }
+    block.setInteger(QStringLiteral("id"), 1);
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 grande, 1 grande, 2 pequeno, 4 pequeno"));
+}
+
+void tst_OracleSemantics::blockRunAgainSeesATableCreatedMeanwhile()
+{
+    Query block;
+    block.setSql(QStringLiteral("BEGIN INSERT INTO torvi.registro VALUES (:n, 'antes'); "
+                                "INSERT INTO torvi.novo (n) SELECT n FROM torvi.registro; END;"));
+    block.setInteger(QStringLiteral("n"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, block.exec());
+    exec(QStringLiteral("CREATE TABLE torvi.NOVO (N NUMBER)"));
+    block.exec();
+    QCOMPARE(registro(), QStringLiteral("1 antes"));
+    QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM torvi.novo")), QStringLiteral("1"));
+}
+
 void tst_OracleSemantics::sessionSettingsReachEveryAdapterOfTheConnection()
 {
-    exec(kBrazil);
+    brazilianSession();
     m_db->readopt();
     QCOMPARE(first(QStringLiteral("SELECT TO_CHAR(2.5) FROM DUAL")), QStringLiteral("2,5"));
 }
