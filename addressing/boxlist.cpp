@@ -41,23 +41,45 @@ const QStringList &listConditions()
     return lines;
 }
 
-// Tables and conditions of the list as designed, with the date filter's marker.
-const QStringList &listSource()
+// The address condition as designed: every address when none is chosen.
+const QStringList &anyOrChosenAddress()
 {
-    static const QStringList lines = QStringList{
-        QStringLiteral("  FROM torvi_ven.produto p,"),
-        QStringLiteral("       torvi_pcp.lote_entrada l,"),
-        QStringLiteral("       torvi_mat.camara c,"),
-        QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
-    } + listConditions() + QStringList{
-        QStringLiteral("/*FILTRO*/"),
-        QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+    static const QStringList lines = {
         QStringLiteral("   AND (NVL(:id_endereco_almoxarifado,0) = 0"),
         QStringLiteral("        OR e.id_endereco_almoxarifado = :id_endereco_almoxarifado)"),
-        QStringLiteral(" GROUP BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
-        QStringLiteral("          NVL(e.importado,0), ea.descricao"),
     };
     return lines;
+}
+
+// The same condition once an address is chosen, written so that the database reads
+// that address's addressings through its index instead of the whole chamber's.
+const QStringList &chosenAddress()
+{
+    static const QStringList lines = {
+        QStringLiteral("   AND e.id_endereco_almoxarifado = :id_endereco_almoxarifado"),
+    };
+    return lines;
+}
+
+// Tables and conditions of the list, with the date filter's marker.
+QStringList listSource(const QStringList &addressCondition)
+{
+    return QStringList{
+               QStringLiteral("  FROM torvi_ven.produto p,"),
+               QStringLiteral("       torvi_pcp.lote_entrada l,"),
+               QStringLiteral("       torvi_mat.camara c,"),
+               QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
+           }
+         + listConditions()
+         + QStringList{
+               QStringLiteral("/*FILTRO*/"),
+               QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+           }
+         + addressCondition
+         + QStringList{
+               QStringLiteral(" GROUP BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
+               QStringLiteral("          NVL(e.importado,0), ea.descricao"),
+           };
 }
 
 const QStringList &listOrder()
@@ -70,15 +92,15 @@ const QStringList &listOrder()
 }
 
 // The list as designed: one row per group, the newest addressing of each.
-QStringList listText()
+QStringList listText(const QStringList &addressCondition)
 {
     return listColumns() + QStringList{QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa")}
-         + listSource() + listOrder();
+         + listSource(addressCondition) + listOrder();
 }
 
 // The totals of the designed list, with its marker. They read every row, so they
 // are kept apart from the rows.
-QStringList totalsText()
+QStringList totalsText(const QStringList &addressCondition)
 {
     return QStringList{
                QStringLiteral("SELECT /*PRG# 6886*/ SUM(qtde_importado) qtde_importado,"),
@@ -87,7 +109,7 @@ QStringList totalsText()
                QStringLiteral("  FROM (SELECT COUNT(e.importado) qtde_importado,"),
                QStringLiteral("               MAX(e.id_enderecamento_caixa) id_enderecamento_caixa"),
            }
-         + listSource() + QStringList{QStringLiteral("       )")};
+         + listSource(addressCondition) + QStringList{QStringLiteral("       )")};
 }
 
 // The whole chamber, for the same rows in the same order as the designed list with
@@ -198,10 +220,9 @@ const QString &BoxList::dateCondition()
     return condition;
 }
 
-BoxList::BoxList() : m_designText(listText()), m_model(new Platform::QueryModel(&Q_Caixas))
+BoxList::BoxList() : m_designText(listText(anyOrChosenAddress())), m_model(new Platform::QueryModel(&Q_Caixas))
 {
-    Q_Caixas.setSql(m_designText);
-    Q_Totais.setSql(totalsText());
+    chooseTexts(false, false);
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
 }
@@ -215,14 +236,25 @@ void BoxList::setDateFilter(bool on)
 {
     close();
     m_dateFilter = on;
-    Q_Caixas.clearSql();
-    Q_Caixas.setSql(m_designText);
-    Q_Totais.clearSql();
-    Q_Totais.setSql(totalsText());
-    if (on) {
-        U_TORVI::Pr_SubstituiNoSQL(Q_Caixas, filterMarker(), dateCondition());
-        U_TORVI::Pr_SubstituiNoSQL(Q_Totais, filterMarker(), dateCondition());
-    }
+    chooseTexts(false, false);
+}
+
+void BoxList::chooseTexts(bool wholeChamber, bool atAddress)
+{
+    const QStringList &address = atAddress ? chosenAddress() : anyOrChosenAddress();
+    const auto use = [this](Platform::Query &query, QStringList lines) {
+        if (m_dateFilter) {
+            for (QString &line : lines)
+                line = U_TORVI::F_SubstituiTudo(line, filterMarker(), dateCondition());
+        }
+        // Set only when it differs: a new text is prepared again.
+        if (query.sql() != lines) {
+            query.clearSql();
+            query.setSql(lines);
+        }
+    };
+    use(Q_Caixas, wholeChamber ? wholeChamberText() : listText(address));
+    use(Q_Totais, totalsText(address));
 }
 
 void BoxList::open(const Filter &filter)
@@ -232,14 +264,7 @@ void BoxList::open(const Filter &filter)
     Q_Caixas.close();
     m_totals.reset();
     // Without a date or an address the list is the whole chamber, read in product order.
-    const bool wholeChamber = !m_dateFilter && filter.idEndereco == 0;
-    if (wholeChamber && Q_Caixas.sql() != wholeChamberText()) {
-        Q_Caixas.clearSql();
-        Q_Caixas.setSql(wholeChamberText());
-    } else if (!wholeChamber && Q_Caixas.sql() == wholeChamberText()) {
-        Q_Caixas.clearSql();
-        Q_Caixas.setSql(m_designText);
-    }
+    chooseTexts(!m_dateFilter && filter.idEndereco == 0, filter.idEndereco != 0);
     m_filter = filter;
     bindFilter(Q_Caixas);
     // Taken before the rows are read: a write that slips in between makes the list

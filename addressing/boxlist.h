@@ -88,6 +88,9 @@ private:
     };
 
     const Totals &totals() const;
+    // The rows' and the totals' texts for what is listed, with the date condition
+    // in the marker's place when the date filter is on.
+    void chooseTexts(bool wholeChamber, bool atAddress);
     void bindFilter(Platform::Query &query) const;
 
     QStringList m_designText;

@@ -104,25 +104,27 @@ void tst_BoxList::wholeChamberListsTheGroups_data()
     QTest::addColumn<QStringList>("addressings"); // values for box 4
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("importados");
+    QTest::addColumn<int>("importadosAtAddress"); // at address 1000
 
-    QTest::newRow("nothing added") << QStringList{} << 2 << 1;
+    QTest::newRow("nothing added") << QStringList{} << 2 << 1 << 1;
     QTest::newRow("same group as box 1") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
-                                         << 2 << 2;
+                                         << 2 << 2 << 2;
     QTest::newRow("same group, lower id") << QStringList{QStringLiteral("0, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
-                                          << 2 << 2;
-    QTest::newRow("another day") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45353.5, 'ADM', 1")} << 3 << 2;
+                                          << 2 << 2 << 2;
+    QTest::newRow("another day") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45353.5, 'ADM', 1")} << 3 << 2
+                                 << 2;
     QTest::newRow("another user") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'OUTRO', 1")} << 3
-                                  << 2;
+                                  << 2 << 2;
     QTest::newRow("not imported") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', NULL")} << 3
-                                  << 1;
+                                  << 1 << 1;
     QTest::newRow("another address") << QStringList{QStringLiteral("20, 4, 100, 1001, 'E', 45352.5, 'ADM', 1")} << 3
-                                     << 2;
+                                     << 2 << 1;
     QTest::newRow("no address twice, no user twice")
         << QStringList{QStringLiteral("20, 4, 100, NULL, 'E', 45352.5, NULL, NULL"),
                        QStringLiteral("21, 4, 100, NULL, 'E', 45352.7, NULL, NULL")}
-        << 3 << 1;
+        << 3 << 1 << 1;
     QTest::newRow("its place is another chamber")
-        << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1;
+        << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1 << 1;
 }
 
 void tst_BoxList::wholeChamberListsTheGroups()
@@ -130,6 +132,7 @@ void tst_BoxList::wholeChamberListsTheGroups()
     QFETCH(QStringList, addressings);
     QFETCH(int, rows);
     QFETCH(int, importados);
+    QFETCH(int, importadosAtAddress);
     for (const QString &values : std::as_const(addressings))
         addressBox4(values);
 
@@ -175,6 +178,20 @@ void tst_BoxList::wholeChamberListsTheGroups()
             expected.append(row);
     }
     QCOMPARE(atAddress, expected);
+    // Its totals are the address's own, as the designed statement counts them.
+    QCOMPARE(list.qtdeCaixas().toInt(), expected.size());
+    QCOMPARE(list.qtdeImportado(), importadosAtAddress);
+    qint64 newestAtAddress = 0;
+    for (const QString &row : std::as_const(expected))
+        newestAtAddress = std::max(newestAtAddress, row.section(u'|', 7, 7).toLongLong());
+    QCOMPARE(list.idUltima().toLongLong(), newestAtAddress);
+
+    // An address without boxes lists nothing and has no totals.
+    list.open({12, 999999, std::nullopt});
+    QCOMPARE(listedRows(list), QStringList());
+    QVERIFY(list.qtdeCaixas().isNull());
+    QVERIFY(list.idUltima().isNull());
+    QCOMPARE(list.qtdeImportado(), 0);
 }
 
 QTEST_MAIN(tst_BoxList)
