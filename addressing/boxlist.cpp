@@ -264,7 +264,8 @@ void BoxList::open(const Filter &filter)
     Q_Caixas.close();
     m_totals.reset();
     // Without a date or an address the list is the whole chamber, read in product order.
-    chooseTexts(!m_dateFilter && filter.idEndereco == 0, filter.idEndereco != 0);
+    m_wholeChamber = !m_dateFilter && filter.idEndereco == 0;
+    chooseTexts(m_wholeChamber, filter.idEndereco != 0);
     m_filter = filter;
     bindFilter(Q_Caixas);
     // Taken before the rows are read: a write that slips in between makes the list

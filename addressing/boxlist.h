@@ -59,6 +59,9 @@ public:
     void open(const Filter &filter);
     void close();
     bool isOpen() const { return Q_Caixas.isOpen(); }
+    // Every open addressing of the chamber is listed (neither a date nor an address):
+    // the totals read them all.
+    bool isWholeChamber() const { return m_wholeChamber; }
     // Open, and nothing written to the database since it was opened, by anyone: the
     // rows, the totals and the panel read then are still the database's.
     bool isCurrent() const;
@@ -96,6 +99,7 @@ private:
     QStringList m_designText;
     Platform::QueryModel *m_model;
     bool m_dateFilter = false;
+    bool m_wholeChamber = false;
     Filter m_filter;
     QVariant m_openedAt; // the connection's change mark before the list was read
     mutable Platform::Query Q_Totais;
