@@ -61,16 +61,22 @@ const QStringList &chosenAddress()
     return lines;
 }
 
+// The tables of p, l, c and e, before listConditions().
+const QStringList &listTables()
+{
+    static const QStringList lines = {
+        QStringLiteral("  FROM torvi_ven.produto p,"),
+        QStringLiteral("       torvi_pcp.lote_entrada l,"),
+        QStringLiteral("       torvi_mat.camara c,"),
+        QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
+    };
+    return lines;
+}
+
 // Tables and conditions of the list, with the date filter's marker.
 QStringList listSource(const QStringList &addressCondition)
 {
-    return QStringList{
-               QStringLiteral("  FROM torvi_ven.produto p,"),
-               QStringLiteral("       torvi_pcp.lote_entrada l,"),
-               QStringLiteral("       torvi_mat.camara c,"),
-               QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
-           }
-         + listConditions()
+    return listTables() + listConditions()
          + QStringList{
                QStringLiteral("/*FILTRO*/"),
                QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
@@ -112,23 +118,13 @@ QStringList totalsText(const QStringList &addressCondition)
          + listSource(addressCondition) + QStringList{QStringLiteral("       )")};
 }
 
-// The whole chamber, for the same rows in the same order as the designed list with
-// neither a date nor an address. A grouped query sorts every addressing of the
-// chamber before its first row; here the products are walked in the list's order
-// (the CROSS JOINs fix the join order on the embedded database), so only one
-// product's boxes are sorted at a time, and the groups are kept by their newest
-// addressing instead of GROUP BY.
-const QStringList &wholeChamberText()
+// An open addressing of the same group as e (same chamber, product, day, user, box
+// number, imported mark and address description) with a higher id. DECODE compares
+// the columns that may be null, as grouping does. Closed by the caller.
+const QStringList &newerOfTheSameGroup()
 {
-    static const QStringList lines = listColumns() + QStringList{
-        QStringLiteral("       e.id_enderecamento_caixa"),
-        QStringLiteral("  FROM torvi_ven.produto p"),
-        QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
-        QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
-        QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
-    } + listConditions() + QStringList{
-        QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
-        QStringLiteral("   AND NOT EXISTS (SELECT 1"),
+    static const QStringList lines = {
+        QStringLiteral("SELECT 1"),
         QStringLiteral("                     FROM torvi_pcp.lote_entrada l2,"),
         QStringLiteral("                          torvi_ven.produto p2,"),
         QStringLiteral("                          torvi_pcp.enderecamento_caixa e2"),
@@ -146,8 +142,67 @@ const QStringList &wholeChamberText()
         QStringLiteral("                      AND TRUNC(e2.data) = TRUNC(e.data)"),
         QStringLiteral("                      AND DECODE(e2.usuario, e.usuario, 1, 0) = 1"),
         QStringLiteral("                      AND NVL(e2.importado,0) = NVL(e.importado,0)"),
-        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1)"),
-    } + listOrder();
+        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1"),
+    };
+    return lines;
+}
+
+// The whole chamber, for the same rows in the same order as the designed list with
+// neither a date nor an address. A grouped query sorts every addressing of the
+// chamber before its first row; here the products are walked in the list's order
+// (the CROSS JOINs fix the join order on the embedded database), so only one
+// product's boxes are sorted at a time, and the groups are kept by their newest
+// addressing instead of GROUP BY.
+const QStringList &wholeChamberText()
+{
+    static const QStringList lines = [] {
+        QStringList subquery = newerOfTheSameGroup();
+        subquery.first().prepend(QStringLiteral("   AND NOT EXISTS ("));
+        subquery.last().append(u')');
+        return listColumns() + QStringList{
+            QStringLiteral("       e.id_enderecamento_caixa"),
+            QStringLiteral("  FROM torvi_ven.produto p"),
+            QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
+        } + listConditions() + QStringList{
+            QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+        } + subquery + listOrder();
+    }();
+    return lines;
+}
+
+// The designed totals of the whole chamber without grouping its addressings: every
+// addressing counts its imported mark and its id as its group does, and the groups
+// are the addressings less those with a newer one of the same group. Only a box
+// number that two of the chamber's boxes share, or a box with two open addressings
+// in it, can have one; the others are not looked up.
+const QStringList &wholeChamberTotalsText()
+{
+    static const QStringList lines = [] {
+        QStringList subquery = newerOfTheSameGroup();
+        subquery.first().prepend(QStringLiteral("                              AND EXISTS ("));
+        subquery.last().append(QStringLiteral(") THEN 1 END) qtde_caixas"));
+        return QStringList{
+            QStringLiteral("SELECT /*PRG# 6886*/ COUNT(e.importado) qtde_importado,"),
+            QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa_ultima,"),
+            QStringLiteral("       COUNT(*) - COUNT(CASE WHEN (l.numero_caixa IN (SELECT l3.numero_caixa"),
+            QStringLiteral("                                                       FROM torvi_mat.camara c3, torvi_pcp.lote_entrada l3"),
+            QStringLiteral("                                                      WHERE c3.codigo_camara = :codigo_camara"),
+            QStringLiteral("                                                        AND l3.id_camara = c3.id_camara"),
+            QStringLiteral("                                                      GROUP BY l3.numero_caixa"),
+            QStringLiteral("                                                     HAVING COUNT(*) > 1)"),
+            QStringLiteral("                                   OR l.id_lote_entrada IN (SELECT e3.id_lote_entrada"),
+            QStringLiteral("                                                              FROM torvi_mat.camara c3, torvi_pcp.enderecamento_caixa e3"),
+            QStringLiteral("                                                             WHERE c3.codigo_camara = :codigo_camara"),
+            QStringLiteral("                                                               AND e3.id_camara = c3.id_camara"),
+            QStringLiteral("                                                               AND e3.data_saida IS NULL"),
+            QStringLiteral("                                                             GROUP BY e3.id_lote_entrada"),
+            QStringLiteral("                                                            HAVING COUNT(*) > 1))"),
+        } + subquery + listTables() + listConditions() + QStringList{
+            QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+        };
+    }();
     return lines;
 }
 
@@ -254,7 +309,7 @@ void BoxList::chooseTexts(bool wholeChamber, bool atAddress)
         }
     };
     use(Q_Caixas, wholeChamber ? wholeChamberText() : listText(address));
-    use(Q_Totais, totalsText(address));
+    use(Q_Totais, wholeChamber ? wholeChamberTotalsText() : totalsText(address));
 }
 
 void BoxList::open(const Filter &filter)
