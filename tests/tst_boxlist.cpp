@@ -23,7 +23,7 @@ void exec(const QString &sql)
     q.exec();
 }
 
-void addressBox4(const QString &values)
+void addressBox(const QString &values)
 {
     exec(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
                         "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO, IMPORTADO) VALUES (")
@@ -101,7 +101,7 @@ void tst_BoxList::cleanup()
 
 void tst_BoxList::wholeChamberListsTheGroups_data()
 {
-    QTest::addColumn<QStringList>("addressings"); // values for box 4
+    QTest::addColumn<QStringList>("addressings"); // values of new addressings, box 4's unless told
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("importados");
     QTest::addColumn<int>("importadosAtAddress"); // at address 1000
@@ -123,6 +123,10 @@ void tst_BoxList::wholeChamberListsTheGroups_data()
         << QStringList{QStringLiteral("20, 4, 100, NULL, 'E', 45352.5, NULL, NULL"),
                        QStringLiteral("21, 4, 100, NULL, 'E', 45352.7, NULL, NULL")}
         << 3 << 1 << 1;
+    QTest::newRow("box 2 again, same group")
+        << QStringList{QStringLiteral("20, 2, 100, 1000, 'E', 45352.5, 'ADM', NULL")} << 2 << 1 << 1;
+    QTest::newRow("box 1 again, another user")
+        << QStringList{QStringLiteral("20, 1, 100, 1000, 'E', 45352.5, 'OUTRO', NULL")} << 3 << 1 << 1;
     QTest::newRow("its place is another chamber")
         << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1 << 1;
 }
@@ -134,7 +138,7 @@ void tst_BoxList::wholeChamberListsTheGroups()
     QFETCH(int, importados);
     QFETCH(int, importadosAtAddress);
     for (const QString &values : std::as_const(addressings))
-        addressBox4(values);
+        addressBox(values);
 
     BoxList list;
     list.setDateFilter(false);
