@@ -280,6 +280,7 @@ BoxList::BoxList() : m_designText(listText(anyOrChosenAddress())), m_model(new P
     chooseTexts(false, false);
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
+    m_model->setBatchSize(kBatchRows);
 }
 
 BoxList::~BoxList()

@@ -447,7 +447,7 @@ public:
     }
 
 private:
-    static constexpr int kFirstRows = 256; // the grid's first batch
+    static constexpr int kFirstRows = Addressing::BoxList::kBatchRows; // the list's first fetch
 
     [[noreturn]] void fail() const
     {
