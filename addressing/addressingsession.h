@@ -45,7 +45,7 @@ public:
     enum class Step {
         Transaction, // the label read and written (or refused), committed
         ListRows,    // the list reopened, its first rows read
-        ListDrawn,   // the views drew them
+        ListDrawn,   // the views may draw them (the screen does at once before the whole chamber's totals)
         Totals,      // the list's totals read
         Panel,       // the last-label panel and the totals shown
     };

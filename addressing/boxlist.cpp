@@ -41,23 +41,51 @@ const QStringList &listConditions()
     return lines;
 }
 
-// Tables and conditions of the list as designed, with the date filter's marker.
-const QStringList &listSource()
+// The address condition as designed: every address when none is chosen.
+const QStringList &anyOrChosenAddress()
 {
-    static const QStringList lines = QStringList{
+    static const QStringList lines = {
+        QStringLiteral("   AND (NVL(:id_endereco_almoxarifado,0) = 0"),
+        QStringLiteral("        OR e.id_endereco_almoxarifado = :id_endereco_almoxarifado)"),
+    };
+    return lines;
+}
+
+// The same condition once an address is chosen, written so that the database reads
+// that address's addressings through its index instead of the whole chamber's.
+const QStringList &chosenAddress()
+{
+    static const QStringList lines = {
+        QStringLiteral("   AND e.id_endereco_almoxarifado = :id_endereco_almoxarifado"),
+    };
+    return lines;
+}
+
+// The tables of p, l, c and e, before listConditions().
+const QStringList &listTables()
+{
+    static const QStringList lines = {
         QStringLiteral("  FROM torvi_ven.produto p,"),
         QStringLiteral("       torvi_pcp.lote_entrada l,"),
         QStringLiteral("       torvi_mat.camara c,"),
         QStringLiteral("       torvi_pcp.enderecamento_caixa e"),
-    } + listConditions() + QStringList{
-        QStringLiteral("/*FILTRO*/"),
-        QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
-        QStringLiteral("   AND (NVL(:id_endereco_almoxarifado,0) = 0"),
-        QStringLiteral("        OR e.id_endereco_almoxarifado = :id_endereco_almoxarifado)"),
-        QStringLiteral(" GROUP BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
-        QStringLiteral("          NVL(e.importado,0), ea.descricao"),
     };
     return lines;
+}
+
+// Tables and conditions of the list, with the date filter's marker.
+QStringList listSource(const QStringList &addressCondition)
+{
+    return listTables() + listConditions()
+         + QStringList{
+               QStringLiteral("/*FILTRO*/"),
+               QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+           }
+         + addressCondition
+         + QStringList{
+               QStringLiteral(" GROUP BY p.codigo_produto, p.descricao, TRUNC(e.data), e.usuario, l.numero_caixa,"),
+               QStringLiteral("          NVL(e.importado,0), ea.descricao"),
+           };
 }
 
 const QStringList &listOrder()
@@ -70,15 +98,15 @@ const QStringList &listOrder()
 }
 
 // The list as designed: one row per group, the newest addressing of each.
-QStringList listText()
+QStringList listText(const QStringList &addressCondition)
 {
     return listColumns() + QStringList{QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa")}
-         + listSource() + listOrder();
+         + listSource(addressCondition) + listOrder();
 }
 
 // The totals of the designed list, with its marker. They read every row, so they
 // are kept apart from the rows.
-QStringList totalsText()
+QStringList totalsText(const QStringList &addressCondition)
 {
     return QStringList{
                QStringLiteral("SELECT /*PRG# 6886*/ SUM(qtde_importado) qtde_importado,"),
@@ -87,26 +115,16 @@ QStringList totalsText()
                QStringLiteral("  FROM (SELECT COUNT(e.importado) qtde_importado,"),
                QStringLiteral("               MAX(e.id_enderecamento_caixa) id_enderecamento_caixa"),
            }
-         + listSource() + QStringList{QStringLiteral("       )")};
+         + listSource(addressCondition) + QStringList{QStringLiteral("       )")};
 }
 
-// The whole chamber, for the same rows in the same order as the designed list with
-// neither a date nor an address. A grouped query sorts every addressing of the
-// chamber before its first row; here the products are walked in the list's order
-// (the CROSS JOINs fix the join order on the embedded database), so only one
-// product's boxes are sorted at a time, and the groups are kept by their newest
-// addressing instead of GROUP BY.
-const QStringList &wholeChamberText()
+// An open addressing of the same group as e (same chamber, product, day, user, box
+// number, imported mark and address description) with a higher id. DECODE compares
+// the columns that may be null, as grouping does. Closed by the caller.
+const QStringList &newerOfTheSameGroup()
 {
-    static const QStringList lines = listColumns() + QStringList{
-        QStringLiteral("       e.id_enderecamento_caixa"),
-        QStringLiteral("  FROM torvi_ven.produto p"),
-        QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
-        QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
-        QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
-    } + listConditions() + QStringList{
-        QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
-        QStringLiteral("   AND NOT EXISTS (SELECT 1"),
+    static const QStringList lines = {
+        QStringLiteral("SELECT 1"),
         QStringLiteral("                     FROM torvi_pcp.lote_entrada l2,"),
         QStringLiteral("                          torvi_ven.produto p2,"),
         QStringLiteral("                          torvi_pcp.enderecamento_caixa e2"),
@@ -124,8 +142,67 @@ const QStringList &wholeChamberText()
         QStringLiteral("                      AND TRUNC(e2.data) = TRUNC(e.data)"),
         QStringLiteral("                      AND DECODE(e2.usuario, e.usuario, 1, 0) = 1"),
         QStringLiteral("                      AND NVL(e2.importado,0) = NVL(e.importado,0)"),
-        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1)"),
-    } + listOrder();
+        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1"),
+    };
+    return lines;
+}
+
+// The whole chamber, for the same rows in the same order as the designed list with
+// neither a date nor an address. A grouped query sorts every addressing of the
+// chamber before its first row; here the products are walked in the list's order
+// (the CROSS JOINs fix the join order on the embedded database), so only one
+// product's boxes are sorted at a time, and the groups are kept by their newest
+// addressing instead of GROUP BY.
+const QStringList &wholeChamberText()
+{
+    static const QStringList lines = [] {
+        QStringList subquery = newerOfTheSameGroup();
+        subquery.first().prepend(QStringLiteral("   AND NOT EXISTS ("));
+        subquery.last().append(u')');
+        return listColumns() + QStringList{
+            QStringLiteral("       e.id_enderecamento_caixa"),
+            QStringLiteral("  FROM torvi_ven.produto p"),
+            QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
+        } + listConditions() + QStringList{
+            QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+        } + subquery + listOrder();
+    }();
+    return lines;
+}
+
+// The designed totals of the whole chamber without grouping its addressings: every
+// addressing counts its imported mark and its id as its group does, and the groups
+// are the addressings less those with a newer one of the same group. Only a box
+// number that two of the chamber's boxes share, or a box with two open addressings
+// in it, can have one; the others are not looked up.
+const QStringList &wholeChamberTotalsText()
+{
+    static const QStringList lines = [] {
+        QStringList subquery = newerOfTheSameGroup();
+        subquery.first().prepend(QStringLiteral("                              AND EXISTS ("));
+        subquery.last().append(QStringLiteral(") THEN 1 END) qtde_caixas"));
+        return QStringList{
+            QStringLiteral("SELECT /*PRG# 6886*/ COUNT(e.importado) qtde_importado,"),
+            QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa_ultima,"),
+            QStringLiteral("       COUNT(*) - COUNT(CASE WHEN (l.numero_caixa IN (SELECT l3.numero_caixa"),
+            QStringLiteral("                                                       FROM torvi_mat.camara c3, torvi_pcp.lote_entrada l3"),
+            QStringLiteral("                                                      WHERE c3.codigo_camara = :codigo_camara"),
+            QStringLiteral("                                                        AND l3.id_camara = c3.id_camara"),
+            QStringLiteral("                                                      GROUP BY l3.numero_caixa"),
+            QStringLiteral("                                                     HAVING COUNT(*) > 1)"),
+            QStringLiteral("                                   OR l.id_lote_entrada IN (SELECT e3.id_lote_entrada"),
+            QStringLiteral("                                                              FROM torvi_mat.camara c3, torvi_pcp.enderecamento_caixa e3"),
+            QStringLiteral("                                                             WHERE c3.codigo_camara = :codigo_camara"),
+            QStringLiteral("                                                               AND e3.id_camara = c3.id_camara"),
+            QStringLiteral("                                                               AND e3.data_saida IS NULL"),
+            QStringLiteral("                                                             GROUP BY e3.id_lote_entrada"),
+            QStringLiteral("                                                            HAVING COUNT(*) > 1))"),
+        } + subquery + listTables() + listConditions() + QStringList{
+            QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
+        };
+    }();
     return lines;
 }
 
@@ -198,12 +275,12 @@ const QString &BoxList::dateCondition()
     return condition;
 }
 
-BoxList::BoxList() : m_designText(listText()), m_model(new Platform::QueryModel(&Q_Caixas))
+BoxList::BoxList() : m_designText(listText(anyOrChosenAddress())), m_model(new Platform::QueryModel(&Q_Caixas))
 {
-    Q_Caixas.setSql(m_designText);
-    Q_Totais.setSql(totalsText());
+    chooseTexts(false, false);
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
+    m_model->setBatchSize(kBatchRows);
 }
 
 BoxList::~BoxList()
@@ -215,14 +292,25 @@ void BoxList::setDateFilter(bool on)
 {
     close();
     m_dateFilter = on;
-    Q_Caixas.clearSql();
-    Q_Caixas.setSql(m_designText);
-    Q_Totais.clearSql();
-    Q_Totais.setSql(totalsText());
-    if (on) {
-        U_TORVI::Pr_SubstituiNoSQL(Q_Caixas, filterMarker(), dateCondition());
-        U_TORVI::Pr_SubstituiNoSQL(Q_Totais, filterMarker(), dateCondition());
-    }
+    chooseTexts(false, false);
+}
+
+void BoxList::chooseTexts(bool wholeChamber, bool atAddress)
+{
+    const QStringList &address = atAddress ? chosenAddress() : anyOrChosenAddress();
+    const auto use = [this](Platform::Query &query, QStringList lines) {
+        if (m_dateFilter) {
+            for (QString &line : lines)
+                line = U_TORVI::F_SubstituiTudo(line, filterMarker(), dateCondition());
+        }
+        // Set only when it differs: a new text is prepared again.
+        if (query.sql() != lines) {
+            query.clearSql();
+            query.setSql(lines);
+        }
+    };
+    use(Q_Caixas, wholeChamber ? wholeChamberText() : listText(address));
+    use(Q_Totais, wholeChamber ? wholeChamberTotalsText() : totalsText(address));
 }
 
 void BoxList::open(const Filter &filter)
@@ -232,14 +320,8 @@ void BoxList::open(const Filter &filter)
     Q_Caixas.close();
     m_totals.reset();
     // Without a date or an address the list is the whole chamber, read in product order.
-    const bool wholeChamber = !m_dateFilter && filter.idEndereco == 0;
-    if (wholeChamber && Q_Caixas.sql() != wholeChamberText()) {
-        Q_Caixas.clearSql();
-        Q_Caixas.setSql(wholeChamberText());
-    } else if (!wholeChamber && Q_Caixas.sql() == wholeChamberText()) {
-        Q_Caixas.clearSql();
-        Q_Caixas.setSql(m_designText);
-    }
+    m_wholeChamber = !m_dateFilter && filter.idEndereco == 0;
+    chooseTexts(m_wholeChamber, filter.idEndereco != 0);
     m_filter = filter;
     bindFilter(Q_Caixas);
     // Taken before the rows are read: a write that slips in between makes the list

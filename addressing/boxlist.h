@@ -41,6 +41,10 @@ public:
         std::optional<QDate> data;      // only that day's addressings
     };
 
+    // Rows read at a time: the first fetch fills the grid twice over, and a reopening
+    // after a label reads no more than that unless the operator scrolled further.
+    static constexpr int kBatchRows = 64;
+
     BoxList();
     ~BoxList();
     BoxList(const BoxList &) = delete;
@@ -59,6 +63,9 @@ public:
     void open(const Filter &filter);
     void close();
     bool isOpen() const { return Q_Caixas.isOpen(); }
+    // Every open addressing of the chamber is listed (neither a date nor an address):
+    // the totals read them all.
+    bool isWholeChamber() const { return m_wholeChamber; }
     // Open, and nothing written to the database since it was opened, by anyone: the
     // rows, the totals and the panel read then are still the database's.
     bool isCurrent() const;
@@ -88,11 +95,15 @@ private:
     };
 
     const Totals &totals() const;
+    // The rows' and the totals' texts for what is listed, with the date condition
+    // in the marker's place when the date filter is on.
+    void chooseTexts(bool wholeChamber, bool atAddress);
     void bindFilter(Platform::Query &query) const;
 
     QStringList m_designText;
     Platform::QueryModel *m_model;
     bool m_dateFilter = false;
+    bool m_wholeChamber = false;
     Filter m_filter;
     QVariant m_openedAt; // the connection's change mark before the list was read
     mutable Platform::Query Q_Totais;

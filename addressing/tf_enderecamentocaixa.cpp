@@ -632,8 +632,8 @@ void TF_EnderecamentoCaixaPrivate::wireSession()
     QObject::connect(&session, &AddressingSession::listRowsReady, q, [this] {
         if (!cxGrid1->gridMode())
             session.boxList().model()->fetchAll(); // the dynamic filters work on every row
-        else if (cxGrid1->isVisible() && gridChanged)
-            cxGrid1->repaint();
+        else if (cxGrid1->isVisible() && gridChanged && session.boxList().isWholeChamber())
+            cxGrid1->repaint(); // before the totals read the whole chamber; otherwise with the panel
         gridChanged = false;
     });
     QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });

@@ -296,7 +296,7 @@ const QList<std::pair<Step, QString>> &readingSteps()
     static const QList<std::pair<Step, QString>> steps = {
         {Step::Transaction, QStringLiteral("transação (pacote ao commit)")},
         {Step::ListRows, QStringLiteral("lista reaberta até as primeiras linhas")},
-        {Step::ListDrawn, QStringLiteral("pintura")},
+        {Step::ListDrawn, QStringLiteral("lista desenhada antes dos totais (só a câmara inteira)")},
         {Step::Totals, QStringLiteral("totais")},
         {Step::Panel, QStringLiteral("painel")},
     };
@@ -311,6 +311,7 @@ struct KindTimes
     QString kind;
     Samples reading;
     QMap<Step, Samples> steps;
+    Samples drawn; // after the last step, the drawing the event loop does next
     Samples baseline;
 };
 
@@ -378,6 +379,9 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             const int messagesBefore = answerer.shown;
             const qint64 start = clock.nsecsElapsed();
             screen.ComDataPacketLeitorPacket(label);
+            // The label is on the screen once the event loop has drawn what changed (the
+            // list, the panel, the totals, the counter), as it does before the next label.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
             trace.append(TraceSegment{});
             t.reading.ms.append(double(end - start) / 1e6);
@@ -386,14 +390,16 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
                 t.steps[step].ms.append(double(std::min(at, end) - previous) / 1e6);
                 previous = std::min(at, end);
             }
+            if (!marks.isEmpty() && answerer.shown == messagesBefore)
+                t.drawn.ms.append(double(end - previous) / 1e6);
             const bool expected = addressing.counter() - counterBefore == counted
                                   && answerer.shown - messagesBefore == messages;
             t.reading.wrong += expected ? 0 : 1;
         };
         const qsizetype accepted = times.size();
-        times.append({state, QStringLiteral("aceita"), {}, {}, {}});
-        times.append({state, QStringLiteral("já no endereço"), {}, {}, {}});
-        times.append({state, QStringLiteral("recusada"), {}, {}, {}});
+        times.append({state, QStringLiteral("aceita"), {}, {}, {}, {}});
+        times.append({state, QStringLiteral("já no endereço"), {}, {}, {}, {}});
+        times.append({state, QStringLiteral("recusada"), {}, {}, {}, {}});
         const QStringList labels = fresh.mid(next, samples);
         next += samples;
         for (const QString &label : labels)
@@ -441,7 +447,7 @@ public:
     }
 
 private:
-    static constexpr int kFirstRows = 256; // the grid's first batch
+    static constexpr int kFirstRows = Addressing::BoxList::kBatchRows; // the list's first fetch
 
     [[noreturn]] void fail() const
     {
@@ -539,6 +545,9 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
             out() << "    " << name << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
                   << ms(it->percentile(0.99)) << " ms\n";
         }
+        if (!t.drawn.ms.isEmpty())
+            out() << "    tela desenhada (lista, painel, totais, contador): mediana " << ms(t.drawn.percentile(0.5))
+                  << " ms, p99 " << ms(t.drawn.percentile(0.99)) << " ms\n";
     }
     out().flush();
 }

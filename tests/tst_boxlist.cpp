@@ -23,7 +23,7 @@ void exec(const QString &sql)
     q.exec();
 }
 
-void addressBox4(const QString &values)
+void addressBox(const QString &values)
 {
     exec(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
                         "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO, IMPORTADO) VALUES (")
@@ -101,28 +101,34 @@ void tst_BoxList::cleanup()
 
 void tst_BoxList::wholeChamberListsTheGroups_data()
 {
-    QTest::addColumn<QStringList>("addressings"); // values for box 4
+    QTest::addColumn<QStringList>("addressings"); // values of new addressings, box 4's unless told
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("importados");
+    QTest::addColumn<int>("importadosAtAddress"); // at address 1000
 
-    QTest::newRow("nothing added") << QStringList{} << 2 << 1;
+    QTest::newRow("nothing added") << QStringList{} << 2 << 1 << 1;
     QTest::newRow("same group as box 1") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
-                                         << 2 << 2;
+                                         << 2 << 2 << 2;
     QTest::newRow("same group, lower id") << QStringList{QStringLiteral("0, 4, 100, 1000, 'E', 45352.5, 'ADM', 1")}
-                                          << 2 << 2;
-    QTest::newRow("another day") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45353.5, 'ADM', 1")} << 3 << 2;
+                                          << 2 << 2 << 2;
+    QTest::newRow("another day") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45353.5, 'ADM', 1")} << 3 << 2
+                                 << 2;
     QTest::newRow("another user") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'OUTRO', 1")} << 3
-                                  << 2;
+                                  << 2 << 2;
     QTest::newRow("not imported") << QStringList{QStringLiteral("20, 4, 100, 1000, 'E', 45352.5, 'ADM', NULL")} << 3
-                                  << 1;
+                                  << 1 << 1;
     QTest::newRow("another address") << QStringList{QStringLiteral("20, 4, 100, 1001, 'E', 45352.5, 'ADM', 1")} << 3
-                                     << 2;
+                                     << 2 << 1;
     QTest::newRow("no address twice, no user twice")
         << QStringList{QStringLiteral("20, 4, 100, NULL, 'E', 45352.5, NULL, NULL"),
                        QStringLiteral("21, 4, 100, NULL, 'E', 45352.7, NULL, NULL")}
-        << 3 << 1;
+        << 3 << 1 << 1;
+    QTest::newRow("box 2 again, same group")
+        << QStringList{QStringLiteral("20, 2, 100, 1000, 'E', 45352.5, 'ADM', NULL")} << 2 << 1 << 1;
+    QTest::newRow("box 1 again, another user")
+        << QStringList{QStringLiteral("20, 1, 100, 1000, 'E', 45352.5, 'OUTRO', NULL")} << 3 << 1 << 1;
     QTest::newRow("its place is another chamber")
-        << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1;
+        << QStringList{QStringLiteral("20, 4, 200, 2000, 'E', 45352.5, 'ADM', 1")} << 2 << 1 << 1;
 }
 
 void tst_BoxList::wholeChamberListsTheGroups()
@@ -130,8 +136,9 @@ void tst_BoxList::wholeChamberListsTheGroups()
     QFETCH(QStringList, addressings);
     QFETCH(int, rows);
     QFETCH(int, importados);
+    QFETCH(int, importadosAtAddress);
     for (const QString &values : std::as_const(addressings))
-        addressBox4(values);
+        addressBox(values);
 
     BoxList list;
     list.setDateFilter(false);
@@ -175,6 +182,20 @@ void tst_BoxList::wholeChamberListsTheGroups()
             expected.append(row);
     }
     QCOMPARE(atAddress, expected);
+    // Its totals are the address's own, as the designed statement counts them.
+    QCOMPARE(list.qtdeCaixas().toInt(), expected.size());
+    QCOMPARE(list.qtdeImportado(), importadosAtAddress);
+    qint64 newestAtAddress = 0;
+    for (const QString &row : std::as_const(expected))
+        newestAtAddress = std::max(newestAtAddress, row.section(u'|', 7, 7).toLongLong());
+    QCOMPARE(list.idUltima().toLongLong(), newestAtAddress);
+
+    // An address without boxes lists nothing and has no totals.
+    list.open({12, 999999, std::nullopt});
+    QCOMPARE(listedRows(list), QStringList());
+    QVERIFY(list.qtdeCaixas().isNull());
+    QVERIFY(list.idUltima().isNull());
+    QCOMPARE(list.qtdeImportado(), 0);
 }
 
 QTEST_MAIN(tst_BoxList)
