@@ -3,10 +3,16 @@
 #include "embeddeddatabase.h"
 #include "routinevalues.h"
 
+#include "platform/sqlitefunctions.h"
+
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace ErpDb::Internal {
 
@@ -20,6 +26,64 @@ void pragma(QSqlDatabase database, const QString &statement, const QString &expe
     if (!expected.isEmpty() && !(q.next() && q.value(0).toString().compare(expected, Qt::CaseInsensitive) == 0))
         raise(QStringLiteral("O banco de dados não aceitou \"%1\".").arg(statement));
 }
+
+// A checkpoint copies the log back into the file and syncs it: tens of
+// milliseconds on a large plant. SQLite's own runs inside the commit that
+// crosses its threshold, so one label in a few hundred waited for it. Here it
+// runs once the workstation has been quiet for a moment, and inside a commit
+// only when the log has grown past what quiet moments should ever let it.
+namespace IdleCheckpoint {
+
+constexpr int kQuietMs = 200;
+constexpr int kLogPages = 1000;    // SQLite's own threshold
+constexpr int kMostLogPages = 8000;
+const char *const kTimerName = "erpdb_idle_checkpoint";
+
+// False when the log is in use (a transaction of this connection, another
+// checkpoint): the next quiet moment tries again.
+bool checkpoint(sqlite3 *db)
+{
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        return false;
+    if (rc != SQLITE_OK)
+        qWarning("Checkpoint of the database log failed: %s", sqlite3_errmsg(db));
+    return true;
+}
+
+int committed(void *timer, sqlite3 *db, const char *, int logPages)
+{
+    if (logPages >= kMostLogPages)
+        checkpoint(db);
+    else if (logPages >= kLogPages)
+        static_cast<QTimer *>(timer)->start();
+    return SQLITE_OK;
+}
+
+void install(QSqlDatabase database)
+{
+    QSqlDriver *driver = database.driver();
+    sqlite3 *db = Platform::Sqlite::handle(database);
+    auto *timer = driver->findChild<QTimer *>(QLatin1StringView(kTimerName), Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(driver);
+        timer->setObjectName(QLatin1StringView(kTimerName));
+        timer->setSingleShot(true);
+        timer->setInterval(kQuietMs);
+    }
+    timer->disconnect();
+    QObject::connect(timer, &QTimer::timeout, driver, [driver, timer, db] {
+        // The connection may have been closed or reopened since the commit.
+        const QVariant current = driver->isOpen() ? driver->handle() : QVariant();
+        if (qstrcmp(current.typeName(), "sqlite3*") != 0 || *static_cast<sqlite3 *const *>(current.data()) != db)
+            return;
+        if (!checkpoint(db))
+            timer->start();
+    });
+    sqlite3_wal_hook(db, &committed, timer);
+}
+
+} // namespace IdleCheckpoint
 
 } // namespace
 
@@ -42,6 +106,7 @@ void prepareConnection(QSqlDatabase database)
     // transfer) keeps its undo pages in a journal of its own: in memory, not a
     // temporary file opened, written and closed per statement.
     pragma(database, QStringLiteral("PRAGMA temp_store = MEMORY"));
+    IdleCheckpoint::install(database);
     registerServerRoutines(database);
 }
 

@@ -11,7 +11,8 @@ namespace ErpDb::Internal {
 // file removed meanwhile is an error rather than a new empty database.
 QString fileUri(const QString &path, bool readOnly = false);
 
-// WAL, foreign keys and the server routines on a connection just opened to the
+// WAL with checkpoints at quiet moments, foreign keys and the server routines
+// on a connection just opened to the
 // file. Throws Platform::DatabaseError.
 void prepareConnection(QSqlDatabase database);
 

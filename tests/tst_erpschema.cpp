@@ -35,6 +35,8 @@ private slots:
     void addressingPathUsesIndexes_data();
     void addressingPathUsesIndexes();
     void reopeningKeepsTheData();
+    void logReturnsToTheFileAtAQuietMoment_data();
+    void logReturnsToTheFileAtAQuietMoment();
     void missingDatabaseIsNotCreatedWhenNotAsked();
     void creationIgnoresAnUnfinishedOne();
 
@@ -451,6 +453,40 @@ void tst_ErpSchema::addressingPathUsesIndexes()
     QCOMPARE(rc, SQLITE_DONE);
     QCOMPARE(scanned, 0);
     QCOMPARE(ownIndex, 0);
+}
+
+void tst_ErpSchema::logReturnsToTheFileAtAQuietMoment_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("inTheCommit");
+    QTest::newRow("a label's few pages") << 10 << false;
+    QTest::newRow("past the usual threshold") << 1500 << false;
+    QTest::newRow("past what quiet moments allow") << 9000 << true;
+}
+
+// Committed pages live in the log until a checkpoint copies them into the
+// file: the file's size shows when that happened.
+void tst_ErpSchema::logReturnsToTheFileAtAQuietMoment()
+{
+    QFETCH(int, pages);
+    QFETCH(bool, inTheCommit);
+    sqlite3 *db = Sqlite::handle(m_db->database());
+    Sqlite::execute(db, QStringLiteral("CREATE TABLE scratch (b BLOB)"));
+    QTest::qWait(400);
+    const QString file = QDir(m_db->folder()).filePath(QStringLiteral("erp.db"));
+    const qint64 before = QFileInfo(file).size();
+
+    Sqlite::execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+    Sqlite::execute(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?1) "
+                                       "INSERT INTO scratch SELECT zeroblob(3000) FROM n"),
+                    {pages});
+    Sqlite::execute(db, QStringLiteral("COMMIT"));
+    const bool grownAtCommit = QFileInfo(file).size() > before;
+    QCOMPARE(grownAtCommit, inTheCommit);
+
+    if (pages >= 1000)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > before, 5000);
+    QCOMPARE(Sqlite::execute(db, QStringLiteral("SELECT COUNT(*) FROM scratch")).toInt(), pages);
 }
 
 void tst_ErpSchema::reopeningKeepsTheData()
