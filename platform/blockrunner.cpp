@@ -46,7 +46,7 @@ void BlockRunner::execute(const SqlStatement &statement, const Row &row, const s
 int BlockRunner::run(const SqlProgram &program)
 {
     const quint64 generation = m_connection.dialect().translationGeneration();
-    if (generation != m_generation || program.carriesPassword) {
+    if (generation != m_generation) {
         m_prepared.clear();
         m_generation = generation;
     }
