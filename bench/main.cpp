@@ -327,6 +327,16 @@ struct TraceSegment
 // again, and refused ones (unknown numbers). Each time runs from the label's packet
 // until the list and the panel are reloaded, or until the refusal's message shows,
 // split into the session's steps. Every statement the connection runs is kept in trace.
+// The plant's company for the session, and what the screen's event handlers raise
+// collected in errors instead of shown.
+void startScreenSession(QStringList &errors)
+{
+    Platform::Query session;
+    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
+    session.exec();
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+}
+
 QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QList<TraceSegment> &trace)
 {
     const qint64 code = chamberWithLoad(load);
@@ -339,12 +349,8 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
     const QStringList fresh = acceptableLabels(chamber.field(0).asInteger(), 2 * samples);
     if (fresh.size() < 2 * samples)
         throw Platform::Error(QStringLiteral("caixas livres insuficientes na planta %1").arg(plantName));
-    Platform::Query session;
-    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
-    session.exec();
-
     QStringList errors;
-    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+    startScreenSession(errors);
     TF_EnderecamentoCaixa screen;
     QElapsedTimer clock;
     clock.start();
@@ -827,11 +833,8 @@ std::pair<qint64, qint64> chamberToEmpty(int boxes)
 void transferChamber(const QString &plantName, int boxes)
 {
     const auto [origin, destination] = chamberToEmpty(boxes);
-    Platform::Query session;
-    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
-    session.exec();
     QStringList errors;
-    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+    startScreenSession(errors);
     TF_EnderecamentoCaixa addressing;
     TF_EnderecamentoCaixaTransferencia screen(addressing.session(), nullptr, &addressing);
     screen.resize(1000, 700);

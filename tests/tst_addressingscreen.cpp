@@ -3,6 +3,7 @@
 // panel, the transfer button, the counter, the grid's filters, the rules' messages.
 #include "addressing/fieldedits.h"
 #include "addressing/tf_enderecamentocaixa.h"
+#include "support/scannersettings.h"
 #include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
@@ -11,7 +12,6 @@
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
-#include "platform/serialsettings.h"
 #include "platform/querymodel.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
@@ -211,12 +211,7 @@ private:
 
 void tst_AddressingScreen::initTestCase()
 {
-    // The scanner's settings live in the temporary folder: a private one naming a
-    // port that cannot open, so no test depends on the machine's serial ports.
-    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    Platform::SerialSettings settings;
-    settings.portName = QStringLiteral("nao-existe");
-    QVERIFY(settings.save(Platform::serialSettingsPath()));
+    QVERIFY(useScannerThatCannotOpen(m_temp.path()));
 }
 
 void tst_AddressingScreen::init()

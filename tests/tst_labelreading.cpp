@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"
+#include "support/scannersettings.h"
 #include "support/modalcloser.h"
 
 #include <QCheckBox>
@@ -226,12 +227,7 @@ private:
 
 void tst_LabelReading::initTestCase()
 {
-    // The scanner's settings live in the temporary folder: a private one, naming a
-    // port that cannot open, so no test depends on the machine's serial ports.
-    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    Platform::SerialSettings settings;
-    settings.portName = QStringLiteral("nao-existe");
-    QVERIFY(settings.save(Platform::serialSettingsPath()));
+    QVERIFY(useScannerThatCannotOpen(m_temp.path()));
 }
 
 void tst_LabelReading::init()

@@ -6,10 +6,10 @@
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/eventguard.h"
 #include "platform/querymodel.h"
-#include "platform/serialsettings.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"
+#include "support/scannersettings.h"
 #include "support/screenwidgets.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
 
@@ -77,10 +77,7 @@ private:
 
 void tst_TransferScreen::initTestCase()
 {
-    qputenv("TMPDIR", m_temp.path().toLocal8Bit());
-    Platform::SerialSettings settings;
-    settings.portName = QStringLiteral("nao-existe");
-    QVERIFY(settings.save(Platform::serialSettingsPath()));
+    QVERIFY(useScannerThatCannotOpen(m_temp.path()));
 }
 
 void tst_TransferScreen::init()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/serialsettings.h"
+
+#include <QString>
+
+// The scanner's settings in a private temporary folder (TMPDIR), naming a port that
+// cannot open, so that no test depends on the machine's serial ports.
+inline bool useScannerThatCannotOpen(const QString &folder)
+{
+    qputenv("TMPDIR", folder.toLocal8Bit());
+    Platform::SerialSettings settings;
+    settings.portName = QStringLiteral("nao-existe");
+    return settings.save(Platform::serialSettingsPath());
+}
