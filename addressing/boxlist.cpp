@@ -199,7 +199,12 @@ const QStringList &wholeChamberTotalsText()
             QStringLiteral("                                                               AND e3.data_saida IS NULL"),
             QStringLiteral("                                                             GROUP BY e3.id_lote_entrada"),
             QStringLiteral("                                                            HAVING COUNT(*) > 1))"),
-        } + subquery + listTables() + listConditions() + QStringList{
+        } + subquery + QStringList{
+            QStringLiteral("  FROM torvi_mat.camara c"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
+            QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
+            QStringLiteral("       CROSS JOIN torvi_ven.produto p"),
+        } + listConditions() + QStringList{
             QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
         };
     }();
