@@ -4,15 +4,17 @@ namespace Addressing {
 
 using Platform::Query;
 
-AddressRules::AddressRules()
+namespace {
+
+// The address is tested on the addressing (the same as on the address it joins, a
+// null parameter matching nothing either way), so that the other addresses' boxes are
+// passed over before their rows are read.
+// The box's own product is that of the row the reading takes for its number
+// (unshipped first, latest production, highest id), so a reused number never makes
+// the server refuse the sub-query.
+QStringList mixingText(const QStringList &addressCondition)
 {
-    // The address is tested on the addressing (the same as on the address it joins,
-    // a null parameter matching nothing either way), so that the other addresses'
-    // boxes are passed over before their rows are read.
-    // The box's own product is that of the row the reading takes for its number
-    // (unshipped first, latest production, highest id), so a reused number never
-    // makes the server refuse the sub-query.
-    Q_ValidaPermiteMisturarProdutos.setSql(QStringList{
+    return QStringList{
         QStringLiteral("SELECT /*PRG# 6886*/ X.*"),
         QStringLiteral("  FROM (SELECT NVL(E.PERMITE_MISTURAR_PRODUTOS,1) PERMITE_MISTURAR_PRODUTOS,"),
         QStringLiteral("               E.TIPO_ENDERECO,"),
@@ -43,16 +45,41 @@ AddressRules::AddressRules()
         QStringLiteral("           AND E.ID_ENDERECO_ALMOXARIFADO = EC.ID_ENDERECO_ALMOXARIFADO"),
         QStringLiteral("           AND E.ID_CAMARA = EC.ID_CAMARA"),
         QStringLiteral("           AND P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
-        QStringLiteral("           AND (:ID_ENDERECO_ALMOXARIFADO = 0"),
-        QStringLiteral("                OR EC.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO)"),
+    } + addressCondition + QStringList{
         QStringLiteral("         GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, E.TIPO_ENDERECO,"),
         QStringLiteral("                  E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, E.MODO_ARMAZENAGEM,"),
         QStringLiteral("                  P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO) X"),
         QStringLiteral(" WHERE X.SEQUENCIAL_PRODUTO <> X.SEQUENCIAL_PRODUTO_LEITURA"),
         QStringLiteral("   AND X.PERMITE_MISTURAR_PRODUTOS = 0"),
         QStringLiteral(" ORDER BY X.ID_ENDERECO_ALMOXARIFADO, X.CODIGO_PRODUTO"),
-    });
+    };
+}
 
+// Any address of the chamber when none is chosen, as designed.
+const QStringList &anyAddressText()
+{
+    static const QStringList lines = mixingText({
+        QStringLiteral("           AND (:ID_ENDERECO_ALMOXARIFADO = 0"),
+        QStringLiteral("                OR EC.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO)"),
+    });
+    return lines;
+}
+
+// The same condition once an address is chosen: the OR kept the database on every
+// addressed box of the chamber instead of the address's, for every label.
+const QStringList &chosenAddressText()
+{
+    static const QStringList lines = mixingText({
+        QStringLiteral("           AND EC.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO_ALMOXARIFADO"),
+    });
+    return lines;
+}
+
+} // namespace
+
+AddressRules::AddressRules()
+{
+    Q_ValidaPermiteMisturarProdutos.setSql(anyAddressText());
     Q_ValidaEndereco.setSql(QStringList{
         QStringLiteral("SELECT /*PRG# 6886*/ X.*,"),
         QStringLiteral("       X.NUMERO_POSICOES - X.CAIXAS_ENDERECADAS NUMERO_POSICOES_DISPONIVEL"),
@@ -117,6 +144,12 @@ std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEnd
 {
     Query &q = Q_ValidaPermiteMisturarProdutos;
     q.close();
+    // Set only when it differs: a new text is prepared again.
+    const QStringList &text = idEndereco != 0 ? chosenAddressText() : anyAddressText();
+    if (q.sql() != text) {
+        q.clearSql();
+        q.setSql(text);
+    }
     q.setFloat(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
     q.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
     q.setText(QStringLiteral("NUMERO_CAIXA"), numeroCaixa);
