@@ -1074,6 +1074,13 @@ QVariant truncateNumber(const QVariant &value, qlonglong places, const NlsSettin
 {
     if (isInteger(value) && places >= 0)
         return value.toLongLong();
+    // TRUNC(date) runs for every row of a list. Below 2^53 the shortest text of a double
+    // has the double's own whole part, so the decimal reading is not needed for it.
+    if (places == 0 && value.typeId() == QMetaType::Double) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::abs(number) < 9007199254740992.0)
+            return qlonglong(std::trunc(number));
+    }
     Decimal d = decimalOf(value, nls);
     d.cut(int(std::clamp<qlonglong>(places, -1000, 1000)), false);
     return d.toVariant();

@@ -188,6 +188,9 @@ void tst_OracleFunctions::trunc_data()
     row("negative digits real", "trunc", {R(1234.5), I(-2)}, I(1200));
     row("digits as numeric text", "trunc", {R(2.567), S("1")}, R(2.5));
     row("day number drops time", "trunc", {R(45000.75)}, I(45000));
+    row("just below the next whole number", "trunc", {R(45000.999999999993)}, I(45000));
+    row("just above a negative whole number", "trunc", {R(-0.9999999999999999)}, I(0));
+    row("beyond the doubles' whole numbers", "trunc", {R(12345678901234567.0)}, I(12345678901234568));
     row("null value", "trunc", {Null}, Null);
     row("null digits", "trunc", {R(2.5), Null}, Null);
 
