@@ -104,18 +104,18 @@ QStringList listText(const QStringList &addressCondition)
          + listSource(addressCondition) + listOrder();
 }
 
-// The totals of the designed list, with its marker. They read every row, so they
-// are kept apart from the rows.
-QStringList totalsText(const QStringList &addressCondition)
+// The same list with the designed totals on every row: the groups are sorted for the
+// first row anyway, so the totals come with them instead of grouping the rows again.
+QStringList listWithTotalsText(const QStringList &addressCondition)
 {
-    return QStringList{
-               QStringLiteral("SELECT /*PRG# 6886*/ SUM(qtde_importado) qtde_importado,"),
-               QStringLiteral("       MAX(id_enderecamento_caixa) id_enderecamento_caixa_ultima,"),
-               QStringLiteral("       COUNT(*) qtde_caixas"),
-               QStringLiteral("  FROM (SELECT COUNT(e.importado) qtde_importado,"),
-               QStringLiteral("               MAX(e.id_enderecamento_caixa) id_enderecamento_caixa"),
+    return listColumns()
+         + QStringList{
+               QStringLiteral("       MAX(e.id_enderecamento_caixa) id_enderecamento_caixa,"),
+               QStringLiteral("       SUM(COUNT(e.importado)) OVER () qtde_importado,"),
+               QStringLiteral("       MAX(MAX(e.id_enderecamento_caixa)) OVER () id_enderecamento_caixa_ultima,"),
+               QStringLiteral("       COUNT(*) OVER () qtde_caixas"),
            }
-         + listSource(addressCondition) + QStringList{QStringLiteral("       )")};
+         + listSource(addressCondition) + listOrder();
 }
 
 // An open addressing of the same group as e (same chamber, product, day, user, box
@@ -314,8 +314,9 @@ void BoxList::chooseTexts(bool wholeChamber, bool atAddress)
             query.setSql(lines);
         }
     };
-    use(Q_Caixas, wholeChamber ? wholeChamberText() : listText(address));
-    use(Q_Totais, wholeChamber ? wholeChamberTotalsText() : totalsText(address));
+    use(Q_Caixas, wholeChamber ? wholeChamberText() : listWithTotalsText(address));
+    if (wholeChamber)
+        use(Q_Totais, wholeChamberTotalsText());
 }
 
 void BoxList::open(const Filter &filter)
@@ -374,13 +375,18 @@ const BoxList::Totals &BoxList::totals() const
     if (!m_totals) {
         m_totals.emplace();
         if (Q_Caixas.isOpen()) {
-            bindFilter(Q_Totais);
-            Q_Totais.open();
+            // The whole chamber's rows are read a product at a time: its totals are a
+            // statement of their own. Any other list carries them on each of its rows.
+            const Platform::Query &source = m_wholeChamber ? Q_Totais : Q_Caixas;
+            if (m_wholeChamber) {
+                bindFilter(Q_Totais);
+                Q_Totais.open();
+            }
             // An empty list has no row to carry a total: it stays null, as the newest addressing.
-            if (Q_Totais.field(QStringLiteral("qtde_caixas")).asInteger() > 0) {
-                m_totals->qtdeImportado = int(Q_Totais.field(QStringLiteral("qtde_importado")).asInteger());
-                m_totals->qtdeCaixas = Q_Totais.field(QStringLiteral("qtde_caixas")).value();
-                m_totals->idUltima = Q_Totais.field(QStringLiteral("id_enderecamento_caixa_ultima")).value();
+            if (!source.isEmpty() && source.field(QStringLiteral("qtde_caixas")).asInteger() > 0) {
+                m_totals->qtdeImportado = int(source.field(QStringLiteral("qtde_importado")).asInteger());
+                m_totals->qtdeCaixas = source.field(QStringLiteral("qtde_caixas")).value();
+                m_totals->idUltima = source.field(QStringLiteral("id_enderecamento_caixa_ultima")).value();
             }
             Q_Totais.close();
         }

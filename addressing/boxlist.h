@@ -58,8 +58,9 @@ public:
     // Replaces the marker by the date condition, or restores the designed text. Closes the list.
     void setDateFilter(bool on);
 
-    // Opens the rows only; the totals are read when first asked for, so that a
-    // screen can show the first rows before it waits for them.
+    // Opens the rows. The whole chamber's totals are read when first asked for, so that
+    // a screen can show its first rows before it waits for them; any other list's come
+    // with its rows.
     void open(const Filter &filter);
     void close();
     bool isOpen() const { return Q_Caixas.isOpen(); }
