@@ -102,6 +102,9 @@ void prepareConnection(QSqlDatabase database)
     // A list of a full chamber touches tens of megabytes of index pages; with the
     // default 2 MB cache each reopening reads them again from the file.
     pragma(database, QStringLiteral("PRAGMA cache_size = -65536"));
+    // Pages read straight from the file's mapping: a list opened on a new connection
+    // is not first copied, page by page, into that cache.
+    pragma(database, QStringLiteral("PRAGMA mmap_size = 1073741824"));
     // Each statement inside a transaction (a routine's savepoint, every box of a
     // transfer) keeps its undo pages in a journal of its own: in memory, not a
     // temporary file opened, written and closed per statement.
