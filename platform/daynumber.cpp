@@ -1,6 +1,7 @@
 #include "daynumber.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Platform::DayNumber {
 
@@ -21,6 +22,12 @@ double fromDateTime(const QDateTime &dateTime)
 
 QDateTime toDateTime(double dayNumber)
 {
+    // A local date-time costs a time-zone lookup to build, and a list's rows mostly
+    // share their day: the last one built is kept.
+    thread_local double lastDayNumber = std::numeric_limits<double>::quiet_NaN();
+    thread_local QDateTime last;
+    if (dayNumber == lastDayNumber)
+        return last;
     const double days = std::floor(dayNumber);
     // Round to the millisecond so that 0.9999 of a day reads back as 23:59:51.360.
     qint64 msecs = std::llround((dayNumber - days) * kMsecsPerDay);
@@ -29,8 +36,9 @@ QDateTime toDateTime(double dayNumber)
         msecs -= qint64(kMsecsPerDay);
         ++wholeDays;
     }
-    return QDateTime(QDate::fromJulianDay(wholeDays + kEpochJulianDay),
-                     QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    last = QDateTime(QDate::fromJulianDay(wholeDays + kEpochJulianDay), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    lastDayNumber = dayNumber;
+    return last;
 }
 
 } // namespace Platform::DayNumber

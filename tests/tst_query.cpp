@@ -25,6 +25,7 @@ private slots:
     void typedValuesRoundTrip();
     void unknownOrUnboundParameterFails();
     void cursorWalksRows();
+    void rowsKeepTheirOwnDates();
     void emptyResultIsAtEof();
     void fieldLookupIgnoresCase();
     void openOfAStatementWithoutRowsFails();
@@ -174,6 +175,30 @@ void tst_Query::cursorWalksRows()
     QCOMPARE(q.field(QStringLiteral("id")).asInteger(), 2);
     q.close();
     QVERIFY(!q.isOpen());
+}
+
+void tst_Query::rowsKeepTheirOwnDates()
+{
+    const QList<QDateTime> dates = {QDateTime(QDate(2026, 12, 15), QTime(8, 0)),
+                                    QDateTime(QDate(2026, 12, 15), QTime(8, 0)),
+                                    QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)),
+                                    QDateTime(QDate(2026, 12, 15), QTime(8, 0))};
+    Query update;
+    update.setSql(QStringLiteral("UPDATE torvi.item SET quando = :v WHERE id = :id"));
+    for (int id = 1; id <= 3; ++id) {
+        update.setParam(QStringLiteral("v"), dates.at(id - 1));
+        update.setInteger(QStringLiteral("id"), id);
+        update.exec();
+    }
+    // The same rows twice over: each row's date is its own, whatever was read before it.
+    Query q;
+    q.setSql(QStringLiteral("select quando from (select 1 volta, id, quando from torvi.item where id <= 3 union all "
+                            "select 2 volta, id, quando from torvi.item where id = 1) order by volta, id"));
+    q.open();
+    QList<QDateTime> seen;
+    for (; !q.eof(); q.next())
+        seen.append(q.field(QStringLiteral("quando")).asDateTime());
+    QCOMPARE(seen, dates);
 }
 
 void tst_Query::emptyResultIsAtEof()
