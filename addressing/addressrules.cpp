@@ -12,6 +12,8 @@ namespace {
 // The box's own product is that of the row the reading takes for its number
 // (unshipped first, latest production, highest id), so a reused number never makes
 // the server refuse the sub-query.
+// Only addresses that forbid mixing can refuse a box: the others' boxes are not read.
+// Every box of an address has its setting, so the counts of those that do are whole.
 QStringList mixingText(const QStringList &addressCondition)
 {
     return QStringList{
@@ -45,6 +47,7 @@ QStringList mixingText(const QStringList &addressCondition)
         QStringLiteral("           AND E.ID_ENDERECO_ALMOXARIFADO = EC.ID_ENDERECO_ALMOXARIFADO"),
         QStringLiteral("           AND E.ID_CAMARA = EC.ID_CAMARA"),
         QStringLiteral("           AND P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO"),
+        QStringLiteral("           AND NVL(E.PERMITE_MISTURAR_PRODUTOS,1) = 0"),
     } + addressCondition + QStringList{
         QStringLiteral("         GROUP BY E.ID_ENDERECO_ALMOXARIFADO, E.PERMITE_MISTURAR_PRODUTOS, E.TIPO_ENDERECO,"),
         QStringLiteral("                  E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES, E.MODO_ARMAZENAGEM,"),
