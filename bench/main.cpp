@@ -57,17 +57,30 @@ QTextStream &out()
     return stream;
 }
 
-// The process's peak resident memory in KiB (VmHWM), 0 when unknown.
-qint64 peakMemoryKiB()
+// A figure of the process's /proc/self/status in KiB, 0 when unknown.
+qint64 statusKiB(const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').first().toLongLong();
     }
     return 0;
+}
+
+// The process's peak resident memory in KiB (VmHWM). It counts the database file's
+// pages read through its mapping, which are the system's file cache, not the process's.
+qint64 peakMemoryKiB()
+{
+    return statusKiB("VmHWM");
+}
+
+// What the process holds of its own now (RssAnon), without the file's mapped pages.
+QString ownMemoryNow()
+{
+    return QStringLiteral("própria agora %1 MiB").arg(statusKiB("RssAnon") / 1024);
 }
 
 struct Result
@@ -953,7 +966,7 @@ int main(int argc, char *argv[])
                     const Result r = m.run();
                     out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
                           << QString::number(r.bestMs, 'f', 1) << " ms (" << r.detail << "); memória de pico "
-                          << peakMemoryKiB() / 1024 << " MiB\n";
+                          << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
                     out().flush();
                 }
                 printListPlan(100000);
@@ -995,7 +1008,7 @@ int main(int argc, char *argv[])
                 break;
             onCopyOfPlant(root, folder, [&plantName, transferBoxes] { transferChamber(plantName, transferBoxes); });
         }
-        out() << "memória de pico no fim: " << peakMemoryKiB() / 1024 << " MiB\n";
+        out() << "memória de pico no fim: " << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';
         return 1;
