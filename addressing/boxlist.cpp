@@ -176,7 +176,9 @@ const QStringList &wholeChamberText()
 // addressing counts its imported mark and its id as its group does, and the groups
 // are the addressings less those with a newer one of the same group. Only a box
 // number that two of the chamber's boxes share, or a box with two open addressings
-// in it, can have one; the others are not looked up.
+// in it, can have one; the others are not looked up. The chamber's boxes are walked and
+// each one's open addressings found from it, from indexes alone (the CROSS JOINs fix
+// that order on the embedded database).
 const QStringList &wholeChamberTotalsText()
 {
     static const QStringList lines = [] {
