@@ -399,7 +399,9 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             const qint64 start = clock.nsecsElapsed();
             screen.ComDataPacketLeitorPacket(label);
             // The label is on the screen once the event loop has drawn what changed (the
-            // list, the panel, the totals, the counter), as it does before the next label.
+            // list, the panel, the totals, the counter), as it does before the next label:
+            // a pass for what it has pending (a grid lays its rows out on one), then the drawing.
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
             trace.append(TraceSegment{});
