@@ -287,6 +287,10 @@ BoxList::BoxList() : m_designText(listText(anyOrChosenAddress())), m_model(new P
     chooseTexts(false, false);
     Q_Ultima.setSql(lastLabelText());
     m_model->setDateField(QStringLiteral("DATA"));
+    // The totals the day's and the address's lists carry on every row: a label changes
+    // them all, and the grid would redraw every row for columns it does not show.
+    for (const char *total : {"qtde_importado", "id_enderecamento_caixa_ultima", "qtde_caixas"})
+        m_model->setSummaryField(QString::fromLatin1(total));
     m_model->setBatchSize(kBatchRows);
 }
 

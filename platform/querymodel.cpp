@@ -17,16 +17,34 @@ bool QueryModel::isAvailable() const
     return m_query && m_query->isOpen();
 }
 
+QStringList QueryModel::shownFields(QList<int> *sourceColumns) const
+{
+    QStringList fields;
+    if (!isAvailable())
+        return fields;
+    const QStringList all = m_query->fieldNames();
+    for (int i = 0; i < all.size(); ++i) {
+        if (m_summaryFields.contains(all.at(i).toUpper()))
+            continue;
+        fields.append(all.at(i));
+        if (sourceColumns)
+            sourceColumns->append(i);
+    }
+    return fields;
+}
+
 void QueryModel::refresh()
 {
-    const QStringList fields = isAvailable() ? m_query->fieldNames() : QStringList();
-    if (!fields.isEmpty() && fields == m_fields) {
+    QList<int> sourceColumns;
+    const QStringList fields = shownFields(&sourceColumns);
+    if (!fields.isEmpty() && fields == m_fields && sourceColumns == m_sourceColumns) {
         refreshRows();
         return;
     }
     beginResetModel();
     m_rows.clear();
-    m_fields = isAvailable() ? m_query->fieldNames() : QStringList();
+    m_fields = fields;
+    m_sourceColumns = sourceColumns;
     m_dateColumns.clear();
     for (const QString &field : std::as_const(m_fields))
         m_dateColumns.append(m_dateFields.contains(field.toUpper()));
@@ -53,7 +71,9 @@ void QueryModel::refreshRows()
         m_atEnd = !m_query->next();
     }
     // The rows before and after the first difference stay: a view keeps them, with
-    // their selection, and draws only what moved. Those between are replaced.
+    // their selection, and draws only what moved. Between them, rows that only moved
+    // (a few added or gone above them, as a label's row does in a list cut at a batch)
+    // stay too; the rest are replaced.
     const qsizetype common = std::min(rows.size(), m_rows.size());
     qsizetype head = 0;
     while (head < common && rows.at(head) == m_rows.at(head))
@@ -61,20 +81,55 @@ void QueryModel::refreshRows()
     qsizetype tail = 0;
     while (tail < common - head && rows.at(rows.size() - 1 - tail) == m_rows.at(m_rows.size() - 1 - tail))
         ++tail;
-    const qsizetype removed = m_rows.size() - head - tail;
-    const qsizetype inserted = rows.size() - head - tail;
+    const qsizetype oldMiddle = m_rows.size() - head - tail;
+    const qsizetype newMiddle = rows.size() - head - tail;
+    const Shift shift = shiftBetween(m_rows, rows, head, oldMiddle, newMiddle);
     m_fetching = true; // views and testers may ask for rows while these signals run
+    // The moved rows' new place: before them `added` rows come, `gone` go.
+    const qsizetype added = std::max<qsizetype>(0, shift.rows);
+    const qsizetype gone = std::max<qsizetype>(0, -shift.rows);
+    replaceRows(head, gone, rows, head, added);
+    const qsizetype after = head + added + shift.kept;
+    replaceRows(after, oldMiddle - gone - shift.kept, rows, after, newMiddle - added - shift.kept);
+    m_fetching = false;
+}
+
+QueryModel::Shift QueryModel::shiftBetween(const QList<QVariantList> &before, const QList<QVariantList> &now,
+                                           qsizetype from, qsizetype beforeCount, qsizetype nowCount)
+{
+    // A handful of rows either way: beyond that a refresh is a new list anyway.
+    constexpr qsizetype kWidest = 16;
+    for (qsizetype moved = 1; moved <= kWidest; ++moved) {
+        for (const qsizetype shift : {moved, -moved}) {
+            const qsizetype skipBefore = std::max<qsizetype>(0, -shift);
+            const qsizetype skipNow = std::max<qsizetype>(0, shift);
+            const qsizetype kept = std::min(beforeCount - skipBefore, nowCount - skipNow);
+            if (kept <= 0)
+                continue;
+            bool same = true;
+            for (qsizetype i = 0; same && i < kept; ++i)
+                same = before.at(from + skipBefore + i) == now.at(from + skipNow + i);
+            if (same)
+                return {shift, kept};
+        }
+    }
+    return {};
+}
+
+void QueryModel::replaceRows(qsizetype at, qsizetype removed, const QList<QVariantList> &source, qsizetype from,
+                             qsizetype inserted)
+{
     if (removed > 0) {
-        beginRemoveRows(QModelIndex(), int(head), int(head + removed - 1));
-        m_rows.remove(head, removed);
+        beginRemoveRows(QModelIndex(), int(at), int(at + removed - 1));
+        m_rows.remove(at, removed);
         endRemoveRows();
     }
     if (inserted > 0) {
-        beginInsertRows(QModelIndex(), int(head), int(head + inserted - 1));
-        m_rows = rows;
+        beginInsertRows(QModelIndex(), int(at), int(at + inserted - 1));
+        m_rows.insert(at, inserted, QVariantList());
+        std::copy(source.cbegin() + from, source.cbegin() + from + inserted, m_rows.begin() + at);
         endInsertRows();
     }
-    m_fetching = false;
 }
 
 QVariantList QueryModel::currentRow() const
@@ -82,7 +137,7 @@ QVariantList QueryModel::currentRow() const
     QVariantList row;
     row.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) {
-        const Field field = m_query->field(i);
+        const Field field = m_query->field(m_sourceColumns.at(i));
         row.append(m_dateColumns.at(i) && !field.isNull() ? QVariant(field.asDateTime()) : field.value());
     }
     return row;
@@ -128,6 +183,11 @@ void QueryModel::setTitle(const QString &field, const QString &title)
 void QueryModel::setDateField(const QString &field)
 {
     m_dateFields.insert(field.toUpper());
+}
+
+void QueryModel::setSummaryField(const QString &field)
+{
+    m_summaryFields.insert(field.toUpper());
 }
 
 int QueryModel::columnOf(const QString &field) const

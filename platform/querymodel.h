@@ -32,6 +32,9 @@ public:
     int columnOf(const QString &field) const;
     // A column the screen knows holds dates: numbers (SQLite's day numbers) are taken as date-times.
     void setDateField(const QString &field);
+    // A field with the whole list's figure, the same on every row: its owner reads it
+    // from the query. It is no column here, so a figure that changes leaves the rows be.
+    void setSummaryField(const QString &field);
     QVariant value(int row, const QString &field) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,13 +47,29 @@ public:
     static QString displayText(const QVariant &value);
 
 private:
+    // Rows of `before` from `from` found again in `now` from `from + rows` (rows < 0:
+    // they moved up), `kept` of them; none when no such shift holds.
+    struct Shift
+    {
+        qsizetype rows = 0;
+        qsizetype kept = 0;
+    };
     void refreshRows();
+    // The query's fields that are columns here.
+    QStringList shownFields(QList<int> *sourceColumns = nullptr) const;
+    static Shift shiftBetween(const QList<QVariantList> &before, const QList<QVariantList> &now, qsizetype from,
+                              qsizetype beforeCount, qsizetype nowCount);
+    // Removes `removed` rows at `at`, then inserts there `inserted` rows of source from `from`.
+    void replaceRows(qsizetype at, qsizetype removed, const QList<QVariantList> &source, qsizetype from,
+                     qsizetype inserted);
     QVariantList currentRow() const;
 
     Query *m_query;
     QStringList m_fields;
     QHash<QString, QString> m_titles; // by upper-case field name
     QSet<QString> m_dateFields;       // by upper-case field name
+    QSet<QString> m_summaryFields;    // by upper-case field name
+    QList<int> m_sourceColumns;       // the query's column of each of ours
     QList<bool> m_dateColumns;
     QList<QVariantList> m_rows;
     bool m_atEnd = true;

@@ -38,6 +38,7 @@ private slots:
     void closingLetsGoWithoutClosingTheHost();
     void modelKeepsTheRowsThatDidNotChange_data();
     void modelKeepsTheRowsThatDidNotChange();
+    void modelLeavesTheRowsWhenOnlyASummaryChanged();
     void adoptingAnUnknownConnectionFails();
 
 private:
@@ -400,35 +401,50 @@ void tst_Query::adoptingAnUnknownConnectionFails()
 void tst_Query::modelKeepsTheRowsThatDidNotChange_data()
 {
     QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("batch"); // rows the model reads at a time
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QString>("selected"); // the third row's text after the refresh; empty when it went
+    QTest::addColumn<QString>("selected"); // the selected row's text after the refresh (the third, or the second of a cut list); empty when it went
 
     const QStringList all = {QStringLiteral("item 1"), QStringLiteral("item 2"), QStringLiteral("item 3")};
-    QTest::newRow("nothing") << QString() << all << QStringLiteral("item 3");
-    QTest::newRow("a row added before")
-        << QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (0, 'item 0')")
-        << (QStringList{QStringLiteral("item 0")} + all) << QStringLiteral("item 3");
-    QTest::newRow("a row removed before") << QStringLiteral("DELETE torvi.item WHERE id = 1")
-                                          << all.mid(1) << QStringLiteral("item 3");
+    const QString addFirst = QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (0, 'item 0')");
+    const QString removeFirst = QStringLiteral("DELETE torvi.item WHERE id = 1");
+    QTest::newRow("nothing") << QString() << 256 << all << QStringLiteral("item 3");
+    QTest::newRow("a row added before") << addFirst << 256 << (QStringList{QStringLiteral("item 0")} + all)
+                                        << QStringLiteral("item 3");
+    QTest::newRow("a row removed before") << removeFirst << 256 << all.mid(1) << QStringLiteral("item 3");
     QTest::newRow("that row changed")
-        << QStringLiteral("UPDATE torvi.item SET texto = 'novo' WHERE id = 3")
+        << QStringLiteral("UPDATE torvi.item SET texto = 'novo' WHERE id = 3") << 256
         << QStringList{QStringLiteral("item 1"), QStringLiteral("item 2"), QStringLiteral("novo")} << QString();
-    QTest::newRow("every row gone") << QStringLiteral("DELETE torvi.item") << QStringList() << QString();
+    QTest::newRow("every row gone") << QStringLiteral("DELETE torvi.item") << 256 << QStringList() << QString();
+    // The list holds what it read: a row added above pushes its last one out, a row
+    // gone above lets the next one in; the rows between only move.
+    QTest::newRow("a row added before, list cut") << addFirst << 3
+                                                  << QStringList{QStringLiteral("item 0")} + all.mid(0, 2)
+                                                  << QStringLiteral("item 2");
+    QTest::newRow("a row removed before, list cut") << removeFirst << 2 << all.mid(1) << QStringLiteral("item 2");
 }
 
 void tst_Query::modelKeepsTheRowsThatDidNotChange()
 {
     QFETCH(QString, change);
+    QFETCH(int, batch);
     QFETCH(QStringList, rows);
     QFETCH(QString, selected);
+    {
+        Query more; // the cut lists need a row below what they show
+        more.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (4, 'item 4')"));
+        if (batch < 256)
+            more.exec();
+    }
     Query reader;
     reader.setSql(QStringLiteral("select id, texto from torvi.item order by id"));
     QueryModel model(&reader);
+    model.setBatchSize(batch);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     reader.open();
     model.refresh();
     // A view's selection follows its row through the refresh, or goes with it.
-    const QPersistentModelIndex third = model.index(2, 1);
+    const QPersistentModelIndex chosen = model.index(batch < 256 ? 1 : 2, 1);
 
     if (!change.isEmpty()) {
         Query write;
@@ -443,7 +459,31 @@ void tst_Query::modelKeepsTheRowsThatDidNotChange()
     for (int row = 0; row < model.rowCount(); ++row)
         shown.append(model.data(model.index(row, 1)).toString());
     QCOMPARE(shown, rows);
-    QCOMPARE(third.isValid() ? third.data().toString() : QString(), selected);
+    QCOMPARE(chosen.isValid() ? chosen.data().toString() : QString(), selected);
+}
+
+void tst_Query::modelLeavesTheRowsWhenOnlyASummaryChanged()
+{
+    Query reader;
+    reader.setSql(QStringLiteral("select id, texto, count(*) over () total from torvi.item order by id"));
+    QueryModel model(&reader);
+    model.setSummaryField(QStringLiteral("TOTAL"));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    reader.open();
+    model.refresh();
+    const QPersistentModelIndex second = model.index(1, 1);
+
+    Query write;
+    write.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (4, 'item 4')"));
+    write.exec();
+    reader.close();
+    reader.open();
+    model.refresh();
+
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(second.isValid() ? second.data().toString() : QString(), QStringLiteral("item 2"));
+    QCOMPARE(reader.field(QStringLiteral("total")).asInteger(), 4);
 }
 
 QTEST_GUILESS_MAIN(tst_Query)
