@@ -8,6 +8,7 @@
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
+#include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
@@ -383,7 +384,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
 {
-    auto *grpUltimaEtiqueta = new QGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
+    auto *grpUltimaEtiqueta = new Platform::CachedGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
     auto *grid = new QGridLayout(grpUltimaEtiqueta);
@@ -477,7 +478,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 {
-    auto *grpEtiquetas = new QGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
+    auto *grpEtiquetas = new Platform::CachedGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
     auto *column = new QVBoxLayout(grpEtiquetas);
@@ -630,10 +631,15 @@ void TF_EnderecamentoCaixaPrivate::wireSession()
         txtContador->setText(AddressingSession::counterText(value));
     });
     QObject::connect(&session, &AddressingSession::listRowsReady, q, [this] {
-        if (!cxGrid1->gridMode())
+        if (!cxGrid1->gridMode()) {
             session.boxList().model()->fetchAll(); // the dynamic filters work on every row
-        else if (cxGrid1->isVisible() && gridChanged && session.boxList().isWholeChamber())
-            cxGrid1->repaint(); // before the totals read the whole chamber; otherwise with the panel
+        } else if (cxGrid1->isVisible() && gridChanged) {
+            // Rows came or went: the table lays them out now rather than on the event
+            // loop's next pass, so they are drawn in the same pass as the panel.
+            cxGrid1->table()->doItemsLayout();
+            if (session.boxList().isWholeChamber())
+                cxGrid1->repaint(); // before the totals read the whole chamber
+        }
         gridChanged = false;
     });
     QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });

@@ -79,6 +79,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new QTableView(th
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->horizontalHeader()->setHighlightSections(false);
+    // The style fills a scroll bar's whole rectangle: when rows come and its handle
+    // changes, nothing beneath it needs drawing again.
+    for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()})
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::placeFilters);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::placeFilters);
 }

@@ -1,4 +1,6 @@
-// The grid over a query: rows on demand, dynamic filters on and off.
+// The grid over a query: rows on demand, dynamic filters on and off; the group box
+// around a screen's grid and panel draws as the style does.
+#include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
@@ -7,6 +9,8 @@
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QtTest>
 
@@ -23,6 +27,7 @@ private slots:
     void dynamicFilters_data();
     void dynamicFilters();
     void closedQueryChangesOnlyTheOptions();
+    void groupBoxDrawsAsTheStyleDoes();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -131,6 +136,53 @@ void tst_GridView::closedQueryChangesOnlyTheOptions()
     QVERIFY(!view.gridMode());
     QVERIFY(!q.isOpen());
     QVERIFY(!view.table()->currentIndex().isValid());
+}
+
+void tst_GridView::groupBoxDrawsAsTheStyleDoes()
+{
+    // The same box drawn by the style each time and from the copy, through a text
+    // changed inside, a new size and a disabled state.
+    QGroupBox plain(QStringLiteral("Última Etiqueta"));
+    CachedGroupBox cached(QStringLiteral("Última Etiqueta"));
+    const QList<QGroupBox *> boxes = {&plain, &cached};
+    QList<QLabel *> texts;
+    for (QGroupBox *box : boxes) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        box->setFont(bold);
+        auto *layout = new QVBoxLayout(box);
+        texts.append(new QLabel(QStringLiteral("Picanha"), box));
+        layout->addWidget(texts.last());
+        box->resize(300, 120);
+    }
+    // Copying the frame's translucent pixels rounds them a level apart at most.
+    auto same = [&] {
+        QCoreApplication::processEvents();
+        const QImage drawn = plain.grab().toImage();
+        const QImage copied = cached.grab().toImage();
+        if (drawn.size() != copied.size())
+            return false;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = copied.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
+                    || std::abs(qBlue(a) - qBlue(b)) > 1)
+                    return false;
+            }
+        }
+        return true;
+    };
+    QVERIFY(same());
+    for (QLabel *text : std::as_const(texts))
+        text->setText(QStringLiteral("Coxa e sobrecoxa"));
+    QVERIFY(same());
+    for (QGroupBox *box : boxes)
+        box->resize(420, 90);
+    QVERIFY(same());
+    for (QGroupBox *box : boxes)
+        box->setEnabled(false);
+    QVERIFY(same());
 }
 
 QTEST_MAIN(tst_GridView)

@@ -1,0 +1,29 @@
+#include "cachedgroupbox.h"
+
+#include <QPainter>
+#include <QStyleOptionGroupBox>
+
+namespace Platform {
+
+void CachedGroupBox::paintEvent(QPaintEvent *)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const Look look{size(), devicePixelRatioF(), option.state, option.palette.cacheKey(), font().key(), title()};
+    if (m_drawn.isNull() || !(look == m_look)) {
+        m_drawn = QPixmap(size() * look.pixelRatio);
+        m_drawn.setDevicePixelRatio(look.pixelRatio);
+        m_drawn.fill(Qt::transparent);
+        QPainter painter(&m_drawn);
+        // What a painter opened on the widget itself starts with.
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.setBrush(palette().brush(backgroundRole()));
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        m_look = look;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_drawn);
+}
+
+} // namespace Platform
