@@ -146,13 +146,7 @@ QString AddressRules::blockMessage(const QString &reason, const QString &P_Msg)
 std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEndereco, const QString &numeroCaixa)
 {
     Query &q = Q_ValidaPermiteMisturarProdutos;
-    q.close();
-    // Set only when it differs: a new text is prepared again.
-    const QStringList &text = idEndereco != 0 ? chosenAddressText() : anyAddressText();
-    if (q.sql() != text) {
-        q.clearSql();
-        q.setSql(text);
-    }
+    q.setSql(idEndereco != 0 ? chosenAddressText() : anyAddressText());
     q.setFloat(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), idEndereco);
     q.setFloat(QStringLiteral("ID_CAMARA"), idCamara);
     q.setText(QStringLiteral("NUMERO_CAIXA"), numeroCaixa);

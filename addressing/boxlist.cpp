@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <array>
+
 namespace Addressing {
 
 namespace {
@@ -116,6 +118,27 @@ QStringList listWithTotalsText(const QStringList &addressCondition)
                QStringLiteral("       COUNT(*) OVER () qtde_caixas"),
            }
          + listSource(addressCondition) + listOrder();
+}
+
+// The list with its totals for any address or a chosen one, with the date condition in
+// the marker's place or not: built once, each label chooses among them.
+const QStringList &listWithTotals(bool atAddress, bool dateFilter)
+{
+    static const std::array<QStringList, 4> texts = [] {
+        std::array<QStringList, 4> built;
+        for (const bool address : {false, true}) {
+            for (const bool date : {false, true}) {
+                QStringList lines = listWithTotalsText(address ? chosenAddress() : anyOrChosenAddress());
+                if (date) {
+                    for (QString &line : lines)
+                        line = U_TORVI::F_SubstituiTudo(line, BoxList::filterMarker(), BoxList::dateCondition());
+                }
+                built[int(address) + 2 * int(date)] = lines;
+            }
+        }
+        return built;
+    }();
+    return texts[int(atAddress) + 2 * int(dateFilter)];
 }
 
 // An open addressing of the same group as e (same chamber, product, day, user, box
@@ -308,19 +331,13 @@ void BoxList::setDateFilter(bool on)
 
 void BoxList::chooseTexts(bool wholeChamber, bool atAddress)
 {
-    const QStringList &address = atAddress ? chosenAddress() : anyOrChosenAddress();
-    const auto use = [this](Platform::Query &query, QStringList lines) {
-        if (m_dateFilter) {
-            for (QString &line : lines)
-                line = U_TORVI::F_SubstituiTudo(line, filterMarker(), dateCondition());
-        }
-        // Set only when it differs: a new text is prepared again.
-        if (query.sql() != lines) {
+    const auto use = [](Platform::Query &query, const QStringList &lines) {
+        // A text that changes drops every value, so a date is never left over from another list.
+        if (query.sql() != lines)
             query.clearSql();
-            query.setSql(lines);
-        }
+        query.setSql(lines);
     };
-    use(Q_Caixas, wholeChamber ? wholeChamberText() : listWithTotalsText(address));
+    use(Q_Caixas, wholeChamber ? wholeChamberText() : listWithTotals(atAddress, m_dateFilter));
     if (wholeChamber)
         use(Q_Totais, wholeChamberTotalsText());
 }

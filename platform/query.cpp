@@ -121,6 +121,10 @@ Connection &Query::connection() const
 
 void Query::setSql(const QStringList &lines)
 {
+    if (lines == m_lines) {
+        close();
+        return;
+    }
     m_lines = lines;
     textChanged();
 }

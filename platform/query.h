@@ -50,7 +50,8 @@ public:
     QString alias() const { return m_alias; }
     Connection &connection() const;
 
-    // Changing the text closes the query; parameters the new text still has keep their values.
+    // Setting the text closes the query; parameters the new text still has keep their values.
+    // The text it already has stays prepared, so a statement chosen again for every run costs nothing.
     void setSql(const QStringList &lines);
     void setSql(const QString &text);
     void addLine(const QString &line);
