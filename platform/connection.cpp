@@ -127,6 +127,7 @@ void Connection::close()
     for (Query *q : queries)
         q->forgetConnection();
     m_queries.clear();
+    m_prepared.clear();
     if (m_connected && !m_adopted && m_inTransaction && m_database.isOpen()) {
         try {
             m_dialect->rollback(m_database);
@@ -190,6 +191,29 @@ void Connection::commitWork()
     m_dialect->commit(m_database);
     releaseSnapshots();
     m_dialect->begin(m_database);
+}
+
+std::unique_ptr<QSqlQuery> Connection::takePrepared(const QString &text)
+{
+    const auto it = m_prepared.find(text);
+    if (it == m_prepared.end())
+        return nullptr;
+    std::unique_ptr<QSqlQuery> statement = std::move(it->second);
+    m_prepared.erase(it);
+    return statement;
+}
+
+void Connection::keepPrepared(std::unique_ptr<QSqlQuery> statement)
+{
+    // A few dozen texts cover what runs again; past that, any one makes room.
+    constexpr size_t kKept = 64;
+    if (!m_connected || !statement || m_prepared.contains(statement->lastQuery()))
+        return;
+    if (m_prepared.size() >= kKept)
+        m_prepared.erase(m_prepared.begin());
+    statement->finish();
+    const QString text = statement->lastQuery();
+    m_prepared.emplace(text, std::move(statement));
 }
 
 void Connection::releaseSnapshots()

@@ -5,11 +5,13 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace Platform {
 
@@ -92,6 +94,10 @@ private:
     friend class Query;
     void attachQuery(Query *query) { m_queries.insert(query); }
     void detachQuery(Query *query) { m_queries.remove(query); }
+    // Statements a query prepared and let go, kept for the next query of the same text
+    // (a routine's query is made and dropped on every call). Null when none is kept.
+    std::unique_ptr<QSqlQuery> takePrepared(const QString &text);
+    void keepPrepared(std::unique_ptr<QSqlQuery> statement);
 
     QString m_alias;
     QStringList m_params;
@@ -105,6 +111,7 @@ private:
     std::function<void(Connection &)> m_afterConnect;
     Observer m_observer;
     QSet<Query *> m_queries;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared; // by the engine's text
 };
 
 // Rolls back unless committed; a guard on a connection already in a transaction

@@ -199,6 +199,8 @@ void Query::close()
 void Query::forgetConnection()
 {
     close();
+    if (m_attached)
+        m_attached->keepPrepared(std::move(m_query));
     m_query.reset();
     m_block.reset();
     if (m_attached)
@@ -257,12 +259,18 @@ QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement,
 {
     const SqlDialect &dialect = connection.dialect();
     if (!holder || holder->lastQuery() != statement.text) {
-        holder = std::make_unique<QSqlQuery>(connection.database());
-        holder->setForwardOnly(forwardOnly);
-        if (!holder->prepare(statement.text)) {
-            const QSqlError error = holder->lastError();
-            holder.reset();
-            throwDatabaseError(dialect, error);
+        connection.keepPrepared(std::move(holder));
+        holder = connection.takePrepared(statement.text);
+        if (holder) {
+            holder->setForwardOnly(forwardOnly);
+        } else {
+            holder = std::make_unique<QSqlQuery>(connection.database());
+            holder->setForwardOnly(forwardOnly);
+            if (!holder->prepare(statement.text)) {
+                const QSqlError error = holder->lastError();
+                holder.reset();
+                throwDatabaseError(dialect, error);
+            }
         }
     }
     QSqlQuery &q = *holder;

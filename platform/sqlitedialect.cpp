@@ -37,9 +37,21 @@ std::shared_ptr<NlsSettings> nlsSettingsOf(sqlite3 *db)
 
 } // namespace
 
+SqliteDialect::SqliteDialect() = default;
+
+SqliteDialect::~SqliteDialect()
+{
+    // Before the connection closes: it cannot close over statements still prepared.
+    if (m_statements)
+        m_statements->close();
+}
+
 void SqliteDialect::attach(QSqlDatabase database)
 {
     sqlite3 *db = Sqlite::handle(database);
+    if (m_statements)
+        m_statements->close();
+    m_statements = std::make_shared<Sqlite::StatementCache>(db);
     const std::shared_ptr<NlsSettings> nls = nlsSettingsOf(db);
     for (const OracleFunctions::Entry &entry : OracleFunctions::all()) {
         Sqlite::ScalarFunction call = [function = entry.function, nls](const QVariantList &args) {
@@ -61,7 +73,7 @@ void SqliteDialect::attach(QSqlDatabase database)
     });
 
     auto lastValues = std::make_shared<QHash<QString, QVariant>>();
-    Sqlite::addFunction(db, QStringLiteral("nextval"), 1, [db, lastValues](const QVariantList &args) {
+    Sqlite::addFunction(db, QStringLiteral("nextval"), 1, [statements = m_statements, lastValues](const QVariantList &args) {
         const QString name = args.value(0).toString().toUpper();
         static const QRegularExpression valid(QStringLiteral("^(?:([A-Z_][A-Z0-9_$#]*)\\.)?([A-Z_][A-Z0-9_$#]*)$"));
         const QRegularExpressionMatch m = valid.match(name);
@@ -72,11 +84,10 @@ void SqliteDialect::attach(QSqlDatabase database)
                                                       : m.captured(1) + QStringLiteral("__ORA_SEQUENCES");
         QVariant value;
         try {
-            value = Sqlite::execute(db,
-                                    QStringLiteral("UPDATE \"%1\" SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-                                                   "WHERE SEQUENCE_NAME = ?1 RETURNING LAST_NUMBER")
-                                        .arg(table),
-                                    {m.captured(2)});
+            value = statements->execute(QStringLiteral("UPDATE \"%1\" SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+                                                       "WHERE SEQUENCE_NAME = ?1 RETURNING LAST_NUMBER")
+                                            .arg(table),
+                                        {m.captured(2)});
         } catch (const DatabaseError &) {
             throw DatabaseError(missing);
         }
@@ -194,33 +205,36 @@ QList<bool> SqliteDialect::dateColumns(const QSqlQuery &query) const
     return dates;
 }
 
-void SqliteDialect::begin(QSqlDatabase database)
+void SqliteDialect::transactionStatement(const QString &sql) const
+{
+    try {
+        m_statements->execute(sql);
+    } catch (const DatabaseError &e) {
+        throwDatabaseError(*this, QSqlError(QString(), e.message()));
+    }
+}
+
+void SqliteDialect::begin(QSqlDatabase)
 {
     // Take the write lock at once: a deferred transaction that reads first and
     // writes later can fail on another workstation's lock with no retry.
-    QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        throwDatabaseError(*this, q.lastError());
+    transactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-void SqliteDialect::commit(QSqlDatabase database)
+void SqliteDialect::commit(QSqlDatabase)
 {
-    QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("COMMIT")))
-        throwDatabaseError(*this, q.lastError());
+    transactionStatement(QStringLiteral("COMMIT"));
 }
 
-void SqliteDialect::rollback(QSqlDatabase database)
+void SqliteDialect::rollback(QSqlDatabase)
 {
-    QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("ROLLBACK")))
-        throwDatabaseError(*this, q.lastError());
+    transactionStatement(QStringLiteral("ROLLBACK"));
 }
 
 QVariant SqliteDialect::changeMark(QSqlDatabase database) const
 {
     sqlite3 *db = Sqlite::handle(database);
-    const qint64 others = Sqlite::execute(db, QStringLiteral("PRAGMA data_version")).toLongLong();
+    const qint64 others = m_statements->execute(QStringLiteral("PRAGMA data_version")).toLongLong();
     return QVariantList{others, qint64(sqlite3_total_changes64(db))};
 }
 

@@ -6,9 +6,15 @@
 #include <QCache>
 #include <QSet>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace Platform {
+
+namespace Sqlite {
+class StatementCache;
+}
 
 // Lets the embedded SQLite database run the server's (Oracle's) statements unchanged.
 //
@@ -20,6 +26,8 @@ namespace Platform {
 class SqliteDialect : public SqlDialect
 {
 public:
+    SqliteDialect();
+    ~SqliteDialect() override;
     void attach(QSqlDatabase database) override;
     SqlProgram translate(const QString &sql) const override;
     quint64 translationGeneration() const override { return m_generation; }
@@ -44,7 +52,12 @@ private:
     mutable QSet<QString> m_tables;
     void learnColumns() const;
 
+    // Runs a transaction's start or end on the prepared statement kept for it.
+    void transactionStatement(const QString &sql) const;
+
     sqlite3 *m_db = nullptr;
+    // Shared with the routines registered on the connection that run statements of their own.
+    std::shared_ptr<Sqlite::StatementCache> m_statements;
     mutable Sql::ColumnNames m_columns;
     mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first

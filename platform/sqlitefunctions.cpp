@@ -218,9 +218,15 @@ void Statement::reset()
     sqlite3_reset(m_stmt);
 }
 
-QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values)
+bool Statement::isRunning() const
 {
-    Statement statement(db, sql);
+    return sqlite3_stmt_busy(m_stmt) != 0;
+}
+
+namespace {
+
+QVariant runToEnd(Statement &statement, const QVariantList &values)
+{
     statement.bindAll(values);
     QVariant first;
     if (statement.step()) {
@@ -228,6 +234,35 @@ QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values)
         while (statement.step()) {}
     }
     return first;
+}
+
+} // namespace
+
+QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    Statement statement(db, sql);
+    return runToEnd(statement, values);
+}
+
+QVariant StatementCache::execute(const QString &sql, const QVariantList &values)
+{
+    if (m_closed)
+        return Platform::Sqlite::execute(m_db, sql, values);
+    std::shared_ptr<Statement> &kept = m_statements[sql];
+    if (!kept)
+        kept = std::make_shared<Statement>(m_db, sql); // a failed prepare leaves an empty entry, prepared next time
+    // Held here as well: a routine the statement calls may clear the cache.
+    const std::shared_ptr<Statement> statement = kept;
+    if (statement->isRunning()) // reentered from inside its own run
+        return Platform::Sqlite::execute(m_db, sql, values);
+    try {
+        const QVariant first = runToEnd(*statement, values);
+        statement->reset();
+        return first;
+    } catch (...) {
+        statement->reset();
+        throw;
+    }
 }
 
 } // namespace Platform::Sqlite

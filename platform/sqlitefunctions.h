@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -41,6 +43,7 @@ public:
     QVariant column(int index) const; // from 0
     int columnCount() const;
     void reset();
+    bool isRunning() const; // stepped, and neither done nor reset
 
 private:
     sqlite3 *m_db;
@@ -49,5 +52,26 @@ private:
 
 // Runs one statement to the end and gives the first column of its first row (null when none).
 QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+
+// execute() for the few statements a connection runs all the time (a transaction's
+// start and end, a sequence's next value): each prepared once and run again. The
+// statements must be finalized before their connection closes: close() does it, and
+// from then on each statement is prepared for its run only.
+class StatementCache
+{
+public:
+    explicit StatementCache(sqlite3 *db) : m_db(db) {}
+    QVariant execute(const QString &sql, const QVariantList &values = {});
+    void close()
+    {
+        m_statements.clear();
+        m_closed = true;
+    }
+
+private:
+    sqlite3 *m_db;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+    bool m_closed = false;
+};
 
 } // namespace Platform::Sqlite

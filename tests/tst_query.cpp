@@ -5,6 +5,8 @@
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace Platform;
@@ -36,6 +38,7 @@ private slots:
     void openReadsDoNotStopAWrite_data();
     void openReadsDoNotStopAWrite();
     void closingLetsGoWithoutClosingTheHost();
+    void closingLeavesTheFileFreeToClose();
     void modelKeepsTheRowsThatDidNotChange_data();
     void modelKeepsTheRowsThatDidNotChange();
     void modelLeavesTheRowsWhenOnlyASummaryChanged();
@@ -390,6 +393,45 @@ void tst_Query::closingLetsGoWithoutClosingTheHost()
     m_db->connection->adopt(m_db->qtName());
     q.open();
     QCOMPARE(q.field(0).asInteger(), 1);
+}
+
+void tst_Query::closingLeavesTheFileFreeToClose()
+{
+    // What the connection keeps prepared for the next run (a transaction's start and
+    // end, a sequence's next value, the statements of queries made and dropped) goes
+    // when it closes, so that the host's own close lets the file go.
+    Query q;
+    q.setSql(QStringLiteral("CREATE TABLE torvi.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(30), LAST_NUMBER NUMBER, "
+                            "INCREMENT_BY NUMBER)"));
+    q.exec();
+    q.setSql(QStringLiteral("INSERT INTO torvi.ora_sequences VALUES ('SQ_ITEM', 10, 1)"));
+    q.exec();
+    m_db->readopt();
+    for (const qint64 expected : {11, 12}) {
+        TransactionGuard transaction(*m_db->connection);
+        Query next;
+        next.setSql(QStringLiteral("SELECT TORVI.SQ_ITEM.NEXTVAL N FROM DUAL"));
+        next.open();
+        QCOMPARE(next.field(QStringLiteral("N")).asInteger(), expected);
+        transaction.commit();
+    }
+    Query reading;
+    reading.setSql(QStringLiteral("select id from torvi.item order by id"));
+    reading.open(); // left on its first row
+    QCOMPARE(reading.field(0).asInteger(), 1);
+
+    const QString file = QFileInfo(m_db->path()).canonicalFilePath();
+    auto fileIsOpen = [&file] {
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo &fd : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget().startsWith(file))
+                return true;
+        return false;
+    };
+    QVERIFY(fileIsOpen());
+    m_db->connection->close();
+    m_db->database().close();
+    QVERIFY(!fileIsOpen());
 }
 
 void tst_Query::adoptingAnUnknownConnectionFails()
