@@ -15,6 +15,7 @@
 #include "platform/serialreader.h"
 #include "platform/serialsettings.h"
 #include "platform/sound.h"
+#include "platform/valuelabel.h"
 #include "services/utorvi.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
 
@@ -49,6 +50,8 @@ constexpr int kCodePoints = 16;
 constexpr int kDescriptionPoints = 13;
 constexpr int kPanelValuePoints = 12;
 constexpr int kCounterPoints = 30;
+// As wide as a chamber's or an address's description.
+const QString kWidestDescription = QStringLiteral("Câmara 00 - Descrição da câmara");
 constexpr int kGridPoints = 11;
 constexpr int kGridRowHeight = 28;
 
@@ -69,10 +72,11 @@ QLabel *caption(QWidget *parent, const QString &text, int points = kCaptionPoint
     return label;
 }
 
-// A value shown in bold navy, as the descriptions and the panel's data texts are.
-QLabel *dataText(QWidget *parent, const QString &name, int points)
+// A value shown in bold navy, as the descriptions and the panel's data texts are;
+// widest: a text as wide as its values.
+QLabel *dataText(QWidget *parent, const QString &name, int points, const QString &widest)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new Platform::ValueLabel(widest, parent);
     label->setObjectName(name);
     label->setFont(sized(points, true));
     QPalette palette = label->palette();
@@ -337,7 +341,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
     EditCamara = new Addressing::NumericEdit(pnlSelecao);
     EditCamara->setObjectName(QStringLiteral("EditCamara"));
     b_camara = lookupButton(pnlSelecao, QStringLiteral("b_camara"), QStringLiteral("Pesquisar câmaras (F3)"));
-    Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints);
+    Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints, kWidestDescription);
     Label2->setText(QStringLiteral("-"));
 
     auto *Label3 = caption(pnlSelecao, QStringLiteral("Endereço"), kDescriptionPoints);
@@ -345,7 +349,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
     EdtEndereco = new Addressing::NumericEdit(pnlSelecao);
     EdtEndereco->setObjectName(QStringLiteral("EdtEndereco"));
     b_endereco = lookupButton(pnlSelecao, QStringLiteral("b_endereco"), QStringLiteral("Pesquisar endereços (F3)"));
-    LblEndereco = dataText(pnlSelecao, QStringLiteral("LblEndereco"), kDescriptionPoints);
+    LblEndereco = dataText(pnlSelecao, QStringLiteral("LblEndereco"), kDescriptionPoints, kWidestDescription);
     LblEndereco->setText(QStringLiteral("-"));
 
     for (Addressing::NumericEdit *edit : {EditCamara, EdtEndereco}) {
@@ -400,20 +404,22 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
         int row;
         int column;
         bool number;
+        const char *widest;
     };
     const Item items[] = {
-        {"Produto", &txtDescricao, "txtDescricao", 0, 0, false},
-        {"Lote", &txtNumeroLote, "txtNumeroLote", 1, 0, false},
-        {"Data de Produção", &txtDataProducao, "txtDataProducao", 2, 0, false},
-        {"Quantidade", &txtQuantidade, "txtQuantidade", 3, 0, false},
-        {"Número de Série", &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false},
-        {"Peso Bruto", &txtPesoBruto, "txtPesoBruto", 2, 2, true},
-        {"Tara", &txtTaraTotal, "txtTaraTotal", 3, 2, true},
-        {"Peso Líquido", &txtPesoLiquido, "txtPesoLiquido", 4, 2, true},
+        {"Produto", &txtDescricao, "txtDescricao", 0, 0, false, "000000 - Descrição do produto"},
+        {"Lote", &txtNumeroLote, "txtNumeroLote", 1, 0, false, "00000000 - Produção de 00/00/0000"},
+        {"Data de Produção", &txtDataProducao, "txtDataProducao", 2, 0, false, "00/00/0000"},
+        {"Quantidade", &txtQuantidade, "txtQuantidade", 3, 0, false, "000000"},
+        {"Número de Série", &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false, "00.000.000-000"},
+        {"Peso Bruto", &txtPesoBruto, "txtPesoBruto", 2, 2, true, "000.000,000"},
+        {"Tara", &txtTaraTotal, "txtTaraTotal", 3, 2, true, "000.000,000"},
+        {"Peso Líquido", &txtPesoLiquido, "txtPesoLiquido", 4, 2, true, "000.000,000"},
     };
     for (const Item &item : items) {
         QLabel *label = caption(grpUltimaEtiqueta, QString::fromUtf8(item.caption));
-        QLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints);
+        QLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints,
+                                QString::fromUtf8(item.widest));
         text->setMinimumHeight(text->fontMetrics().height() + 4);
         *item.text = text;
         grid->addWidget(label, item.row, item.column);
@@ -507,7 +513,8 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 
     auto *lblContador = caption(grpEtiquetas, QStringLiteral("Etiquetas Lidas "), kDescriptionPoints);
     lblContador->setObjectName(QStringLiteral("lblContador"));
-    txtContador = dataText(grpEtiquetas, QStringLiteral("txtContador"), kCounterPoints);
+    txtContador = dataText(grpEtiquetas, QStringLiteral("txtContador"), kCounterPoints,
+                           Addressing::AddressingSession::counterText(0));
     txtContador->setText(Addressing::AddressingSession::counterText(0));
     btnContador = new QPushButton(QStringLiteral("&Zerar Contador"), grpEtiquetas);
     btnContador->setObjectName(QStringLiteral("btnContador"));
@@ -563,7 +570,8 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     importDialogue.setProgressBar(ProgressBar1);
     auto *lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
-    txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints);
+    txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints,
+                             QStringLiteral("0000000"));
     txtQtdeCaixas->setMinimumWidth(90);
     txtQtdeCaixas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     footer->addWidget(ProgressBar1, 1);

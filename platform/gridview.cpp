@@ -4,8 +4,12 @@
 
 #include <QGlobalStatic>
 #include <QHeaderView>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -14,6 +18,50 @@ namespace Platform {
 
 namespace {
 Q_GLOBAL_STATIC(GridView::TextSource, textSource)
+
+// Draws a scroll bar as the application's style does, a few dozen pixels along it at a
+// time. Qt's raster engine hands every fill of 96 spans or more to its thread pool and
+// waits for it, and a bar's groove, frame lines and handle each make that many (a span a
+// line of a fill, a pixel of a line): on a long bar the wake-ups cost more than the
+// drawing. Each band is drawn on an image of its own rather than under a clip, which a
+// style may replace with its own.
+class BandedScrollBarStyle : public QProxyStyle
+{
+public:
+    static constexpr int kBand = 64;
+
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const QRect whole = option->rect;
+        const bool vertical = whole.height() >= whole.width();
+        const int length = vertical ? whole.height() : whole.width();
+        if (control != CC_ScrollBar || length <= kBand) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        QImage band(QSize(vertical ? whole.width() : kBand, vertical ? kBand : whole.height()) * ratio,
+                    QImage::Format_ARGB32_Premultiplied);
+        band.setDevicePixelRatio(ratio);
+        for (int at = 0; at < length; at += kBand) {
+            const QPoint origin = whole.topLeft() + (vertical ? QPoint(0, at) : QPoint(at, 0));
+            band.fill(Qt::transparent);
+            {
+                QPainter onBand(&band);
+                onBand.setFont(painter->font());
+                onBand.setPen(painter->pen());
+                onBand.setBrush(painter->brush());
+                onBand.setRenderHints(painter->renderHints());
+                onBand.translate(-origin);
+                QProxyStyle::drawComplexControl(control, option, &onBand, widget);
+            }
+            painter->drawImage(origin, band);
+        }
+    }
+};
 } // namespace
 
 void GridView::setTextSource(TextSource source)
@@ -81,8 +129,14 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new QTableView(th
     m_table->horizontalHeader()->setHighlightSections(false);
     // The style fills a scroll bar's whole rectangle: when rows come and its handle
     // changes, nothing beneath it needs drawing again.
-    for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()})
+    for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()}) {
         bar->setAttribute(Qt::WA_OpaquePaintEvent);
+        if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
+            auto *banded = new BandedScrollBarStyle(base);
+            banded->setParent(bar);
+            bar->setStyle(banded);
+        }
+    }
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::placeFilters);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::placeFilters);
 }

@@ -1,20 +1,53 @@
-// The grid over a query: rows on demand, dynamic filters on and off; the group box
-// around a screen's grid and panel draws as the style does.
+// The grid over a query: rows on demand, dynamic filters on and off; the grid's scroll
+// bars and the group box around a screen's grid and panel draw as the style does; the
+// panel's values keep their places.
 #include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "platform/standarddialogs.h"
+#include "platform/valuelabel.h"
 #include "services/utorvi.h"
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>
+#include <QGridLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTableView>
 #include <QtTest>
 
 using namespace Platform;
+
+namespace {
+
+// The two widgets' drawings, whole or a part of them, a level apart at most (copying
+// translucent pixels rounds them), but for `corners` pixels a few levels apart.
+const QRect kWhole(QPoint(0, 0), QSize(-1, -1)); // what grab() takes for the whole widget
+
+bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, int corners = 0)
+{
+    QCoreApplication::processEvents();
+    const QImage a = expected.grab(part).toImage();
+    const QImage b = actual.grab(part).toImage();
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q))});
+            if (most > 8 || (most > 1 && ++apart > corners))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 class tst_GridView : public QObject
 {
@@ -27,7 +60,9 @@ private slots:
     void dynamicFilters_data();
     void dynamicFilters();
     void closedQueryChangesOnlyTheOptions();
+    void scrollBarsDrawAsTheStyleDoes();
     void groupBoxDrawsAsTheStyleDoes();
+    void valuesKeepTheirPlaces();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -155,24 +190,9 @@ void tst_GridView::groupBoxDrawsAsTheStyleDoes()
         layout->addWidget(texts.last());
         box->resize(300, 120);
     }
-    // Copying the frame's translucent pixels rounds them a level apart at most.
-    auto same = [&] {
-        QCoreApplication::processEvents();
-        const QImage drawn = plain.grab().toImage();
-        const QImage copied = cached.grab().toImage();
-        if (drawn.size() != copied.size())
-            return false;
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb a = drawn.pixel(x, y);
-                const QRgb b = copied.pixel(x, y);
-                if (std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
-                    || std::abs(qBlue(a) - qBlue(b)) > 1)
-                    return false;
-            }
-        }
-        return true;
-    };
+    // Whole, and a part of it as when only a text inside changed.
+    const QRect part(40, 30, 120, 40);
+    auto same = [&] { return drawnAlike(plain, cached) && drawnAlike(plain, cached, part); };
     QVERIFY(same());
     for (QLabel *text : std::as_const(texts))
         text->setText(QStringLiteral("Coxa e sobrecoxa"));
@@ -183,6 +203,74 @@ void tst_GridView::groupBoxDrawsAsTheStyleDoes()
     for (QGroupBox *box : boxes)
         box->setEnabled(false);
     QVERIFY(same());
+}
+
+void tst_GridView::scrollBarsDrawAsTheStyleDoes()
+{
+    // The grid's bars against plain ones in the same state: at the top, further down,
+    // with the handle held, whole and in a part across the bands they are drawn in.
+    Query q;
+    q.setSql(QStringLiteral("select numero, produto, data from torvi.caixa order by numero"));
+    q.open();
+    QueryModel model(&q);
+    model.refresh();
+    GridView grid;
+    grid.setModel(&model);
+    grid.resize(300, 400);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QList<QScrollBar *> bars = {grid.table()->verticalScrollBar(), grid.table()->horizontalScrollBar()};
+    for (QScrollBar *bar : bars)
+        QVERIFY(bar->isVisible());
+    grid.hide(); // neither window active: the style draws an active one otherwise
+    for (QScrollBar *bar : bars) {
+        QScrollBar plain(bar->orientation());
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        const QRect part = bar->orientation() == Qt::Vertical ? QRect(0, 50, bar->width(), 150)
+                                                              : QRect(50, 0, 150, bar->height());
+        for (const int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2}) {
+            for (const bool held : {false, true}) {
+                for (QScrollBar *b : {bar, &plain}) {
+                    b->setValue(value);
+                    b->setSliderDown(held);
+                }
+                // A handle cut between two bands may have the two corners of its
+                // translucent frame drawn a few levels apart.
+                QVERIFY2(drawnAlike(plain, *bar, kWhole, 2) && drawnAlike(plain, *bar, part, 2),
+                         qPrintable(QStringLiteral("%1 at %2%3")
+                                        .arg(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
+                                        .arg(value)
+                                        .arg(held ? ", held" : "")));
+            }
+        }
+    }
+}
+
+void tst_GridView::valuesKeepTheirPlaces()
+{
+    // A value longer or shorter than before moves nothing beside it, and is shown.
+    QWidget panel;
+    auto *grid = new QGridLayout(&panel);
+    auto *value = new ValueLabel(QStringLiteral("000.000,000"), &panel);
+    auto *caption = new QLabel(QStringLiteral("Tara"), &panel);
+    grid->addWidget(value, 0, 0);
+    grid->addWidget(caption, 0, 1);
+    grid->setColumnStretch(2, 1);
+    panel.resize(500, 60);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    value->setText(QStringLiteral("1,080"));
+    QCoreApplication::processEvents();
+    const QRect place = caption->geometry();
+    QVERIFY(value->width() >= value->fontMetrics().horizontalAdvance(QStringLiteral("000.000,000")));
+    for (const QString &text : {QStringLiteral("123.456,789"), QStringLiteral("1"), QStringLiteral("-")}) {
+        value->setText(text);
+        QCoreApplication::processEvents();
+        QCOMPARE(caption->geometry(), place);
+        QCOMPARE(value->text(), text);
+    }
 }
 
 QTEST_MAIN(tst_GridView)
