@@ -19,16 +19,16 @@ namespace Platform {
 namespace {
 Q_GLOBAL_STATIC(GridView::TextSource, textSource)
 
-// Draws a scroll bar as the application's style does, a few dozen pixels along it at a
-// time. Qt's raster engine hands every fill of 96 spans or more to its thread pool and
-// waits for it, and a bar's groove, frame lines and handle each make that many (a span a
-// line of a fill, a pixel of a line): on a long bar the wake-ups cost more than the
-// drawing. Each band is drawn on an image of its own rather than under a clip, which a
-// style may replace with its own.
+// Draws a scroll bar as the application's style does, a couple of dozen pixels along it
+// at a time. Qt's raster engine hands every fill of 96 spans or more to its thread pool
+// and waits for it (a span: a run of pixels on one line; an antialiased edge makes
+// several a line), and a bar's groove, frame lines and handle each make that many: on a
+// long bar the wake-ups cost more than the drawing. Each band is drawn on an image of
+// its own rather than under a clip, which a style may replace with its own.
 class BandedScrollBarStyle : public QProxyStyle
 {
 public:
-    static constexpr int kBand = 64;
+    static constexpr int kBand = 24;
 
     using QProxyStyle::QProxyStyle;
 
