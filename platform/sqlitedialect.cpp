@@ -231,6 +231,21 @@ void SqliteDialect::rollback(QSqlDatabase)
     transactionStatement(QStringLiteral("ROLLBACK"));
 }
 
+void SqliteDialect::savepoint(QSqlDatabase, const QString &name)
+{
+    transactionStatement(QStringLiteral("SAVEPOINT ") + name);
+}
+
+void SqliteDialect::rollbackToSavepoint(QSqlDatabase, const QString &name)
+{
+    transactionStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+
+void SqliteDialect::releaseSavepoint(QSqlDatabase, const QString &name)
+{
+    transactionStatement(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
 QVariant SqliteDialect::changeMark(QSqlDatabase database) const
 {
     sqlite3 *db = Sqlite::handle(database);

@@ -36,6 +36,9 @@ public:
     void begin(QSqlDatabase database) override;
     void commit(QSqlDatabase database) override;
     void rollback(QSqlDatabase database) override;
+    void savepoint(QSqlDatabase database, const QString &name) override;
+    void rollbackToSavepoint(QSqlDatabase database, const QString &name) override;
+    void releaseSavepoint(QSqlDatabase database, const QString &name) override;
     QString errorText(const QSqlError &error) const override;
     // Other connections' commits (data_version) and this connection's changed rows.
     QVariant changeMark(QSqlDatabase database) const override;
@@ -52,7 +55,7 @@ private:
     mutable QSet<QString> m_tables;
     void learnColumns() const;
 
-    // Runs a transaction's start or end on the prepared statement kept for it.
+    // Runs a transaction's or a savepoint's start or end on the prepared statement kept for it.
     void transactionStatement(const QString &sql) const;
 
     sqlite3 *m_db = nullptr;
