@@ -5,6 +5,9 @@
 #include <QGlobalStatic>
 #include <QHeaderView>
 #include <QApplication>
+#include <QCache>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
@@ -75,6 +78,84 @@ QString GridView::text(const QString &id, const QString &builtIn)
     return source ? source(id, builtIn) : builtIn;
 }
 
+// Draws a cell as the style does, its text laid out once: when a row comes at the top
+// of a list, every row below moves down one and is drawn again with the same texts, and
+// laying each one out again (shaping, measuring) was most of the grid's drawing. A text
+// wider than its cell (the style wraps or elides it), an icon or a check box are left to
+// the style whole.
+class LaidOutTextDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if ((cell.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
+            || (cell.state & QStyle::State_Editing) || cell.text.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = cell.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = cell.text;
+        cell.text.clear(); // from here the style draws the cell without it, nor measures it
+        // Where the style puts a cell's text, less its margins.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                               .adjusted(margin, 0, -margin, 0);
+        const Line &line = laidOut(text, cell.font);
+        if (line.width > area.width()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget); // background, selection, focus
+
+        const QFontMetricsF metrics(cell.font);
+        const QSizeF size(line.width, metrics.leading() + metrics.height());
+        const QRect place = QStyle::alignedRect(cell.direction, cell.displayAlignment, size.toSize(), area);
+        QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(area, Qt::IntersectClip);
+        painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                         : QPalette::Text));
+        painter->setFont(cell.font);
+        painter->drawStaticText(QPointF(place.left(), place.top() + metrics.leading()), line.text);
+        painter->restore();
+    }
+
+private:
+    struct Line
+    {
+        QStaticText text;
+        qreal width = 0;
+    };
+
+    const Line &laidOut(const QString &text, const QFont &font) const
+    {
+        if (font != m_font) {
+            m_lines.clear();
+            m_font = font;
+        }
+        if (const Line *kept = m_lines.object(text))
+            return *kept;
+        auto *line = new Line;
+        line->text.setText(text);
+        line->text.setTextFormat(Qt::PlainText);
+        line->text.setPerformanceHint(QStaticText::AggressiveCaching);
+        line->text.prepare(QTransform(), font);
+        line->width = QFontMetricsF(font).horizontalAdvance(text);
+        m_lines.insert(text, line);
+        return *line;
+    }
+
+    mutable QFont m_font; // of the texts laid out
+    mutable QCache<QString, Line> m_lines{4096};
+};
+
 // Keeps the rows whose every filtered column contains its text (letter case ignored).
 class ColumnFilterProxy : public QSortFilterProxyModel
 {
@@ -127,6 +208,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new QTableView(th
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setItemDelegate(new LaidOutTextDelegate(m_table));
     // The style fills a scroll bar's whole rectangle: when rows come and its handle
     // changes, nothing beneath it needs drawing again.
     for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()}) {

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -40,8 +41,10 @@ bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, 
             const QRgb q = b.pixel(x, y);
             const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                                        std::abs(qBlue(p) - qBlue(q))});
-            if (most > 8 || (most > 1 && ++apart > corners))
+            if (most > 8 || (most > 1 && ++apart > corners)) {
+                qDebug("diff at %d,%d: %08x %08x", x, y, p, q);
                 return false;
+            }
         }
     }
     return true;
@@ -60,6 +63,7 @@ private slots:
     void dynamicFilters_data();
     void dynamicFilters();
     void closedQueryChangesOnlyTheOptions();
+    void cellsDrawAsTheStyleDoes();
     void scrollBarsDrawAsTheStyleDoes();
     void groupBoxDrawsAsTheStyleDoes();
     void valuesKeepTheirPlaces();
@@ -203,6 +207,41 @@ void tst_GridView::groupBoxDrawsAsTheStyleDoes()
     for (QGroupBox *box : boxes)
         box->setEnabled(false);
     QVERIFY(same());
+}
+
+void tst_GridView::cellsDrawAsTheStyleDoes()
+{
+    // The grid's cells against a plain table's over the same rows: alternate rows, a
+    // selected one, a text cut short, right-aligned numbers, and after rows moved down.
+    Query q;
+    q.setSql(QStringLiteral("select numero, produto, data, length(numero) n from torvi.caixa order by numero desc"));
+    q.open();
+    QueryModel model(&q);
+    model.refresh();
+    GridView grid;
+    grid.setModel(&model);
+    QTableView plain;
+    plain.setModel(grid.table()->model());
+    for (QTableView *table : {grid.table(), &plain}) {
+        table->setAlternatingRowColors(true);
+        table->verticalHeader()->setDefaultSectionSize(22);
+        table->setColumnWidth(1, 40); // "Picanha" cut short
+        table->resize(420, 300);
+        table->selectRow(2);
+    }
+    grid.resize(420, 300);
+    grid.show();
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid) && QTest::qWaitForWindowExposed(&plain));
+    grid.hide();
+    plain.hide();
+    QVERIFY(drawnAlike(*plain.viewport(), *grid.table()->viewport()));
+    Query add;
+    add.setSql(QStringLiteral("INSERT INTO torvi.caixa VALUES ('99999999999', 'Coxa', NULL)"));
+    add.exec();
+    q.open();
+    model.refresh();
+    QVERIFY(drawnAlike(*plain.viewport(), *grid.table()->viewport()));
 }
 
 void tst_GridView::scrollBarsDrawAsTheStyleDoes()
