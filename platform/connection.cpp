@@ -216,6 +216,14 @@ void Connection::keepPrepared(std::unique_ptr<QSqlQuery> statement)
     m_prepared.emplace(text, std::move(statement));
 }
 
+QStringList Connection::preparedTexts() const
+{
+    QStringList texts;
+    for (const auto &[text, statement] : m_prepared)
+        texts.append(text);
+    return texts;
+}
+
 void Connection::releaseSnapshots()
 {
     if (!m_connected || !m_dialect->openReadsHoldSnapshot())

@@ -90,6 +90,10 @@ public:
     // library carries on in a new one, as on the server.
     void commitWork();
 
+    // The engine's texts of the statements that queries let go, kept prepared for the
+    // next query of the same text.
+    QStringList preparedTexts() const;
+
 private:
     friend class Query;
     void attachQuery(Query *query) { m_queries.insert(query); }

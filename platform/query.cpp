@@ -199,7 +199,7 @@ void Query::close()
 void Query::forgetConnection()
 {
     close();
-    if (m_attached)
+    if (m_attached && !m_querySecret)
         m_attached->keepPrepared(std::move(m_query));
     m_query.reset();
     m_block.reset();
@@ -233,6 +233,10 @@ void Query::run(bool wantRows)
                        -> QSqlQuery & { return execute(*m_attached, statement, row, true, holder); });
         m_rowsAffected = m_block->run(program);
         return;
+    }
+    if (m_querySecret || program.carriesPassword) {
+        m_query.reset(); // a statement with a password goes with its run
+        m_querySecret = program.carriesPassword;
     }
     QSqlQuery &q = execute(c, program.steps.first().statement, {}, false, m_query);
     if (!wantRows) {

@@ -114,6 +114,7 @@ private:
     QHash<QString, QVariant> m_values; // by upper-case name
     Connection *m_attached = nullptr;
     std::unique_ptr<QSqlQuery> m_query;
+    bool m_querySecret = false; // m_query carries a role's password: never kept for another query
     std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // by upper-case name

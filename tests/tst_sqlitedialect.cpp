@@ -383,6 +383,9 @@ void tst_SqliteDialect::rolePasswordsAreNotKept()
     }
     const auto &dialect = dynamic_cast<const SqliteDialect &>(m_db->connection->dialect());
     QCOMPARE(dialect.isCached(sql), kept);
+    // Nor is the prepared statement kept for another query's use once its query is gone.
+    const QStringList prepared = m_db->connection->preparedTexts();
+    QVERIFY(prepared.filter(QStringLiteral("SEGREDO")).isEmpty() && prepared.filter(QStringLiteral("ERRADA")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteDialect)
