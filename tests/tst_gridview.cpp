@@ -50,6 +50,21 @@ bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, 
     return true;
 }
 
+// A grid over the boxes, as the query lists them.
+struct BoxGrid
+{
+    explicit BoxGrid(const QString &sql) : model(&query)
+    {
+        query.setSql(sql);
+        query.open();
+        model.refresh();
+        grid.setModel(&model);
+    }
+    Query query;
+    QueryModel model;
+    GridView grid;
+};
+
 } // namespace
 
 class tst_GridView : public QObject
@@ -213,13 +228,8 @@ void tst_GridView::cellsDrawAsTheStyleDoes()
 {
     // The grid's cells against a plain table's over the same rows: alternate rows, a
     // selected one, a text cut short, right-aligned numbers, and after rows moved down.
-    Query q;
-    q.setSql(QStringLiteral("select numero, produto, data, length(numero) n from torvi.caixa order by numero desc"));
-    q.open();
-    QueryModel model(&q);
-    model.refresh();
-    GridView grid;
-    grid.setModel(&model);
+    BoxGrid boxes(QStringLiteral("select numero, produto, data, length(numero) n from torvi.caixa order by numero desc"));
+    GridView &grid = boxes.grid;
     QTableView plain;
     plain.setModel(grid.table()->model());
     for (QTableView *table : {grid.table(), &plain}) {
@@ -239,8 +249,8 @@ void tst_GridView::cellsDrawAsTheStyleDoes()
     Query add;
     add.setSql(QStringLiteral("INSERT INTO torvi.caixa VALUES ('99999999999', 'Coxa', NULL)"));
     add.exec();
-    q.open();
-    model.refresh();
+    boxes.query.open();
+    boxes.model.refresh();
     QVERIFY(drawnAlike(*plain.viewport(), *grid.table()->viewport()));
 }
 
@@ -248,13 +258,8 @@ void tst_GridView::scrollBarsDrawAsTheStyleDoes()
 {
     // The grid's bars against plain ones in the same state: at the top, further down,
     // with the handle held, whole and in a part across the bands they are drawn in.
-    Query q;
-    q.setSql(QStringLiteral("select numero, produto, data from torvi.caixa order by numero"));
-    q.open();
-    QueryModel model(&q);
-    model.refresh();
-    GridView grid;
-    grid.setModel(&model);
+    BoxGrid boxes(QStringLiteral("select numero, produto, data from torvi.caixa order by numero"));
+    GridView &grid = boxes.grid;
     grid.resize(300, 400);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
