@@ -2,18 +2,18 @@
 
 #include "querymodel.h"
 
-#include <QGlobalStatic>
-#include <QHeaderView>
 #include <QApplication>
 #include <QCache>
-#include <QStaticText>
-#include <QStyledItemDelegate>
+#include <QGlobalStatic>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyleFactory>
 #include <QSortFilterProxyModel>
+#include <QStaticText>
+#include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -65,18 +65,6 @@ public:
         }
     }
 };
-} // namespace
-
-void GridView::setTextSource(TextSource source)
-{
-    *textSource() = std::move(source);
-}
-
-QString GridView::text(const QString &id, const QString &builtIn)
-{
-    const TextSource source = *textSource();
-    return source ? source(id, builtIn) : builtIn;
-}
 
 // Draws a cell as the style does, its text laid out once: when a row comes at the top
 // of a list, every row below moves down one and is drawn again with the same texts, and
@@ -155,6 +143,18 @@ private:
     mutable QFont m_font; // of the texts laid out
     mutable QCache<QString, Line> m_lines{4096};
 };
+} // namespace
+
+void GridView::setTextSource(TextSource source)
+{
+    *textSource() = std::move(source);
+}
+
+QString GridView::text(const QString &id, const QString &builtIn)
+{
+    const TextSource source = *textSource();
+    return source ? source(id, builtIn) : builtIn;
+}
 
 // Keeps the rows whose every filtered column contains its text (letter case ignored).
 class ColumnFilterProxy : public QSortFilterProxyModel
@@ -213,6 +213,8 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new QTableView(th
     // changes, nothing beneath it needs drawing again.
     for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()}) {
         bar->setAttribute(Qt::WA_OpaquePaintEvent);
+        // A style of its own, of the application's kind: a proxy would own the style it
+        // wraps. A style the factory cannot make (a host's own) is left as it is.
         if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
             auto *banded = new BandedScrollBarStyle(base);
             banded->setParent(bar);
