@@ -95,6 +95,34 @@ QWidget *visibleWindowTitled(const QString &title)
     return nullptr;
 }
 
+// Runs `during` inside the show of the first window with that title, as a message the
+// window raises while it opens runs.
+class OnShow : public QObject
+{
+public:
+    OnShow(QString title, std::function<void(QWidget *)> during) : m_title(std::move(title)), m_during(std::move(during))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->windowTitle() == m_title) {
+            m_seen = true;
+            m_during(static_cast<QWidget *>(watched));
+        }
+        return false;
+    }
+
+private:
+    QString m_title;
+    std::function<void(QWidget *)> m_during;
+    bool m_seen = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(HandOverRows)
@@ -114,6 +142,7 @@ private slots:
     void handOverBecomesTheParameterList();
     void secondDBSyncWithoutRowsEmptiesTheList();
     void modalScreenShowsTheSessionAndIsFreedWhenClosed();
+    void modalScreenClosedWhileItOpensReturns();
     void libExitFreesTheScreensOnceAndKeepsTheHostConnection();
     void libraryLoadsAgainAfterUnload();
     void unknownConnectionIsReportedNotThrown();
@@ -288,6 +317,38 @@ void tst_Plugin::modalScreenShowsTheSessionAndIsFreedWhenClosed()
     QVERIFY2(titles.contains(QStringLiteral("Endereçamento")), qPrintable(titles.join(u'|')));
     QVERIFY2(screen.isNull(), "the modal screen is freed before the call returns");
     QVERIFY(!g_libraryLog.join(u'\n').contains(QStringLiteral("s3gr3d0")));
+}
+
+void tst_Plugin::modalScreenClosedWhileItOpensReturns()
+{
+    // A message shown while the screen opens (the scanner's port), answered by whoever
+    // closes the screen in the same go, as the host's watcher may: the call comes back.
+    m_library->dbSync(nullptr, m_db->qtName().toUtf8().constData(), nullptr);
+    QPointer<QWidget> screen;
+    OnShow whileOpening(QStringLiteral("Endereçamento"), [&screen](QWidget *opening) {
+        QEventLoop message;
+        QTimer::singleShot(0, opening, [&, opening] {
+            screen = opening;
+            opening->close();
+            message.quit();
+        });
+        message.exec();
+    });
+    // Were the call waiting on the hidden screen, this would end it, and say so.
+    bool rescued = false;
+    QTimer::singleShot(5000, this, [&] {
+        if (!screen)
+            return;
+        rescued = true;
+        screen->show();
+        screen->close();
+    });
+
+    m_library->exF(nullptr, 1);
+
+    QVERIFY(whileOpening.seen());
+    QVERIFY2(!rescued, "the call waited on a screen already closed");
+    QVERIFY2(screen.isNull(), "the modal screen is freed before the call returns");
 }
 
 void tst_Plugin::libExitFreesTheScreensOnceAndKeepsTheHostConnection()
