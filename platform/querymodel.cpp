@@ -27,8 +27,7 @@ QStringList QueryModel::shownFields(QList<int> *sourceColumns) const
         if (m_summaryFields.contains(all.at(i).toUpper()))
             continue;
         fields.append(all.at(i));
-        if (sourceColumns)
-            sourceColumns->append(i);
+        sourceColumns->append(i);
     }
     return fields;
 }

@@ -56,7 +56,7 @@ private:
     };
     void refreshRows();
     // The query's fields that are columns here.
-    QStringList shownFields(QList<int> *sourceColumns = nullptr) const;
+    QStringList shownFields(QList<int> *sourceColumns) const;
     static Shift shiftBetween(const QList<QVariantList> &before, const QList<QVariantList> &now, qsizetype from,
                               qsizetype beforeCount, qsizetype nowCount);
     // Removes `removed` rows at `at`, then inserts there `inserted` rows of source from `from`.

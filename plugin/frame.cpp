@@ -13,7 +13,6 @@
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 
-#include <QEventLoop>
 #include <QGlobalStatic>
 #include <QLoggingCategory>
 
@@ -48,20 +47,6 @@ bool clocksAgree(const QDateTime &server, const QDateTime &local)
     constexpr qint64 threeHours = 3 * 60 * 60 * 1000;
     const qint64 apart = wallClockMsecs(server) - wallClockMsecs(local);
     return apart <= threeHours && apart >= -threeHours;
-}
-
-// QDialog::exec(), except that a screen closed while it opens returns at once: its show
-// can raise a message (the scanner's port), and whoever answers it may close the screen
-// in the same go (a host's automation does), before exec's loop has begun; exec would
-// then wait for ever on a screen already hidden.
-void runModal(QDialog &screen)
-{
-    QEventLoop loop;
-    QObject::connect(&screen, &QDialog::finished, &loop, &QEventLoop::quit);
-    screen.setWindowModality(Qt::ApplicationModal);
-    screen.show();
-    if (screen.isVisible())
-        loop.exec(QEventLoop::DialogExec);
 }
 
 void translateThroughErrorDialog(const std::exception &E)
@@ -133,7 +118,7 @@ void Ex_F_EnderecamentoCaixa(bool modal)
         return;
     }
     qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: modal screen shown";
-    runModal(*screen); // the screen has no result: closing it is its only outcome
+    screen->exec(); // the screen has no result: closing it is its only outcome
     qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: modal screen closed and freed";
 }
 

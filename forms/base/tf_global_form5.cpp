@@ -2,6 +2,7 @@
 
 #include "toolbarstrip.h"
 
+#include <QEventLoop>
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -52,4 +53,18 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
     resize(398, 210 + 37);
     setSizeGripEnabled(false);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+}
+
+int TF_Global_Form5::exec()
+{
+    setResult(0);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    const bool wasShowModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    show();
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    setAttribute(Qt::WA_ShowModal, wasShowModal);
+    return result();
 }

@@ -18,6 +18,12 @@ public:
 
     QWidget *clientArea() const { return m_clientArea; }
 
+    // QDialog::exec(), except that a screen closed while it opens returns at once: its
+    // show can raise a message (the scanner's port), and whoever answers it may close the
+    // screen in the same go (a host's automation does), before exec's loop has begun;
+    // QDialog::exec() would then wait for ever on a screen already hidden.
+    int exec() override;
+
     QFrame *Panel_ToolBar = nullptr;
     QFrame *Bevel_Panel = nullptr;
     QFrame *Panel_TopToolBar = nullptr;
