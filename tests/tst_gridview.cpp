@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTableView>
@@ -27,11 +28,8 @@ namespace {
 // translucent pixels rounds them), but for `corners` pixels a few levels apart.
 const QRect kWhole(QPoint(0, 0), QSize(-1, -1)); // what grab() takes for the whole widget
 
-bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, int corners = 0)
+bool imagesAlike(const QImage &a, const QImage &b, int corners = 0)
 {
-    QCoreApplication::processEvents();
-    const QImage a = expected.grab(part).toImage();
-    const QImage b = actual.grab(part).toImage();
     if (a.isNull() || a.size() != b.size())
         return false;
     int apart = 0;
@@ -48,6 +46,24 @@ bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, 
         }
     }
     return true;
+}
+
+bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, int corners = 0)
+{
+    QCoreApplication::processEvents();
+    return imagesAlike(expected.grab(part).toImage(), actual.grab(part).toImage(), corners);
+}
+
+// What the window shows, as its last drawings left it, against the window drawn whole
+// now: a part that a change left undrawn shows the old pixels.
+bool showsWhatItDraws(QWidget &window)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return imagesAlike(window.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
 // A grid over the boxes, as the query lists them.
@@ -80,6 +96,7 @@ private slots:
     void closedQueryChangesOnlyTheOptions();
     void cellsDrawAsTheStyleDoes();
     void scrollBarsDrawAsTheStyleDoes();
+    void rowsThatMoveAreDrawnAgain();
     void groupBoxDrawsAsTheStyleDoes();
     void valuesKeepTheirPlaces();
 
@@ -289,6 +306,59 @@ void tst_GridView::scrollBarsDrawAsTheStyleDoes()
                                         .arg(held ? ", held" : "")));
             }
         }
+    }
+}
+
+void tst_GridView::rowsThatMoveAreDrawnAgain()
+{
+    // The grid draws again only the rows a change moved, and its bars only when they
+    // change: after each change, what it shows is what it draws whole.
+    BoxGrid boxes(QStringLiteral("select numero, produto, data, numero n2, produto p2 from torvi.caixa "
+                                 "order by numero desc"));
+    GridView &grid = boxes.grid;
+    QTableView *table = grid.table();
+    table->setAlternatingRowColors(true);
+    grid.resize(420, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    table->selectRow(2);
+    QVERIFY(table->verticalScrollBar()->isVisible() && table->horizontalScrollBar()->isVisible());
+    QVERIFY(showsWhatItDraws(grid));
+
+    struct Change
+    {
+        const char *what;
+        const char *sql;
+        int scrollTo = -1; // the first row shown, before the change
+    };
+    const Change changes[] = {
+        {"a row at the top", "INSERT INTO torvi.caixa VALUES ('99999999999', 'Coxa', NULL)"},
+        {"a row among those shown", "INSERT INTO torvi.caixa VALUES ('00000000995A', 'Picanha', NULL)"},
+        {"a row below those shown", "INSERT INTO torvi.caixa VALUES ('00000000950A', 'Coxa', NULL)"},
+        {"a row shown goes", "DELETE FROM torvi.caixa WHERE numero = '00000000997'"},
+        {"a row above those shown, scrolled", "INSERT INTO torvi.caixa VALUES ('99999999998', 'Coxa', NULL)", 20},
+        {"back at the top, nothing changed", "", 0},
+        {"the list shorter than the view", "DELETE FROM torvi.caixa WHERE numero < '00000000992'"},
+        {"a row goes from a short list", "DELETE FROM torvi.caixa WHERE numero = '00000000993'"},
+        {"more rows than the view again", "INSERT INTO torvi.caixa SELECT numero || 'C', produto, data FROM torvi.caixa"},
+        {"the list empty", "DELETE FROM torvi.caixa"},
+        {"rows again", "INSERT INTO torvi.caixa VALUES ('00000000001', 'Coxa', NULL)"},
+    };
+    for (const Change &change : changes) {
+        if (change.scrollTo >= 0) {
+            table->verticalScrollBar()->setValue(change.scrollTo);
+            QVERIFY2(showsWhatItDraws(grid), change.what);
+        }
+        if (*change.sql) {
+            Query q;
+            q.setSql(QString::fromLatin1(change.sql));
+            q.exec();
+        }
+        boxes.query.open();
+        boxes.model.refresh();
+        QVERIFY2(showsWhatItDraws(grid), change.what);
+        table->doItemsLayout(); // as a screen does to draw the rows in the same pass as its panel
+        QVERIFY2(showsWhatItDraws(grid), change.what);
     }
 }
 
