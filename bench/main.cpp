@@ -326,6 +326,7 @@ struct KindTimes
     QMap<Step, Samples> steps;
     Samples drawn; // after the last step, the drawing the event loop does next
     Samples baseline;
+    QMap<Step, Samples> baselineSteps; // the baseline of each step's statements
 };
 
 // What the connection ran, label by label, in order: the baseline replays it.
@@ -333,6 +334,8 @@ struct TraceSegment
 {
     int kind = -1; // index into the readings' KindTimes; -1: between labels, not timed
     QList<Observed> work;
+    QList<qsizetype> stepOf; // for each work, the step it ran in: an index into steps
+    QList<Step> steps;       // the label's steps, in their order
 };
 
 // Opens the screen as an operator finds it, in the chamber with `load` open
@@ -382,7 +385,10 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
                      [&marks, &clock](Step step) { marks.append({step, clock.nsecsElapsed()}); });
     Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
     trace.append(TraceSegment{});
-    connection.setObserver([&trace](const Observed &what) { trace.last().work.append(what); });
+    connection.setObserver([&trace, &marks](const Observed &what) {
+        trace.last().work.append(what);
+        trace.last().stepOf.append(marks.size());
+    });
 
     QList<KindTimes> times;
     int next = 0;
@@ -392,7 +398,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
         // Reads one label as times[kind]; true when it ended as that kind expects.
         auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
             KindTimes &t = times[kind];
-            trace.append(TraceSegment{int(kind), {}});
+            trace.append(TraceSegment{int(kind), {}, {}, {}});
             marks.clear();
             const int counterBefore = addressing.counter();
             const int messagesBefore = answerer.shown;
@@ -404,6 +410,8 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
+            for (const auto &mark : std::as_const(marks))
+                trace[trace.size() - 1].steps.append(mark.first);
             trace.append(TraceSegment{});
             t.reading.ms.append(double(end - start) / 1e6);
             qint64 previous = start;
@@ -528,18 +536,27 @@ private:
 };
 
 // The readings' work again, on a copy of the plant as it was before them, straight on
-// the engine: the labels' times go to their kind's baseline.
+// the engine: the labels' times go to their kind's baseline, and each step's statements
+// to the step's.
 void replayBaseline(const QList<TraceSegment> &trace, QList<KindTimes> &times)
 {
     Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
     EngineReplay replay(Platform::Sqlite::handle(connection.database()));
     for (const TraceSegment &segment : trace) {
+        QList<qint64> stepNs(segment.steps.size() + 1, 0);
         QElapsedTimer timer;
         timer.start();
-        for (const Observed &what : segment.work)
-            replay.run(what);
-        if (segment.kind >= 0)
-            times[segment.kind].baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
+        for (qsizetype i = 0; i < segment.work.size(); ++i) {
+            const qint64 before = timer.nsecsElapsed();
+            replay.run(segment.work.at(i));
+            stepNs[std::min(segment.stepOf.at(i), segment.steps.size())] += timer.nsecsElapsed() - before;
+        }
+        if (segment.kind < 0)
+            continue;
+        KindTimes &t = times[segment.kind];
+        t.baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
+        for (qsizetype i = 0; i < segment.steps.size(); ++i)
+            t.baselineSteps[segment.steps.at(i)].ms.append(double(stepNs.at(i)) / 1e6);
     }
 }
 
@@ -564,7 +581,8 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
             if (it == t.steps.cend())
                 continue;
             out() << "    " << name << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
-                  << ms(it->percentile(0.99)) << " ms\n";
+                  << ms(it->percentile(0.99)) << " ms; linha de base "
+                  << ms(t.baselineSteps.value(step).percentile(0.5)) << " ms\n";
         }
         if (!t.drawn.ms.isEmpty())
             out() << "    tela desenhada (lista, painel, totais, contador): mediana " << ms(t.drawn.percentile(0.5))
