@@ -1,5 +1,6 @@
 #include "daynumber.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -22,12 +23,20 @@ double fromDateTime(const QDateTime &dateTime)
 
 QDateTime toDateTime(double dayNumber)
 {
-    // A local date-time costs a time-zone lookup to build, and a list's rows mostly
-    // share their day: the last one built is kept.
-    thread_local double lastDayNumber = std::numeric_limits<double>::quiet_NaN();
-    thread_local QDateTime last;
-    if (dayNumber == lastDayNumber)
-        return last;
+    // A local date-time costs a time-zone lookup to build (the C library reads the zone
+    // file again), and a list's rows share a handful of days: the last few built are kept.
+    struct Built
+    {
+        double dayNumber = std::numeric_limits<double>::quiet_NaN();
+        QDateTime dateTime;
+    };
+    constexpr int kKept = 16;
+    thread_local std::array<Built, kKept> kept;
+    thread_local int next = 0;
+    for (const Built &built : kept) {
+        if (built.dayNumber == dayNumber)
+            return built.dateTime;
+    }
     const double days = std::floor(dayNumber);
     // Round to the millisecond so that 0.9999 of a day reads back as 23:59:51.360.
     qint64 msecs = std::llround((dayNumber - days) * kMsecsPerDay);
@@ -36,9 +45,12 @@ QDateTime toDateTime(double dayNumber)
         msecs -= qint64(kMsecsPerDay);
         ++wholeDays;
     }
-    last = QDateTime(QDate::fromJulianDay(wholeDays + kEpochJulianDay), QTime::fromMSecsSinceStartOfDay(int(msecs)));
-    lastDayNumber = dayNumber;
-    return last;
+    Built &built = kept[next];
+    next = (next + 1) % kKept;
+    built.dateTime = QDateTime(QDate::fromJulianDay(wholeDays + kEpochJulianDay),
+                               QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    built.dayNumber = dayNumber;
+    return built.dateTime;
 }
 
 } // namespace Platform::DayNumber

@@ -21,6 +21,7 @@ private slots:
     void statements();
     void fieldNamesKeepAccentedAliases();
     void sysdateIsTheLocalClock();
+    void datesReadBackAsWritten();
     void nextvalConsumesTheSequence();
     void deleteWithoutFrom();
     void deleteInTriggersAndForeignKeys();
@@ -196,6 +197,32 @@ void tst_SqliteDialect::sysdateIsTheLocalClock()
     q.open();
     const QDateTime server = q.field(QStringLiteral("Data")).asDateTime();
     QVERIFY(qAbs(server.secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+void tst_SqliteDialect::datesReadBackAsWritten()
+{
+    // More distinct dates than a list's rows usually hold, read back twice in two
+    // orders: each one as it was written, to the millisecond.
+    Query q;
+    q.setSql(QStringLiteral("CREATE TABLE torvi.DATAS (N NUMBER, D DATE)"));
+    q.exec();
+    QList<QDateTime> written;
+    q.setSql(QStringLiteral("INSERT INTO torvi.datas VALUES (:n, :d)"));
+    for (int i = 0; i < 40; ++i) {
+        const QDateTime when(QDate(2026, 1, 1).addDays(i % 23), QTime(0, 0).addMSecs(i * 1234567));
+        written.append(when);
+        q.setInteger(QStringLiteral("n"), i);
+        q.setDateTime(QStringLiteral("d"), when);
+        q.exec();
+    }
+    for (const char *order : {"n", "n desc"}) {
+        q.setSql(QStringLiteral("SELECT n, d, trunc(d) dia FROM torvi.datas ORDER BY %1").arg(QLatin1StringView(order)));
+        for (q.open(); !q.eof(); q.next()) {
+            const QDateTime expected = written.at(int(q.field(QStringLiteral("n")).asInteger()));
+            QCOMPARE(q.field(QStringLiteral("d")).asDateTime(), expected);
+            QCOMPARE(q.field(QStringLiteral("dia")).asDateTime(), expected.date().startOfDay());
+        }
+    }
 }
 
 void tst_SqliteDialect::nextvalConsumesTheSequence()
