@@ -26,4 +26,14 @@ void CachedGroupBox::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, m_drawn);
 }
 
+QSize CachedGroupBox::minimumSizeHint() const
+{
+    const Measure measure{title(), font().key(), style(), isCheckable(), isFlat(), QWidget::minimumSizeHint()};
+    if (!(measure == m_measure) || !m_minimumSize.isValid()) {
+        m_minimumSize = QGroupBox::minimumSizeHint();
+        m_measure = measure;
+    }
+    return m_minimumSize;
+}
+
 } // namespace Platform

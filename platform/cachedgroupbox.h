@@ -8,13 +8,17 @@ namespace Platform {
 
 // A group box that draws its frame and title once for each size and look, then copies
 // them: the texts inside change on every reading, and each change drew the style's
-// frame, its image and its title again beneath them.
+// frame, its image and its title again beneath them. Its smallest size is worked out
+// again only when its title, font, style or contents change: each new text inside lays
+// the window out again, and the group box measured its title every time.
 class CachedGroupBox : public QGroupBox
 {
     Q_OBJECT
 
 public:
     using QGroupBox::QGroupBox;
+
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,8 +35,22 @@ private:
         bool operator==(const Look &) const = default;
     };
 
+    // What the smallest size depends on.
+    struct Measure
+    {
+        QString title;
+        QString font;
+        const QStyle *style = nullptr;
+        bool checkable = false;
+        bool flat = false;
+        QSize contents; // the smallest size of what is inside
+        bool operator==(const Measure &) const = default;
+    };
+
     QPixmap m_drawn;
     Look m_look;
+    mutable Measure m_measure;
+    mutable QSize m_minimumSize;
 };
 
 } // namespace Platform

@@ -1,6 +1,10 @@
 #include "valuelabel.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 
 namespace Platform {
 
@@ -27,6 +31,55 @@ void ValueLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_widestSize = QSize();
     QLabel::changeEvent(event);
+}
+
+void ValueLabel::paintEvent(QPaintEvent *event)
+{
+    if (!drawLaidOut())
+        QLabel::paintEvent(event);
+}
+
+bool ValueLabel::drawLaidOut()
+{
+    // One plain line, enabled, with nothing else in the label: anything else is the label's.
+    const QString shown = text();
+    if (shown.isEmpty() || !pixmap().isNull() || !isEnabled() || wordWrap() || indent() >= 0 || frameWidth() != 0
+        || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) || buddy() || shown.contains(u'\n')
+        || textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+        return false;
+    const QFont shownFont = font();
+    if (m_laidOut.text() != shown || !(m_laidOutFont == shownFont)) {
+        m_laidOut.setText(shown);
+        m_laidOut.setTextFormat(Qt::PlainText);
+        m_laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        m_laidOut.prepare(QTransform(), shownFont);
+        m_laidOutFont = shownFont;
+        m_laidOutWidth = QFontMetricsF(shownFont).horizontalAdvance(shown);
+    }
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    if (m_laidOutWidth > area.width())
+        return false; // the label cuts it
+    // Placed as the style's text drawing places one line in the area.
+    const QFontMetricsF metrics(shownFont);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    qreal x = area.x();
+    if (align & Qt::AlignRight)
+        x += area.width() - m_laidOutWidth;
+    else if (align & Qt::AlignHCenter)
+        x += (area.width() - m_laidOutWidth) / 2;
+    qreal y = area.y();
+    const qreal height = metrics.ascent() + metrics.descent();
+    if (align & Qt::AlignBottom)
+        y += area.height() - height;
+    else if (align & Qt::AlignVCenter)
+        y += (area.height() - height) / 2;
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter painter(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    painter.setFont(shownFont);
+    painter.drawStaticText(QPointF(x, y), m_laidOut);
+    return true;
 }
 
 } // namespace Platform

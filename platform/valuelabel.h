@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QLabel>
+#include <QStaticText>
 
 namespace Platform {
 
 // A label for a value that changes on every reading. Its size is that of the widest
 // value it must show, not of its text, so a new value is not measured again, nor is
-// the window's layout worked out again around it.
+// the window's layout worked out again around it. Its text is laid out once for each
+// value and font and drawn where a label draws it: labels are drawn again whenever a
+// neighbour changes, and shaping their text each time was most of their drawing.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -20,10 +23,17 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // True when the text was drawn laid out; false leaves it to the label.
+    bool drawLaidOut();
+
     QString m_widest;
     mutable QSize m_widestSize; // measured once for each font
+    QStaticText m_laidOut;      // the text, laid out for m_laidOutFont
+    QFont m_laidOutFont;
+    qreal m_laidOutWidth = 0;
 };
 
 } // namespace Platform

@@ -99,6 +99,7 @@ private slots:
     void rowsThatMoveAreDrawnAgain();
     void groupBoxDrawsAsTheStyleDoes();
     void valuesKeepTheirPlaces();
+    void valuesDrawAsLabelsDo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -239,6 +240,27 @@ void tst_GridView::groupBoxDrawsAsTheStyleDoes()
     for (QGroupBox *box : boxes)
         box->setEnabled(false);
     QVERIFY(same());
+
+    // Its smallest size follows its title, font, check box and contents as the plain one's.
+    const auto sameSize = [&] { return plain.minimumSizeHint() == cached.minimumSizeHint(); };
+    QVERIFY(sameSize());
+    const QList<std::function<void(QGroupBox *, int)>> changes = {
+        [](QGroupBox *box, int) { box->setTitle(QStringLiteral("Etiquetas lidas na câmara de resfriamento nº 12")); },
+        [&texts](QGroupBox *, int i) { texts.at(i)->setMinimumWidth(700); },
+        [](QGroupBox *box, int) { box->setTitle(QStringLiteral("A")); },
+        [](QGroupBox *box, int) {
+            QFont big = box->font();
+            big.setPointSize(28);
+            box->setFont(big);
+        },
+        [](QGroupBox *box, int) { box->setCheckable(true); },
+        [&texts](QGroupBox *, int i) { texts.at(i)->setMinimumWidth(0); },
+    };
+    for (qsizetype c = 0; c < changes.size(); ++c) {
+        for (int i = 0; i < boxes.size(); ++i)
+            changes.at(c)(boxes.at(i), i);
+        QVERIFY2(sameSize(), qPrintable(QStringLiteral("change %1").arg(c)));
+    }
 }
 
 void tst_GridView::cellsDrawAsTheStyleDoes()
@@ -385,6 +407,48 @@ void tst_GridView::valuesKeepTheirPlaces()
         QCOMPARE(caption->geometry(), place);
         QCOMPARE(value->text(), text);
     }
+}
+
+void tst_GridView::valuesDrawAsLabelsDo()
+{
+    // A value against a plain label with the same text, font, colour and place: each
+    // alignment, a new text, a new font, and a text too wide for it.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *value = new ValueLabel(QStringLiteral("000.000,000"), &window);
+    auto *plain = new QLabel(&window);
+    QFont bold = window.font();
+    bold.setPointSize(14);
+    bold.setBold(true);
+    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
+        label->setFont(bold);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+        label->setPalette(palette);
+        label->setMinimumHeight(40);
+        layout->addWidget(label);
+    }
+    window.resize(300, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
+                                        Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
+    const auto same = [&](const QString &text) {
+        for (QLabel *label : {static_cast<QLabel *>(value), plain})
+            label->setText(text);
+        return drawnAlike(*plain, *value);
+    };
+    for (const Qt::Alignment alignment : alignments) {
+        value->setAlignment(alignment);
+        plain->setAlignment(alignment);
+        for (const QString &text : {QStringLiteral("1.234,560"), QStringLiteral("Coxa - Ração Ágil"), QStringLiteral("7")})
+            QVERIFY2(same(text), qPrintable(QStringLiteral("%1, alignment %2").arg(text).arg(int(alignment))));
+    }
+    bold.setPointSize(10);
+    value->setFont(bold);
+    plain->setFont(bold);
+    QVERIFY(same(QStringLiteral("1.234,560")));
+    QVERIFY(same(QStringLiteral("a product whose name runs well past the width of its label")));
 }
 
 QTEST_MAIN(tst_GridView)
