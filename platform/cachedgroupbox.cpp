@@ -1,11 +1,12 @@
 #include "cachedgroupbox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
 
 namespace Platform {
 
-void CachedGroupBox::paintEvent(QPaintEvent *)
+void CachedGroupBox::paintEvent(QPaintEvent *event)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
@@ -22,8 +23,12 @@ void CachedGroupBox::paintEvent(QPaintEvent *)
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
         m_look = look;
     }
+    // Only the parts asked for, each on its own: a copy of the whole under a clip of
+    // many small parts goes through every line of the box.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_drawn);
+    for (const QRect &part : event->region())
+        painter.drawPixmap(part.topLeft(), m_drawn, QRectF(QPointF(part.topLeft()) * look.pixelRatio,
+                                                           QSizeF(part.size()) * look.pixelRatio));
 }
 
 QSize CachedGroupBox::minimumSizeHint() const

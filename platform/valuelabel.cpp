@@ -54,7 +54,7 @@ bool ValueLabel::drawLaidOut()
         m_laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
         m_laidOut.prepare(QTransform(), shownFont);
         m_laidOutFont = shownFont;
-        m_laidOutWidth = QFontMetricsF(shownFont).horizontalAdvance(shown);
+        m_laidOutWidth = m_laidOut.size().width();
     }
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     if (m_laidOutWidth > area.width())
