@@ -3,6 +3,7 @@
 // panel, the transfer button, the counter, the grid's filters, the rules' messages.
 #include "addressing/fieldedits.h"
 #include "addressing/tf_enderecamentocaixa.h"
+#include "support/drawing.h"
 #include "support/scannersettings.h"
 #include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
@@ -185,6 +186,7 @@ private slots:
     void transferButton_data();
     void transferButton();
     void counterReset();
+    void readingsLeaveTheScreenAsItDraws();
     void gridColumnsAndFilters();
     void ruleMessages_data();
     void ruleMessages();
@@ -677,6 +679,39 @@ void tst_AddressingScreen::counterReset()
     QCOMPARE(s.session.counter(), 0);
     QCOMPARE(s.txtContador->text(), QStringLiteral("000000"));
     QVERIFY(!(s.btnContador->focusPolicy() & Qt::TabFocus));
+}
+
+void tst_AddressingScreen::readingsLeaveTheScreenAsItDraws()
+{
+    // Each reading draws again only what it changed: after each, the screen's pixels are
+    // those of the whole screen drawn now (the list, the panel, the counter, the total).
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    selectChamber(m_plant.chamber.code);
+    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
+    enter(s.EdtEndereco);
+    QVERIFY(showsWhatItDraws(screen));
+    const struct
+    {
+        const char *what;
+        QString label;
+    } readings[] = {
+        {"a new box", m_plant.unaddressed.number},
+        {"the same box again", m_plant.unaddressed.number},
+        {"a box from the other chamber", m_plant.moved.number},
+        {"a reprinted box", m_plant.reprinted.number},
+    };
+    for (const auto &reading : readings) {
+        s.screen.ComDataPacketLeitorPacket(reading.label);
+        QVERIFY2(showsWhatItDraws(screen), reading.what);
+    }
+    s.ckbxData->click(); // every day of the address
+    QVERIFY(showsWhatItDraws(screen));
+    s.screen.ComDataPacketLeitorPacket(m_plant.stored.number);
+    QVERIFY(showsWhatItDraws(screen));
+    QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(s.session.counter(), 3);
 }
 
 void tst_AddressingScreen::gridColumnsAndFilters()

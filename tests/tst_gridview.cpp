@@ -8,13 +8,13 @@
 #include "platform/standarddialogs.h"
 #include "platform/valuelabel.h"
 #include "services/utorvi.h"
+#include "support/drawing.h"
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTableView>
@@ -24,46 +24,13 @@ using namespace Platform;
 
 namespace {
 
-// The two widgets' drawings, whole or a part of them, a level apart at most (copying
-// translucent pixels rounds them), but for `corners` pixels a few levels apart.
 const QRect kWhole(QPoint(0, 0), QSize(-1, -1)); // what grab() takes for the whole widget
 
-bool imagesAlike(const QImage &a, const QImage &b, int corners = 0)
-{
-    if (a.isNull() || a.size() != b.size())
-        return false;
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                       std::abs(qBlue(p) - qBlue(q))});
-            if (most > 8 || (most > 1 && ++apart > corners)) {
-                qDebug("diff at %d,%d: %08x %08x", x, y, p, q);
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
+// The two widgets' drawings, whole or a part of them, alike as imagesAlike() says.
 bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, int corners = 0)
 {
     QCoreApplication::processEvents();
     return imagesAlike(expected.grab(part).toImage(), actual.grab(part).toImage(), corners);
-}
-
-// What the window shows, as its last drawings left it, against the window drawn whole
-// now: a part that a change left undrawn shows the old pixels.
-bool showsWhatItDraws(QWidget &window)
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    return imagesAlike(window.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
 }
 
 // A grid over the boxes, as the query lists them.
