@@ -10,7 +10,7 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
 {
     QStyleOptionGroupBox option;
     initStyleOption(&option);
-    const Look look{size(), devicePixelRatioF(), option.state, option.palette.cacheKey(), font().key(), title()};
+    const Look look{size(), devicePixelRatioF(), option.state, option.palette.cacheKey(), font(), title()};
     if (m_drawn.isNull() || !(look == m_look)) {
         m_drawn = QPixmap(size() * look.pixelRatio);
         m_drawn.setDevicePixelRatio(look.pixelRatio);
@@ -33,7 +33,7 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
 
 QSize CachedGroupBox::minimumSizeHint() const
 {
-    const Measure measure{title(), font().key(), style(), isCheckable(), isFlat(), QWidget::minimumSizeHint()};
+    const Measure measure{title(), font(), style(), isCheckable(), isFlat(), QWidget::minimumSizeHint()};
     if (!(measure == m_measure) || !m_minimumSize.isValid()) {
         m_minimumSize = QGroupBox::minimumSizeHint();
         m_measure = measure;

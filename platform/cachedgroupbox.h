@@ -30,7 +30,7 @@ private:
         qreal pixelRatio = 0;
         QStyle::State state;
         qint64 palette = 0;
-        QString font;
+        QFont font;
         QString title;
         bool operator==(const Look &) const = default;
     };
@@ -39,7 +39,7 @@ private:
     struct Measure
     {
         QString title;
-        QString font;
+        QFont font;
         const QStyle *style = nullptr;
         bool checkable = false;
         bool flat = false;
