@@ -1,6 +1,7 @@
 // The addressing screen offscreen on a small demo plant: showing, the chamber and the
 // address by code and by lookup, the list with its date filter, the last-label
-// panel, the transfer button, the counter, the grid's filters, the rules' messages.
+// panel, the transfer button, the counter, the screen as drawn after readings, the grid's
+// filters, the rules' messages.
 #include "addressing/fieldedits.h"
 #include "addressing/tf_enderecamentocaixa.h"
 #include "support/drawing.h"

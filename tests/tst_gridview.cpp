@@ -1,6 +1,7 @@
-// The grid over a query: rows on demand, dynamic filters on and off; the grid's scroll
-// bars and the group box around a screen's grid and panel draw as the style does; the
-// panel's values keep their places.
+// The grid over a query: rows on demand, dynamic filters on and off; the grid's cells,
+// scroll bars and the group box around a screen's grid and panel draw as the style does,
+// and a grid shows what it draws after its rows change; the panel's values keep their
+// places and draw as labels do.
 #include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
