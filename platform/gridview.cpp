@@ -146,6 +146,7 @@ private:
     mutable QFont m_font; // of the texts laid out
     mutable QCache<QString, Line> m_lines{4096};
 };
+
 // A table that draws again only what a change of rows moved. Qt's table draws its whole
 // viewport after any row comes or goes, though the rows above the first one changed
 // stay where they were; and its scroll area raises both scroll bars each time it lays
@@ -164,14 +165,15 @@ public:
         m_wholeViewport = true;
         if (!model)
             return;
-        const auto rowsMoved = [this](const QModelIndex &parent, int first) {
+        // Rows that come or go move those below them.
+        const auto movesFrom = [this](const QModelIndex &parent, int first) {
             if (!parent.isValid())
                 m_firstMovedRow = std::min(m_firstMovedRow, first);
         };
         connect(model, &QAbstractItemModel::rowsInserted, this,
-                [rowsMoved](const QModelIndex &parent, int first, int) { rowsMoved(parent, first); });
+                [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
         connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [rowsMoved](const QModelIndex &parent, int first, int) { rowsMoved(parent, first); });
+                [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
         const auto whole = [this] { m_wholeViewport = true; };
         connect(model, &QAbstractItemModel::modelReset, this, whole);
         connect(model, &QAbstractItemModel::layoutChanged, this, whole);

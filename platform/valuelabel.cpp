@@ -41,9 +41,10 @@ void ValueLabel::paintEvent(QPaintEvent *event)
 
 bool ValueLabel::drawLaidOut()
 {
-    // One plain line, enabled, with nothing else in the label: anything else is the label's.
+    // One plain line of left-to-right text, enabled, with nothing else in the label:
+    // anything else is the label's.
     const QString shown = text();
-    if (shown.isEmpty() || !pixmap().isNull() || !isEnabled() || wordWrap() || indent() >= 0 || frameWidth() != 0
+    if (shown.isEmpty() || shown.isRightToLeft() || !pixmap().isNull() || !isEnabled() || wordWrap() || indent() >= 0 || frameWidth() != 0
         || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) || buddy() || shown.contains(u'\n')
         || textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
         return false;
@@ -61,7 +62,7 @@ bool ValueLabel::drawLaidOut()
         return false; // the label cuts it
     // Placed as the style's text drawing places one line in the area.
     const QFontMetricsF metrics(shownFont);
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment()); // the text's direction
     qreal x = area.x();
     if (align & Qt::AlignRight)
         x += area.width() - m_laidOutWidth;

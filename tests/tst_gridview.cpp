@@ -380,7 +380,8 @@ void tst_GridView::valuesKeepTheirPlaces()
 void tst_GridView::valuesDrawAsLabelsDo()
 {
     // A value against a plain label with the same text, font, colour and place: each
-    // alignment, a new text, a new font, and a text too wide for it.
+    // alignment, a right-to-left layout and text, a new text, a new font, and a text too
+    // wide for it.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *value = new ValueLabel(QStringLiteral("000.000,000"), &window);
@@ -412,6 +413,12 @@ void tst_GridView::valuesDrawAsLabelsDo()
         for (const QString &text : {QStringLiteral("1.234,560"), QStringLiteral("Coxa - Ração Ágil"), QStringLiteral("7")})
             QVERIFY2(same(text), qPrintable(QStringLiteral("%1, alignment %2").arg(text).arg(int(alignment))));
     }
+    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setLayoutDirection(Qt::RightToLeft);
+    }
+    QVERIFY(same(QStringLiteral("1.234,560")));
+    QVERIFY(same(QStringLiteral("\u05E9\u05DC\u05D5\u05DD 12")));
     bold.setPointSize(10);
     value->setFont(bold);
     plain->setFont(bold);
