@@ -196,6 +196,7 @@ private slots:
 private:
     TF_EnderecamentoCaixa &showScreen();
     void selectChamber(int code);
+    void selectAddress(int busca);
     // Answers the next operator message with OK, keeping its text.
     void answerOperatorDialog();
     // Answers the next lookup with the row whose first column is value; keeps the first column shown.
@@ -258,6 +259,12 @@ void tst_AddressingScreen::selectChamber(int code)
 {
     typeCode(ScreenWidgets(*m_screen).EditCamara, QString::number(code));
     enter(ScreenWidgets(*m_screen).EditCamara);
+}
+
+void tst_AddressingScreen::selectAddress(int busca)
+{
+    typeCode(ScreenWidgets(*m_screen).EdtEndereco, QString::number(busca));
+    enter(ScreenWidgets(*m_screen).EdtEndereco);
 }
 
 void tst_AddressingScreen::answerOperatorDialog()
@@ -396,8 +403,7 @@ void tst_AddressingScreen::addressByCode()
     s.ckbxData->click(); // every day
     selectChamber(m_plant.chamber.code);
     const int all = s.screen.boxList().model()->rowCount();
-    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
-    enter(s.EdtEndereco);
+    selectAddress(m_plant.collective.busca);
     QCOMPARE(s.session.idEndereco(), double(m_plant.collective.id));
     QCOMPARE(s.LblEndereco->text(), m_plant.collective.description);
     const QStringList places = column(s.screen.boxList().model(), QStringLiteral("DESCRICAO_ENDERECO_ALMOXARIFAD"));
@@ -444,8 +450,7 @@ void tst_AddressingScreen::blockedAddressKeepsTheFormerSelection()
     const ScreenWidgets s(screen);
     s.ckbxData->click();
     selectChamber(m_plant.chamber.code);
-    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
-    enter(s.EdtEndereco);
+    selectAddress(m_plant.collective.busca);
     const QStringList listed = column(s.screen.boxList().model(), QStringLiteral("NUMERO_CAIXA"));
     QCOMPARE(s.session.idEndereco(), double(m_plant.collective.id));
 
@@ -526,8 +531,7 @@ void tst_AddressingScreen::changingTheChamberClearsTheAddress()
     s.ckbxData->click();
     selectChamber(m_plant.chamber.code);
     const int all = s.screen.boxList().model()->rowCount();
-    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
-    enter(s.EdtEndereco);
+    selectAddress(m_plant.collective.busca);
     QVERIFY(s.screen.boxList().model()->rowCount() < all);
 
     typeCode(s.EditCamara, QString::number(m_plant.chamber.code));
@@ -670,8 +674,7 @@ void tst_AddressingScreen::counterReset()
     TF_EnderecamentoCaixa &screen = showScreen();
     const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
-    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
-    enter(s.EdtEndereco);
+    selectAddress(m_plant.collective.busca);
     answerOperatorDialog(); // only if the label were refused
     s.screen.ComDataPacketLeitorPacket(m_plant.unaddressed.number);
     QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
@@ -689,8 +692,7 @@ void tst_AddressingScreen::readingsLeaveTheScreenAsItDraws()
     TF_EnderecamentoCaixa &screen = showScreen();
     const ScreenWidgets s(screen);
     selectChamber(m_plant.chamber.code);
-    typeCode(s.EdtEndereco, QString::number(m_plant.collective.busca));
-    enter(s.EdtEndereco);
+    selectAddress(m_plant.collective.busca);
     QVERIFY(showsWhatItDraws(screen));
     const struct
     {
