@@ -174,6 +174,10 @@ public:
                 [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
         connect(model, &QAbstractItemModel::rowsRemoved, this,
                 [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
+        // A cell changed while rows wait to be laid out is not drawn by the view: it
+        // counts as moved.
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [movesFrom](const QModelIndex &topLeft) { movesFrom(topLeft.parent(), topLeft.row()); });
         const auto whole = [this] { m_wholeViewport = true; };
         connect(model, &QAbstractItemModel::modelReset, this, whole);
         connect(model, &QAbstractItemModel::layoutChanged, this, whole);

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QTableView>
 #include <QtTest>
@@ -65,6 +66,7 @@ private slots:
     void cellsDrawAsTheStyleDoes();
     void scrollBarsDrawAsTheStyleDoes();
     void rowsThatMoveAreDrawnAgain();
+    void cellChangedWithRowsWaitingIsDrawn();
     void groupBoxDrawsAsTheStyleDoes();
     void valuesKeepTheirPlaces();
     void valuesDrawAsLabelsDo();
@@ -350,6 +352,25 @@ void tst_GridView::rowsThatMoveAreDrawnAgain()
         table->doItemsLayout(); // as a screen does to draw the rows in the same pass as its panel
         QVERIFY2(showsWhatItDraws(grid), change.what);
     }
+}
+
+void tst_GridView::cellChangedWithRowsWaitingIsDrawn()
+{
+    // A row comes below those shown and, before the table lays it out, a cell shown
+    // changes: the table draws the cell too.
+    QStandardItemModel rows(60, 3);
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            rows.setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    GridView grid;
+    grid.table()->setModel(&rows);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(showsWhatItDraws(grid));
+    rows.insertRow(40, {new QStandardItem(QStringLiteral("new"))});
+    rows.setData(rows.index(2, 1), QStringLiteral("changed"));
+    QVERIFY(showsWhatItDraws(grid));
 }
 
 void tst_GridView::valuesKeepTheirPlaces()
