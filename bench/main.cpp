@@ -411,7 +411,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
             for (const auto &mark : std::as_const(marks))
-                trace[trace.size() - 1].steps.append(mark.first);
+                trace.last().steps.append(mark.first);
             trace.append(TraceSegment{});
             t.reading.ms.append(double(end - start) / 1e6);
             qint64 previous = start;

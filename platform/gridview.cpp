@@ -1,5 +1,6 @@
 #include "gridview.h"
 
+#include "laidoutline.h"
 #include "querymodel.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QStaticText>
 #include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -96,7 +96,7 @@ public:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
                                .adjusted(margin, 0, -margin, 0);
-        const Line &line = laidOut(text, cell.font);
+        const LaidOutLine &line = laidOut(text, cell.font);
         if (line.width > area.width()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -119,32 +119,21 @@ public:
     }
 
 private:
-    struct Line
-    {
-        QStaticText text;
-        qreal width = 0;
-    };
-
-    const Line &laidOut(const QString &text, const QFont &font) const
+    const LaidOutLine &laidOut(const QString &text, const QFont &font) const
     {
         if (font != m_font) {
             m_lines.clear();
             m_font = font;
         }
-        if (const Line *kept = m_lines.object(text))
+        if (const LaidOutLine *kept = m_lines.object(text))
             return *kept;
-        auto *line = new Line;
-        line->text.setText(text);
-        line->text.setTextFormat(Qt::PlainText);
-        line->text.setPerformanceHint(QStaticText::AggressiveCaching);
-        line->text.prepare(QTransform(), font);
-        line->width = QFontMetricsF(font).horizontalAdvance(text);
+        auto *line = new LaidOutLine(text, font);
         m_lines.insert(text, line);
         return *line;
     }
 
     mutable QFont m_font; // of the texts laid out
-    mutable QCache<QString, Line> m_lines{4096};
+    mutable QCache<QString, LaidOutLine> m_lines{4096};
 };
 
 // A table that draws again only what a change of rows moved. Qt's table draws its whole

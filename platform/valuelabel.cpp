@@ -44,30 +44,31 @@ bool ValueLabel::drawLaidOut()
     // One plain line of left-to-right text, enabled, with nothing else in the label:
     // anything else is the label's.
     const QString shown = text();
-    if (shown.isEmpty() || shown.isRightToLeft() || !pixmap().isNull() || !isEnabled() || wordWrap() || indent() >= 0 || frameWidth() != 0
-        || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)) || buddy() || shown.contains(u'\n')
-        || textFormat() == Qt::RichText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown)))
+    const bool plainLine = !shown.isEmpty() && !shown.isRightToLeft() && !shown.contains(u'\n')
+                        && textFormat() != Qt::RichText
+                        && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
+    const bool nothingElse = pixmap().isNull() && isEnabled() && !wordWrap() && indent() < 0 && frameWidth() == 0
+                          && !buddy()
+                          && !(textInteractionFlags()
+                               & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable));
+    if (!plainLine || !nothingElse)
         return false;
     const QFont shownFont = font();
-    if (m_laidOut.text() != shown || !(m_laidOutFont == shownFont)) {
-        m_laidOut.setText(shown);
-        m_laidOut.setTextFormat(Qt::PlainText);
-        m_laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
-        m_laidOut.prepare(QTransform(), shownFont);
+    if (m_laidOut.text.text() != shown || !(m_laidOutFont == shownFont)) {
+        m_laidOut = LaidOutLine(shown, shownFont);
         m_laidOutFont = shownFont;
-        m_laidOutWidth = m_laidOut.size().width();
     }
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    if (m_laidOutWidth > area.width())
+    if (m_laidOut.width > area.width())
         return false; // the label cuts it
     // Placed as the style's text drawing places one line in the area.
     const QFontMetricsF metrics(shownFont);
     const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment()); // the text's direction
     qreal x = area.x();
     if (align & Qt::AlignRight)
-        x += area.width() - m_laidOutWidth;
+        x += area.width() - m_laidOut.width;
     else if (align & Qt::AlignHCenter)
-        x += (area.width() - m_laidOutWidth) / 2;
+        x += (area.width() - m_laidOut.width) / 2;
     qreal y = area.y();
     const qreal height = metrics.ascent() + metrics.descent();
     if (align & Qt::AlignBottom)
@@ -79,7 +80,7 @@ bool ValueLabel::drawLaidOut()
     QPainter painter(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     painter.setFont(shownFont);
-    painter.drawStaticText(QPointF(x, y), m_laidOut);
+    painter.drawStaticText(QPointF(x, y), m_laidOut.text);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "laidoutline.h"
+
 #include <QLabel>
-#include <QStaticText>
 
 namespace Platform {
 
@@ -31,9 +32,8 @@ private:
 
     QString m_widest;
     mutable QSize m_widestSize; // measured once for each font
-    QStaticText m_laidOut;      // the text, laid out for m_laidOutFont
+    LaidOutLine m_laidOut;      // the text, laid out for m_laidOutFont
     QFont m_laidOutFont;
-    qreal m_laidOutWidth = 0;
 };
 
 } // namespace Platform
