@@ -2,10 +2,9 @@
 
 #include "connection.h"
 #include "errors.h"
+#include "preparedstatement.h"
 
 #include <QScopeGuard>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -24,10 +23,11 @@ BlockRunner::BlockRunner(Connection &connection, Execute execute)
 
 BlockRunner::~BlockRunner() = default;
 
-void BlockRunner::execute(const SqlStatement &statement, const Row &row, const std::function<void(QSqlQuery &)> &read)
+void BlockRunner::execute(const SqlStatement &statement, const Row &row,
+                          const std::function<void(PreparedStatement &)> &read)
 {
-    std::unique_ptr<QSqlQuery> once;
-    std::unique_ptr<QSqlQuery> *holder = &once;
+    std::unique_ptr<PreparedStatement> once;
+    std::unique_ptr<PreparedStatement> *holder = &once;
     if (m_keep) {
         const auto kept = m_prepared.find(statement.text);
         if (kept == m_prepared.end()) {
@@ -37,7 +37,7 @@ void BlockRunner::execute(const SqlStatement &statement, const Row &row, const s
             holder = &kept->second; // not when still being read by an outer use of the same text
         }
     }
-    QSqlQuery &q = m_execute(statement, row, *holder);
+    PreparedStatement &q = m_execute(statement, row, *holder);
     // Reset after use: a kept statement holds no read snapshot or lock between runs.
     const auto reset = qScopeGuard([&q] { q.finish(); });
     read(q);
@@ -89,10 +89,10 @@ int BlockRunner::run(const SqlProgram &program)
 QVariantList BlockRunner::singleRow(const SqlStatement &statement, const Row &row, bool exactlyOne)
 {
     QVariantList values;
-    execute(statement, row, [&](QSqlQuery &q) {
+    execute(statement, row, [&](PreparedStatement &q) {
         if (!q.next())
             throw DatabaseError(QStringLiteral("ORA-01403: no data found"));
-        for (int i = 0; i < q.record().count(); ++i)
+        for (int i = 0; i < q.columnNames().size(); ++i)
             values.append(q.value(i));
         if (exactlyOne && q.next())
             throw DatabaseError(QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
@@ -116,20 +116,20 @@ void BlockRunner::runSteps(const QList<SqlStep> &steps, Row &row, bool ownsTrans
             }
             break;
         case SqlStep::Kind::Statement:
-            execute(step.statement, row, [this](QSqlQuery &q) { m_rowsAffected += std::max(0, q.numRowsAffected()); });
+            execute(step.statement, row, [this](PreparedStatement &q) { m_rowsAffected += std::max(0, q.rowsAffected()); });
             break;
         case SqlStep::Kind::Loop: {
             // Rows are read before the body runs, as the server's cursor sees
             // the data as of its opening, and a COMMIT in the body may not
             // invalidate it.
             QList<Row> rows;
-            execute(step.statement, row, [&](QSqlQuery &cursor) {
-                const QSqlRecord record = cursor.record();
+            execute(step.statement, row, [&](PreparedStatement &cursor) {
                 const QString prefix = step.loopVariable.toUpper() + u'.';
+                const QStringList &columns = cursor.columnNames();
                 while (cursor.next()) {
                     Row r;
-                    for (int i = 0; i < record.count(); ++i)
-                        r.insert(prefix + record.fieldName(i).toUpper(), cursor.value(i));
+                    for (int i = 0; i < columns.size(); ++i)
+                        r.insert(prefix + columns.at(i).toUpper(), cursor.value(i));
                     rows.append(r);
                 }
             });

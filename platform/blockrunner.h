@@ -9,11 +9,10 @@
 #include <memory>
 #include <unordered_map>
 
-class QSqlQuery;
-
 namespace Platform {
 
 class Connection;
+class PreparedStatement;
 
 // Runs the steps of an anonymous block that the dialect could not hand to its
 // engine whole: atomic as on the server (its own transaction, or a savepoint inside
@@ -29,9 +28,10 @@ class BlockRunner
 public:
     using Row = QHash<QString, QVariant>; // loop values by "R.COLUMN", variables by ".NAME"
     // Executes one statement with the query's parameters and the loop's row on the
-    // holder's query, preparing it first when the holder is empty or was prepared
+    // holder's statement, preparing it first when the holder is empty or was prepared
     // with another text.
-    using Execute = std::function<QSqlQuery &(const SqlStatement &, const Row &, std::unique_ptr<QSqlQuery> &)>;
+    using Execute = std::function<PreparedStatement &(const SqlStatement &, const Row &,
+                                                      std::unique_ptr<PreparedStatement> &)>;
 
     BlockRunner(Connection &connection, Execute execute);
     ~BlockRunner();
@@ -44,12 +44,12 @@ private:
     // The first row of a statement's result; the server's errors for none and, when one is expected, for more.
     QVariantList singleRow(const SqlStatement &statement, const Row &row, bool exactlyOne);
     // Executes the statement, hands its result to read, then resets it.
-    void execute(const SqlStatement &statement, const Row &row, const std::function<void(QSqlQuery &)> &read);
+    void execute(const SqlStatement &statement, const Row &row, const std::function<void(PreparedStatement &)> &read);
 
     Connection &m_connection;
     Execute m_execute;
     int m_rowsAffected = 0;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared; // by the engine's statement text
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared; // by the engine's statement text
     quint64 m_generation = 0; // the dialect's translations m_prepared came from
     bool m_keep = true;       // whether this run's statements may be kept
 };

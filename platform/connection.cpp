@@ -193,26 +193,26 @@ void Connection::commitWork()
     m_dialect->begin(m_database);
 }
 
-std::unique_ptr<QSqlQuery> Connection::takePrepared(const QString &text)
+std::unique_ptr<PreparedStatement> Connection::takePrepared(const QString &text)
 {
     const auto it = m_prepared.find(text);
     if (it == m_prepared.end())
         return nullptr;
-    std::unique_ptr<QSqlQuery> statement = std::move(it->second);
+    std::unique_ptr<PreparedStatement> statement = std::move(it->second);
     m_prepared.erase(it);
     return statement;
 }
 
-void Connection::keepPrepared(std::unique_ptr<QSqlQuery> statement)
+void Connection::keepPrepared(std::unique_ptr<PreparedStatement> statement)
 {
     // A few dozen texts cover what runs again; past that, any one makes room.
     constexpr size_t kKept = 64;
-    if (!m_connected || !statement || m_prepared.contains(statement->lastQuery()))
+    if (!m_connected || !statement || m_prepared.contains(statement->text()))
         return;
     if (m_prepared.size() >= kKept)
         m_prepared.erase(m_prepared.begin());
     statement->finish();
-    const QString text = statement->lastQuery();
+    const QString text = statement->text();
     m_prepared.emplace(text, std::move(statement));
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "preparedstatement.h"
 #include "sqldialect.h"
 
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -100,8 +100,8 @@ private:
     void detachQuery(Query *query) { m_queries.remove(query); }
     // Statements a query prepared and let go, kept for the next query of the same text
     // (a routine's query is made and dropped on every call). Null when none is kept.
-    std::unique_ptr<QSqlQuery> takePrepared(const QString &text);
-    void keepPrepared(std::unique_ptr<QSqlQuery> statement);
+    std::unique_ptr<PreparedStatement> takePrepared(const QString &text);
+    void keepPrepared(std::unique_ptr<PreparedStatement> statement);
 
     QString m_alias;
     QStringList m_params;
@@ -115,7 +115,7 @@ private:
     std::function<void(Connection &)> m_afterConnect;
     Observer m_observer;
     QSet<Query *> m_queries;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared; // by the engine's text
+    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared; // by the engine's text
 };
 
 // Rolls back unless committed; a guard on a connection already in a transaction

@@ -1,15 +1,13 @@
 #include "query.h"
 
 #include "blockrunner.h"
+#include "preparedstatement.h"
 #include "connection.h"
 #include "daynumber.h"
 #include "errors.h"
 #include "sqltokenizer.h"
 
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <cmath>
 
@@ -150,11 +148,14 @@ void Query::textChanged()
 {
     close();
     m_block.reset();
-    m_paramNames = Sql::parameterNames(Sql::tokenize(text()));
+    m_text = m_lines.join(u'\n');
+    m_paramNames = Sql::parameterNames(Sql::tokenize(m_text));
+    m_paramKeys.clear();
     // Values of parameters that the new text still has are kept, as the host platform's queries did.
     QHash<QString, QVariant> kept;
     for (const QString &name : std::as_const(m_paramNames)) {
-        const auto it = m_values.constFind(name.toUpper());
+        m_paramKeys.append(name.toUpper());
+        const auto it = m_values.constFind(m_paramKeys.last());
         if (it != m_values.cend())
             kept.insert(it.key(), it.value());
     }
@@ -163,9 +164,10 @@ void Query::textChanged()
 
 void Query::setParam(const QString &name, const QVariant &value)
 {
-    if (!m_paramNames.contains(name, Qt::CaseInsensitive))
+    const QString key = name.toUpper();
+    if (!m_paramKeys.contains(key))
         throw DatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado.").arg(name));
-    m_values.insert(name.toUpper(), value);
+    m_values.insert(key, value);
 }
 
 QVariant Query::param(const QString &name) const
@@ -185,12 +187,20 @@ void Query::exec()
 
 void Query::close()
 {
-    if (m_query)
-        m_query->finish();
+    if (m_statement)
+        m_statement->finish();
     m_open = false;
     m_eof = m_bof = true;
     m_released = false;
-    m_heldRow.clear();
+    m_exhausted = false;
+    // A long list's rows are let go; a short one's room is used again.
+    constexpr qsizetype kKeptValues = 4096;
+    if (m_rows.size() > kKeptValues)
+        m_rows = QList<QVariant>();
+    else
+        m_rows.clear();
+    m_rowCount = 0;
+    m_position = -1;
     m_fieldNames.clear();
     m_fieldIndex.clear();
     m_dateColumns.clear();
@@ -199,9 +209,9 @@ void Query::close()
 void Query::forgetConnection()
 {
     close();
-    if (m_attached && !m_querySecret)
-        m_attached->keepPrepared(std::move(m_query));
-    m_query.reset();
+    if (m_attached && !m_statementSecret)
+        m_attached->keepPrepared(std::move(m_statement));
+    m_statement.reset();
     m_block.reset();
     if (m_attached)
         m_attached->detachQuery(this);
@@ -218,86 +228,73 @@ void Query::run(bool wantRows)
         m_attached = &c;
         c.attachQuery(this);
     }
-    for (const QString &name : std::as_const(m_paramNames))
-        if (!m_values.contains(name.toUpper()))
-            throw DatabaseError(QStringLiteral("Parâmetro \"%1\" sem valor.").arg(name));
+    for (qsizetype i = 0; i < m_paramKeys.size(); ++i)
+        if (!m_values.contains(m_paramKeys.at(i)))
+            throw DatabaseError(QStringLiteral("Parâmetro \"%1\" sem valor.").arg(m_paramNames.at(i)));
 
-    const SqlProgram program = c.dialect().translate(text());
+    const SqlProgram program = c.dialect().translate(m_text);
     m_rowsAffected = 0;
     if (program.isBlock) {
         if (wantRows)
             throw DatabaseError(QStringLiteral("Um bloco não retorna registros."));
         if (!m_block)
             m_block = std::make_unique<BlockRunner>(
-                c, [this](const SqlStatement &statement, const Row &row, std::unique_ptr<QSqlQuery> &holder)
-                       -> QSqlQuery & { return execute(*m_attached, statement, row, true, holder); });
+                c, [this](const SqlStatement &statement, const Row &row, std::unique_ptr<PreparedStatement> &holder)
+                       -> PreparedStatement & { return execute(*m_attached, statement, row, holder); });
         m_rowsAffected = m_block->run(program);
         return;
     }
-    if (m_querySecret || program.carriesPassword) {
-        m_query.reset(); // a statement with a password goes with its run
-        m_querySecret = program.carriesPassword;
+    if (m_statementSecret || program.carriesPassword) {
+        m_statement.reset(); // a statement with a password goes with its run
+        m_statementSecret = program.carriesPassword;
     }
-    QSqlQuery &q = execute(c, program.steps.first().statement, {}, false, m_query);
+    PreparedStatement &statement = execute(c, program.steps.first().statement, {}, m_statement);
     if (!wantRows) {
-        m_rowsAffected = q.numRowsAffected();
-        q.finish();
+        m_rowsAffected = statement.rowsAffected();
+        statement.finish();
         return;
     }
-    if (!q.isSelect()) {
-        q.finish();
+    if (!statement.returnsRows()) {
+        statement.finish();
         throw DatabaseError(QStringLiteral("A instrução não retorna registros."));
     }
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i) {
-        m_fieldNames.append(record.fieldName(i));
-        m_fieldIndex.insert(record.fieldName(i).toUpper(), i);
-    }
-    m_dateColumns = c.dialect().dateColumns(q);
+    m_fieldNames = statement.columnNames();
+    m_fieldIndex = statement.columnIndex();
+    m_dateColumns = statement.dateColumns();
     m_open = true;
     first();
 }
 
-QSqlQuery &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row, bool forwardOnly,
-                          std::unique_ptr<QSqlQuery> &holder)
+PreparedStatement &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row,
+                                  std::unique_ptr<PreparedStatement> &holder)
 {
     const SqlDialect &dialect = connection.dialect();
-    if (!holder || holder->lastQuery() != statement.text) {
+    dialect.ensureOpen(connection.database());
+    if (!holder || holder->text() != statement.text) {
         connection.keepPrepared(std::move(holder));
         holder = connection.takePrepared(statement.text);
-        if (holder) {
-            holder->setForwardOnly(forwardOnly);
-        } else {
-            holder = std::make_unique<QSqlQuery>(connection.database());
-            holder->setForwardOnly(forwardOnly);
-            if (!holder->prepare(statement.text)) {
-                const QSqlError error = holder->lastError();
-                holder.reset();
-                throwDatabaseError(dialect, error);
-            }
-        }
+        if (!holder)
+            holder = dialect.prepare(connection.database(), statement);
     }
-    QSqlQuery &q = *holder;
-    Connection::Observed observed{Connection::Observed::Kind::Statement, statement.text, {}};
-    for (int i = 0; i < statement.placeholders.size(); ++i) {
-        const QVariant value = dialect.toDatabase(resolve(statement.placeholders.at(i), row));
-        if (statement.positional)
-            q.bindValue(i, value);
-        else
-            q.bindValue(u':' + statement.placeholders.at(i), value);
-        if (connection.isObserved())
-            observed.values.append(value);
+    PreparedStatement &prepared = *holder;
+    const bool observed = connection.isObserved();
+    Connection::Observed seen{Connection::Observed::Kind::Statement, statement.text, {}};
+    const QStringList &keys = prepared.placeholderKeys();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QVariant value = dialect.toDatabase(resolve(keys.at(i), row));
+        prepared.bind(i, value);
+        if (observed)
+            seen.values.append(value);
     }
-    connection.observe(observed);
-    if (!q.exec())
-        throwDatabaseError(dialect, q.lastError());
-    return q;
+    if (observed)
+        connection.observe(seen);
+    prepared.execute();
+    return prepared;
 }
 
-QVariant Query::resolve(const QString &placeholder, const Row &row) const
+QVariant Query::resolve(const QString &key, const Row &row) const
 {
-    const QString key = placeholder.toUpper();
-    if (placeholder.contains(u'.')) {
+    if (key.contains(u'.')) {
         const auto it = row.constFind(key);
         if (it == row.cend())
             throw DatabaseError(QStringLiteral("PLS-00302: component '%1' must be declared").arg(key));
@@ -308,38 +305,54 @@ QVariant Query::resolve(const QString &placeholder, const Row &row) const
 
 void Query::releaseSnapshot()
 {
-    if (!m_open || m_released || !m_query || !m_query->isActive())
+    if (!m_open || m_released || !m_statement || !m_statement->isActive())
         return;
-    const int position = m_query->at();
     if (m_reopenOnDemand) {
-        m_position = position;
-        if (m_query->isValid())
-            for (int i = 0; i < m_fieldNames.size(); ++i)
-                m_heldRow.append(m_query->value(i));
-        m_query->finish();
+        m_statement->finish();
         m_released = true;
         return;
     }
-    // The statement ends once read to its end; its rows stay with the result.
-    m_query->last();
-    m_query->seek(position);
+    // The statement ends once read to its end; its rows stay here.
+    while (fetchRow()) {
+    }
+}
+
+bool Query::fetchRow()
+{
+    if (m_exhausted || !m_open)
+        return false;
+    if (m_released)
+        resume();
+    if (m_exhausted)
+        return false;
+    if (!m_statement->next()) {
+        m_exhausted = true;
+        return false;
+    }
+    for (int i = 0; i < m_fieldNames.size(); ++i)
+        m_rows.append(m_statement->value(i));
+    ++m_rowCount;
+    return true;
 }
 
 void Query::resume()
 {
-    if (!m_released)
-        return;
     m_released = false;
-    m_heldRow.clear();
     try {
         Connection &c = connection();
-        QSqlQuery &q = execute(c, c.dialect().translate(text()).steps.first().statement, {}, false, m_query);
-        if (m_position >= 0)
-            q.seek(m_position);
+        PreparedStatement &statement = execute(c, c.dialect().translate(m_text).steps.first().statement, {},
+                                               m_statement);
+        // The rows read before stay as they were; the cursor goes on after them.
+        for (qsizetype i = 0; i < m_rowCount; ++i) {
+            if (!statement.next()) {
+                m_exhausted = true;
+                return;
+            }
+        }
     } catch (const Error &e) {
         // A grid asking for more rows must not fail: its rows end where they were.
         qWarning("Query: could not reopen: %s", qPrintable(e.message()));
-        close();
+        m_exhausted = true;
     }
 }
 
@@ -347,11 +360,9 @@ bool Query::first()
 {
     if (!m_open)
         return false;
-    resume();
-    if (!m_open)
-        return false;
     m_bof = true;
-    m_eof = !m_query->first();
+    m_eof = !(m_rowCount > 0 || fetchRow());
+    m_position = m_eof ? -1 : 0;
     return !m_eof;
 }
 
@@ -359,15 +370,12 @@ bool Query::next()
 {
     if (!m_open || m_eof)
         return false;
-    resume();
-    if (!m_open)
-        return false;
-    if (m_query->next()) {
+    if (m_position + 1 < m_rowCount || fetchRow()) {
+        ++m_position;
         m_bof = false;
         return true;
     }
-    m_eof = true;
-    m_query->last(); // the last row stays current, as at the end of a dataset
+    m_eof = true; // the last row stays current, as at the end of a dataset
     return false;
 }
 
@@ -375,15 +383,12 @@ bool Query::prior()
 {
     if (!m_open || m_bof)
         return false;
-    resume();
-    if (!m_open)
-        return false;
-    if (m_query->previous()) {
+    if (m_position > 0) {
+        --m_position;
         m_eof = false;
         return true;
     }
     m_bof = true;
-    m_query->first();
     return false;
 }
 
@@ -391,21 +396,18 @@ bool Query::last()
 {
     if (!m_open)
         return false;
-    resume();
-    if (!m_open)
-        return false;
-    const bool any = m_query->last();
+    while (fetchRow()) {
+    }
+    m_position = m_rowCount - 1;
     m_eof = true;
-    m_bof = !any;
-    return any;
+    m_bof = m_rowCount == 0;
+    return m_rowCount > 0;
 }
 
 bool Query::isEmpty() const
 {
-    if (!m_open)
-        return true;
-    const bool onRow = m_released ? !m_heldRow.isEmpty() : m_query->isValid();
-    return m_eof && m_bof && !onRow;
+    const bool onRow = m_position >= 0 && m_position < m_rowCount;
+    return !m_open || (m_eof && m_bof && !onRow);
 }
 
 bool Query::hasField(const QString &name) const
@@ -426,8 +428,8 @@ Field Query::field(int index) const
     if (index < 0 || index >= m_fieldNames.size())
         throw DatabaseError(QStringLiteral("Campo de índice %1 não encontrado.").arg(index));
     QVariant value;
-    if (m_open && (m_released || m_query->isValid())) {
-        value = m_released ? m_heldRow.value(index) : m_query->value(index);
+    if (m_open && m_position >= 0 && m_position < m_rowCount) {
+        value = m_rows.at(m_position * m_fieldNames.size() + index);
         if (m_dateColumns.value(index) && !value.isNull()
             && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
                 || value.typeId() == QMetaType::Int))

@@ -9,12 +9,11 @@
 
 #include <memory>
 
-class QSqlQuery;
-
 namespace Platform {
 
 class BlockRunner;
 class Connection;
+class PreparedStatement;
 
 // One column of the current row.
 class Field
@@ -57,7 +56,7 @@ public:
     void addLine(const QString &line);
     void clearSql();
     const QStringList &sql() const { return m_lines; }
-    QString text() const { return m_lines.join(u'\n'); }
+    const QString &text() const { return m_text; }
     QStringList paramNames() const { return m_paramNames; }
 
     void setParam(const QString &name, const QVariant &value);
@@ -100,33 +99,42 @@ private:
     void textChanged();
     void run(bool wantRows);
     // Prepares on the holder when it is empty or holds another text, binds and executes.
-    QSqlQuery &execute(Connection &connection, const SqlStatement &statement, const Row &row, bool forwardOnly,
-                       std::unique_ptr<QSqlQuery> &holder);
-    QVariant resolve(const QString &placeholder, const Row &row) const;
+    PreparedStatement &execute(Connection &connection, const SqlStatement &statement, const Row &row,
+                               std::unique_ptr<PreparedStatement> &holder);
+    QVariant resolve(const QString &key, const Row &row) const;
     void forgetConnection();
     // Before its connection starts a write transaction.
     void releaseSnapshot();
+    // Reads the statement's next row into m_rows; false when there is none.
+    bool fetchRow();
+    // Runs a released statement again and skips the rows already read.
     void resume();
 
     QString m_alias;
     QStringList m_lines;
+    QString m_text;
     QStringList m_paramNames;
+    QStringList m_paramKeys;           // m_paramNames in upper case
     QHash<QString, QVariant> m_values; // by upper-case name
     Connection *m_attached = nullptr;
-    std::unique_ptr<QSqlQuery> m_query;
-    bool m_querySecret = false; // m_query carries a role's password: never kept for another query
+    std::unique_ptr<PreparedStatement> m_statement;
+    bool m_statementSecret = false; // it carries a role's password: never kept for another query
     std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
     QStringList m_fieldNames;
     QHash<QString, int> m_fieldIndex; // by upper-case name
     QList<bool> m_dateColumns;
+    // The rows read so far, one after another, m_fieldNames.size() values each: the
+    // statement reads forward once, the cursor goes back over these.
+    QList<QVariant> m_rows;
+    qsizetype m_rowCount = 0;
+    qsizetype m_position = -1; // the current row; -1 before the first
+    bool m_exhausted = false;  // every row is in m_rows
     bool m_open = false;
     bool m_eof = true;
     bool m_bof = true;
     int m_rowsAffected = 0;
     bool m_reopenOnDemand = false;
-    bool m_released = false; // the cursor was dropped at m_position; m_heldRow is its row
-    int m_position = -1;
-    QVariantList m_heldRow;
+    bool m_released = false; // the statement was let go after m_rowCount rows
 };
 
 // Closes a query when the scope ends, on every way out: a statement prepared once

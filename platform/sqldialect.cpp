@@ -1,11 +1,11 @@
 #include "sqldialect.h"
 
 #include "errors.h"
+#include "preparedstatement.h"
 #include "sqlitedialect.h"
 #include "sqltokenizer.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace Platform {
 
@@ -34,9 +34,15 @@ SqlProgram SqlDialect::translate(const QString &sql) const
     return program;
 }
 
-QList<bool> SqlDialect::dateColumns(const QSqlQuery &query) const
+void SqlDialect::ensureOpen(QSqlDatabase database) const
 {
-    return QList<bool>(query.record().count(), false);
+    if (!database.isOpen())
+        throw DatabaseError(closedConnectionMessage());
+}
+
+std::unique_ptr<PreparedStatement> SqlDialect::prepare(QSqlDatabase database, const SqlStatement &statement) const
+{
+    return std::make_unique<DriverStatement>(database, statement, *this);
 }
 
 void SqlDialect::begin(QSqlDatabase database)
@@ -91,6 +97,11 @@ QVariant SqlDialect::changeMark(QSqlDatabase) const
 QString SqlDialect::errorText(const QSqlError &error) const
 {
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+}
+
+QString closedConnectionMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados está fechada. Saia do sistema e entre novamente.");
 }
 
 void throwDatabaseError(const SqlDialect &dialect, const QSqlError &error)

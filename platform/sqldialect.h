@@ -8,9 +8,9 @@
 
 #include <memory>
 
-class QSqlQuery;
-
 namespace Platform {
+
+class PreparedStatement;
 
 // What differs between database servers. The statements of the system are written
 // in the ERP server's SQL (Oracle); the base class hands them to the driver
@@ -33,8 +33,11 @@ public:
 
     // A bound value as the engine should receive it.
     virtual QVariant toDatabase(const QVariant &value) const { return value; }
-    // Which result columns hold dates that the engine does not report as such.
-    virtual QList<bool> dateColumns(const QSqlQuery &query) const;
+    // Before a statement runs: raises the operator's message when the connection was
+    // closed (or opened again) under the library, e.g. by the host.
+    virtual void ensureOpen(QSqlDatabase database) const;
+    // The statement prepared on the connection, to be run again and again.
+    virtual std::unique_ptr<PreparedStatement> prepare(QSqlDatabase database, const SqlStatement &statement) const;
 
     virtual void begin(QSqlDatabase database);
     virtual void commit(QSqlDatabase database);
@@ -56,6 +59,9 @@ public:
     // The server's message for a failure, as the operator's catalogue expects it.
     virtual QString errorText(const QSqlError &error) const;
 };
+
+// What the operator reads when the connection was closed under the library.
+QString closedConnectionMessage();
 
 // Raises the database's own message when a call on the connection failed.
 [[noreturn]] void throwDatabaseError(const SqlDialect &dialect, const QSqlError &error);

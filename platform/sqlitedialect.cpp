@@ -5,12 +5,11 @@
 #include "oraclefunctions.h"
 #include "sqlitefunctions.h"
 #include "sqliterewriter.h"
+#include "sqlitestatement.h"
 
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -111,7 +110,6 @@ void SqliteDialect::attach(QSqlDatabase database)
     m_tables.clear();
     m_cache.clear();
     ++m_generation;
-    m_dateExpressions.clear();
     m_db = db;
     learnColumns();
     Sqlite::Statement tables(db, QStringLiteral("SELECT lower(name) FROM sqlite_master "
@@ -163,10 +161,6 @@ SqlProgram SqliteDialect::translate(const QString &sql) const
         ++m_generation;
         m_columnsStale = true; // the new table's columns, once it exists
     }
-    if (!program.isBlock && !program.steps.first().statement.dateColumns.isEmpty()) {
-        const SqlStatement &statement = program.steps.first().statement;
-        m_dateExpressions.insert(statement.text, new QList<bool>(statement.dateColumns));
-    }
     // A role's password is not kept beyond the statement that carries it.
     if (!program.carriesPassword)
         m_cache.insert(sql, new SqlProgram(program));
@@ -186,23 +180,16 @@ QVariant SqliteDialect::toDatabase(const QVariant &value) const
     return Sqlite::toEngine(value);
 }
 
-QList<bool> SqliteDialect::dateColumns(const QSqlQuery &query) const
+void SqliteDialect::ensureOpen(QSqlDatabase database) const
 {
-    const int count = query.record().count();
-    QList<bool> dates(count, false);
-    const QVariant h = query.result() ? query.result()->handle() : QVariant();
-    if (qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return dates;
-    sqlite3_stmt *stmt = *static_cast<sqlite3_stmt *const *>(h.data());
-    if (!stmt)
-        return dates;
-    const QList<bool> *expressions = m_dateExpressions.object(query.lastQuery());
-    for (int i = 0; i < count && i < sqlite3_column_count(stmt); ++i) {
-        const char *type = sqlite3_column_decltype(stmt, i);
-        dates[i] = (type && (qstricmp(type, "DATE") == 0 || qstrnicmp(type, "TIMESTAMP", 9) == 0))
-                   || (expressions && expressions->value(i));
-    }
-    return dates;
+    SqlDialect::ensureOpen(database);
+    if (Sqlite::handle(database) != m_db)
+        throw DatabaseError(closedConnectionMessage());
+}
+
+std::unique_ptr<PreparedStatement> SqliteDialect::prepare(QSqlDatabase, const SqlStatement &statement) const
+{
+    return std::make_unique<SqliteStatement>(m_db, statement, *this);
 }
 
 void SqliteDialect::transactionStatement(const QString &sql) const

@@ -32,7 +32,10 @@ public:
     SqlProgram translate(const QString &sql) const override;
     quint64 translationGeneration() const override { return m_generation; }
     QVariant toDatabase(const QVariant &value) const override;
-    QList<bool> dateColumns(const QSqlQuery &query) const override;
+    // Statements run straight on the handle the dialect was attached to: it must still be the connection's.
+    void ensureOpen(QSqlDatabase database) const override;
+    // Straight on the engine, not through Qt's driver.
+    std::unique_ptr<PreparedStatement> prepare(QSqlDatabase database, const SqlStatement &statement) const override;
     void begin(QSqlDatabase database) override;
     void commit(QSqlDatabase database) override;
     void rollback(QSqlDatabase database) override;
@@ -65,8 +68,6 @@ private:
     mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first
     mutable quint64 m_generation = 0;                 // advanced whenever m_cache is emptied
-    // The date expressions among the result columns, by the engine's statement text.
-    mutable QCache<QString, QList<bool>> m_dateExpressions{512};
 };
 
 } // namespace Platform

@@ -1,0 +1,165 @@
+#include "sqlitestatement.h"
+
+#include "errors.h"
+#include "sqldialect.h"
+#include "sqlitefunctions.h"
+
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+namespace Platform {
+
+namespace {
+
+bool isDateType(const char *declared)
+{
+    return declared && (qstricmp(declared, "DATE") == 0 || qstrnicmp(declared, "TIMESTAMP", 9) == 0);
+}
+
+} // namespace
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const SqlStatement &statement, const SqlDialect &dialect)
+    : PreparedStatement(statement), m_db(db), m_dialect(dialect), m_dateExpressions(statement.dateColumns)
+{
+    const QByteArray utf8 = statement.text.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, &tail)
+        != SQLITE_OK)
+        fail();
+    if (!QByteArrayView(tail, utf8.constData() + utf8.size() - tail).trimmed().isEmpty()) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DatabaseError(QStringLiteral("Unable to execute multiple statements at a time"));
+    }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::fail() const
+{
+    throw DatabaseError(m_dialect.errorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db)))));
+}
+
+void SqliteStatement::bind(int placeholder, const QVariant &value)
+{
+    const QVariant v = Sqlite::toEngine(value);
+    int rc;
+    if (v.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, placeholder + 1);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, placeholder + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, placeholder + 1, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = v.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, placeholder + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, placeholder + 1, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    m_active = false;
+    if (rc == SQLITE_DONE) {
+        // Done with: its read ends now, not when it runs again.
+        sqlite3_reset(m_stmt);
+        return false;
+    }
+    const QString message = m_dialect.errorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db))));
+    sqlite3_reset(m_stmt);
+    throw DatabaseError(message);
+}
+
+void SqliteStatement::execute()
+{
+    sqlite3_reset(m_stmt);
+    m_active = true;
+    m_rowWaiting = step();
+    m_rowsAffected = sqlite3_column_count(m_stmt) > 0 ? 0 : int(sqlite3_changes64(m_db));
+    describe();
+}
+
+void SqliteStatement::describe()
+{
+    // The engine prepares the statement again after a change of schema: its columns may change with it.
+    const int count = sqlite3_column_count(m_stmt);
+    if (count == columnNames().size())
+        return;
+    QStringList names;
+    QList<bool> dates;
+    for (int i = 0; i < count; ++i) {
+        // As Qt's driver names them.
+        names.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)).remove(u'"'));
+        dates.append(isDateType(sqlite3_column_decltype(m_stmt, i)) || m_dateExpressions.value(i));
+    }
+    setColumns(names, dates);
+}
+
+bool SqliteStatement::next()
+{
+    if (m_rowWaiting) {
+        m_rowWaiting = false;
+        return true;
+    }
+    return m_active && step();
+}
+
+QVariant SqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        const int size = sqlite3_column_bytes(m_stmt, column);
+        // An empty text is not a null one.
+        return size == 0 ? QVariant(QString(u""_qs)) : QVariant(QString::fromUtf8(text, size));
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
+                                   sqlite3_column_bytes(m_stmt, column)));
+    default:
+        return QVariant(QMetaType::fromType<QString>()); // a null, typed as Qt's driver gives it
+    }
+}
+
+bool SqliteStatement::returnsRows() const
+{
+    return sqlite3_column_count(m_stmt) > 0;
+}
+
+void SqliteStatement::finish()
+{
+    sqlite3_reset(m_stmt);
+    m_active = false;
+    m_rowWaiting = false;
+}
+
+} // namespace Platform
