@@ -1,5 +1,6 @@
 #include "querymodel.h"
 
+#include "errors.h"
 #include "query.h"
 
 #include <algorithm>
@@ -154,9 +155,15 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     m_fetching = true; // views and testers may ask again while rows are being inserted
     QList<QVariantList> batch;
     // The cursor stands on the next row not yet taken.
-    while (batch.size() < m_batch && !m_atEnd) {
-        batch.append(currentRow());
-        m_atEnd = !m_query->next();
+    try {
+        while (batch.size() < m_batch && !m_atEnd) {
+            batch.append(currentRow());
+            m_atEnd = !m_query->next();
+        }
+    } catch (const Error &e) {
+        // A view asking for more rows must not fail: its rows end where they were.
+        qWarning("QueryModel: could not read more rows: %s", qPrintable(e.message()));
+        m_atEnd = true;
     }
     if (!batch.isEmpty()) {
         beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + batch.size() - 1));

@@ -1,5 +1,7 @@
 // The query layer: connections by alias, parameters, values, the cursor, transactions.
 #include "platform/errors.h"
+#include "platform/preparedstatement.h"
+#include "platform/sqldialect.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "support/testdatabase.h"
@@ -7,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace Platform;
@@ -26,6 +29,13 @@ private slots:
     void typedValuesRoundTrip_data();
     void typedValuesRoundTrip();
     void unknownOrUnboundParameterFails();
+    void valuesReadBackAsTheEngineHoldsThem_data();
+    void valuesReadBackAsTheEngineHoldsThem();
+    void columnsAreNamedAsWritten();
+    void aStatementThatCannotRunSaysWhy_data();
+    void aStatementThatCannotRunSaysWhy();
+    void aConnectionClosedUnderTheLibraryIsReported();
+    void otherEnginesRunThroughTheDriver();
     void cursorWalksRows();
     void rowsKeepTheirOwnDates();
     void emptyResultIsAtEof();
@@ -43,6 +53,7 @@ private slots:
     void modelKeepsTheRowsThatDidNotChange();
     void modelLeavesTheRowsWhenOnlyASummaryChanged();
     void adoptingAnUnknownConnectionFails();
+    void modelRowsEndWhereReadingFails();
 
 private:
     int count(const QString &where = QString());
@@ -154,6 +165,131 @@ void tst_Query::unknownOrUnboundParameterFails()
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.setInteger(QStringLiteral("outro"), 1));
     q.setInteger(QStringLiteral("ID"), 1);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+}
+
+void tst_Query::valuesReadBackAsTheEngineHoldsThem_data()
+{
+    QTest::addColumn<QString>("stored"); // written straight to the engine, past the query layer
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("integer") << "4102444800123" << QVariant(qlonglong(4102444800123));
+    QTest::newRow("real") << "2.75" << QVariant(2.75);
+    QTest::newRow("text beyond ASCII") << "'Câmara Frigorífica ç'" << QVariant(QStringLiteral("Câmara Frigorífica ç"));
+    QTest::newRow("empty text, not null") << "''" << QVariant(QString(u""_qs));
+    QTest::newRow("bytes") << "x'00ff10'" << QVariant(QByteArray("\x00\xff\x10", 3));
+    QTest::newRow("null") << "NULL" << QVariant(QMetaType::fromType<QString>());
+}
+
+void tst_Query::valuesReadBackAsTheEngineHoldsThem()
+{
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    QVERIFY(QSqlQuery(m_db->database()).exec(QStringLiteral("UPDATE torvi__item SET valor = %1 WHERE id = 2").arg(stored)));
+    Query q;
+    q.setSql(QStringLiteral("select valor from torvi.item where id = :id"));
+    for (int run = 0; run < 2; ++run) { // prepared once, run again
+        q.setInteger(QStringLiteral("id"), 2);
+        q.open();
+        const QVariant value = q.field(0).value();
+        QCOMPARE(value.typeId(), expected.typeId());
+        QCOMPARE(value.isNull(), expected.isNull());
+        QCOMPARE(value, expected);
+    }
+}
+
+void tst_Query::columnsAreNamedAsWritten()
+{
+    Query q;
+    q.setSql(QStringLiteral("select id, texto \"Descrição\", valor * 2 dobro, quando from torvi.item where id = 3"));
+    q.open();
+    QCOMPARE(q.fieldNames(), (QStringList{"ID", "Descrição", "dobro", "QUANDO"})); // a column as declared
+    QCOMPARE(q.field(QStringLiteral("DESCRIÇÃO")).asString(), QStringLiteral("item 3"));
+    QCOMPARE(q.field(QStringLiteral("Dobro")).asFloat(), 9.0);
+    QCOMPARE(q.field(QStringLiteral("quando")).asDateTime(), QDateTime(QDate(2026, 1, 3), QTime(10, 0)));
+}
+
+void tst_Query::aStatementThatCannotRunSaysWhy_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not SQL") << "selec id from torvi.item" << "near \"selec\": syntax error";
+    QTest::newRow("unknown table") << "select id from torvi.nada" << "no such table: torvi.nada";
+    QTest::newRow("unknown routine") << "select torvi.pkg_nada.calcula(1) from dual"
+                                     << "PLS-00201: identifier 'TORVI.PKG_NADA.CALCULA' must be declared";
+    QTest::newRow("failing on a later row") << "select 1 / (3 - id) from torvi.item order by id"
+                                            << "ORA-01476: divisor is equal to zero";
+}
+
+void tst_Query::aStatementThatCannotRunSaysWhy()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    Query q;
+    q.setSql(sql);
+    try {
+        q.open();
+        while (!q.eof())
+            q.next();
+        QFAIL("the statement must fail");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    // Nothing is left running: the connection writes at once.
+    TransactionGuard transaction(*m_db->connection);
+    Query write;
+    write.setSql(QStringLiteral("UPDATE torvi.item SET valor = 0"));
+    write.exec();
+    transaction.commit();
+    QCOMPARE(write.rowsAffected(), 3);
+}
+
+void tst_Query::aConnectionClosedUnderTheLibraryIsReported()
+{
+    Query q;
+    q.setSql(QStringLiteral("select texto from torvi.item where id = 1"));
+    q.open();
+    QCOMPARE(q.field(0).asString(), QStringLiteral("item 1"));
+    q.close();
+    m_db->database().close(); // the host's connection goes, the library's statements stay prepared
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.open());
+    try {
+        q.open();
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), closedConnectionMessage());
+    }
+    QVERIFY(!q.isOpen());
+}
+
+void tst_Query::otherEnginesRunThroughTheDriver()
+{
+    // The base dialect hands statements to Qt's driver as written, binding names.
+    const SqlDialect driver;
+    SqlStatement update;
+    update.text = QStringLiteral("UPDATE torvi__item SET texto = :t WHERE id >= :id");
+    update.placeholders = {QStringLiteral("t"), QStringLiteral("id")};
+    update.positional = false;
+    const std::unique_ptr<PreparedStatement> write = driver.prepare(m_db->database(), update);
+    write->bind(0, QStringLiteral("novo"));
+    write->bind(1, 2);
+    write->execute();
+    QVERIFY(!write->returnsRows());
+    QCOMPARE(write->rowsAffected(), 2);
+    write->finish();
+
+    SqlStatement select;
+    select.text = QStringLiteral("SELECT id, texto FROM torvi__item WHERE id > :id ORDER BY id");
+    select.placeholders = {QStringLiteral("id")};
+    select.positional = false;
+    const std::unique_ptr<PreparedStatement> read = driver.prepare(m_db->database(), select);
+    read->bind(0, 1);
+    read->execute();
+    QVERIFY(read->returnsRows());
+    QCOMPARE(read->columnNames(), (QStringList{"ID", "TEXTO"}));
+    QStringList rows;
+    while (read->next())
+        rows.append(read->value(0).toString() + u'=' + read->value(1).toString());
+    QCOMPARE(rows, (QStringList{"2=novo", "3=novo"}));
+    read->finish();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, driver.prepare(m_db->database(), SqlStatement{"SELEC 1", {}, false, {}}));
 }
 
 void tst_Query::cursorWalksRows()
@@ -526,6 +662,24 @@ void tst_Query::modelLeavesTheRowsWhenOnlyASummaryChanged()
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(second.isValid() ? second.data().toString() : QString(), QStringLiteral("item 2"));
     QCOMPARE(reader.field(QStringLiteral("total")).asInteger(), 4);
+}
+
+void tst_Query::modelRowsEndWhereReadingFails()
+{
+    // The third row cannot be computed: a view scrolling to it keeps the rows before it.
+    Query q;
+    q.setSql(QStringLiteral("select id, 6 / (3 - id) quociente from torvi.item order by id"));
+    q.open();
+    QueryModel model(&q);
+    QAbstractItemModelTester tester(&model);
+    model.setBatchSize(1);
+    model.refresh();
+    QCOMPARE(model.rowCount(), 1);
+    QTest::ignoreMessage(QtWarningMsg, "QueryModel: could not read more rows: ORA-01476: divisor is equal to zero");
+    model.fetchAll();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.value(1, QStringLiteral("quociente")).toInt(), 6);
+    QVERIFY(!model.canFetchMore(QModelIndex()));
 }
 
 QTEST_GUILESS_MAIN(tst_Query)
