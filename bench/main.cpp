@@ -10,6 +10,7 @@
 #include "import/collectorimport.h"
 #include "import/progress.h"
 #include "erpdb/embeddeddatabase.h"
+#include "erpdb/schemaloader.h"
 #include "platform/connection.h"
 #include "platform/errors.h"
 #include "platform/eventguard.h"
@@ -29,6 +30,7 @@
 #include <QMap>
 #include <QDialog>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -786,10 +788,33 @@ int generate(const QString &folder, const QString &sizeName)
 
 // Builds the plant on first use, in a process of its own, so that the generator's
 // memory is not this one's peak.
+// The schema of db/ as built in: a plant made with another one is made again, so that
+// the bench measures the indexes it ships.
+QByteArray schemaFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString &path : ErpDb::Internal::schemaFiles()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Platform::Error(QStringLiteral("não foi possível ler %1").arg(path));
+        hash.addData(file.readAll());
+    }
+    return hash.result().toHex();
+}
+
 void ensurePlant(const QString &folder, const QString &sizeName)
 {
-    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("erp.db"))))
-        return;
+    const QDir dir(folder);
+    const QString marker = dir.filePath(QStringLiteral("esquema.sha256"));
+    const QByteArray schema = schemaFingerprint();
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("erp.db")))) {
+        QFile made(marker);
+        if (made.open(QIODevice::ReadOnly) && made.readAll().trimmed() == schema)
+            return;
+        out() << "a planta " << sizeName << " em " << folder << " tem outro esquema\n";
+        for (const char *file : {"erp.db", "erp.db-wal", "erp.db-shm"})
+            QFile::remove(dir.filePath(QString::fromLatin1(file)));
+    }
     out() << "gerando a planta " << sizeName << " em " << folder << " ...\n";
     out().flush();
     QProcess child;
@@ -798,6 +823,9 @@ void ensurePlant(const QString &folder, const QString &sizeName)
                 {QStringLiteral("--generate-only"), sizeName, QStringLiteral("--folder"), folder});
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         throw Platform::Error(QStringLiteral("a geração da planta %1 falhou").arg(sizeName));
+    QFile made(marker);
+    if (!made.open(QIODevice::WriteOnly | QIODevice::Truncate) || made.write(schema + '\n') < 0)
+        throw Platform::Error(QStringLiteral("não foi possível gravar %1").arg(marker));
 }
 
 // A plant's database copied into a folder of its own, removed with it.

@@ -94,15 +94,19 @@ CREATE TABLE torvi_pcp.LOTE_ENTRADA (
 -- Covering: finding a box by its number, and the list's test for other boxes of the
 -- same number, read no table row.
 CREATE INDEX IX_LOTE_ENTRADA_NUMERO_CAIXA ON torvi_pcp.LOTE_ENTRADA (NUMERO_CAIXA, EXPEDIDO, DATA_PRODUCAO, ID_CAMARA, SEQUENCIAL_PRODUTO, ID_LOTE_ENTRADA);
-CREATE INDEX IX_LOTE_ENTRADA_CAMARA ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, ID_ENDERECO_ALMOXARIFADO);
+-- The indexes led by the chamber or the address hold only boxes that have one (partial,
+-- as the server's B-trees leave a wholly null key out): a box changes place twice a label
+-- (its old addressing closed, then the new one), and the boxes without a chamber, half of
+-- a plant, would make the middle step a write among cold pages of a huge null range.
+CREATE INDEX IX_LOTE_ENTRADA_CAMARA ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, ID_ENDERECO_ALMOXARIFADO) WHERE ID_CAMARA IS NOT NULL;
 -- A box by its id without its row: what the lists and the mixing rule join on.
 CREATE INDEX IX_LOTE_ENTRADA_ID_COBERTO ON torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, SEQUENCIAL_PRODUTO, ID_CAMARA, NUMERO_CAIXA, CANCELADO, ID_REQUISICAO_PRODUTO_ITEM);
 -- The whole chamber's list walks its boxes product by product without reading the rows.
-CREATE INDEX IX_LOTE_ENTRADA_CAMARA_PRODUTO ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, SEQUENCIAL_PRODUTO, ID_LOTE_ENTRADA, NUMERO_CAIXA);
+CREATE INDEX IX_LOTE_ENTRADA_CAMARA_PRODUTO ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, SEQUENCIAL_PRODUTO, ID_LOTE_ENTRADA, NUMERO_CAIXA) WHERE ID_CAMARA IS NOT NULL;
 -- Its totals walk them by number: the numbers two of the chamber's boxes share come
 -- from the index in order, and each box's open addressing from the one below.
-CREATE INDEX IX_LOTE_ENTRADA_CAMARA_NUMERO ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, ID_LOTE_ENTRADA);
-CREATE INDEX IX_LOTE_ENTRADA_ENDERECO ON torvi_pcp.LOTE_ENTRADA (ID_ENDERECO_ALMOXARIFADO);
+CREATE INDEX IX_LOTE_ENTRADA_CAMARA_NUMERO ON torvi_pcp.LOTE_ENTRADA (ID_CAMARA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, ID_LOTE_ENTRADA) WHERE ID_CAMARA IS NOT NULL;
+CREATE INDEX IX_LOTE_ENTRADA_ENDERECO ON torvi_pcp.LOTE_ENTRADA (ID_ENDERECO_ALMOXARIFADO) WHERE ID_ENDERECO_ALMOXARIFADO IS NOT NULL;
 CREATE INDEX IX_LOTE_ENTRADA_PARAMETRO_LOTE ON torvi_pcp.LOTE_ENTRADA (ID_PARAMETRO_LOTE);
 
 -- One stay of a box in a chamber (and address, null when none): open while
