@@ -329,7 +329,6 @@ struct KindTimes
     Samples drawn; // after the last step, the drawing the event loop does next
     Samples baseline;
     QMap<Step, Samples> baselineSteps; // the baseline of each step's statements
-    Samples isolated;                  // the baseline run alone, after every label was read
 };
 
 // What the connection ran, label by label, in order: the baseline replays it.
@@ -340,6 +339,117 @@ struct TraceSegment
     QList<qsizetype> stepOf; // for each work, the step it ran in: an index into steps
     QList<Step> steps;       // the label's steps, in their order
 };
+
+// Opens the screen as an operator finds it, in the chamber with `load` open
+// addressings and at one of its addresses, and reads labels: new boxes, the same boxes
+// again, and refused ones (unknown numbers). Each time runs from the label's packet
+// until the list and the panel are reloaded, or until the refusal's message shows,
+// split into the session's steps. Every statement the connection runs is kept in trace.
+// The plant's company for the session, and what the screen's event handlers raise
+// collected in errors instead of shown.
+void startScreenSession(QStringList &errors)
+{
+    Platform::Query session;
+    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
+    session.exec();
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
+}
+
+QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QList<TraceSegment> &trace)
+{
+    const qint64 code = chamberWithLoad(load);
+    if (code == 0)
+        throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
+    Platform::Query chamber;
+    chamber.setSql(QStringLiteral("SELECT id_camara FROM torvi_mat.camara WHERE codigo_camara = :c"));
+    chamber.setInteger(QStringLiteral("c"), code);
+    chamber.open();
+    const QStringList fresh = acceptableLabels(chamber.field(0).asInteger(), 2 * samples);
+    if (fresh.size() < 2 * samples)
+        throw Platform::Error(QStringLiteral("caixas livres insuficientes na planta %1").arg(plantName));
+    QStringList errors;
+    startScreenSession(errors);
+    TF_EnderecamentoCaixa screen;
+    QElapsedTimer clock;
+    clock.start();
+    MessageAnswerer answerer(screen.messageDialog(), clock);
+    screen.resize(1000, 700);
+    screen.show(); // the scanner's port does not open here: its message is answered
+    QCoreApplication::processEvents();
+    Addressing::AddressingSession &addressing = screen.session();
+    addressing.selectChamber(code);
+    addressing.selectAddress(mixingAddress(chamber.field(0).asInteger()));
+    if (addressing.idEndereco() == 0)
+        throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
+
+    QList<std::pair<Step, qint64>> marks;
+    QObject::connect(&addressing, &Addressing::AddressingSession::stepDone, &addressing,
+                     [&marks, &clock](Step step) { marks.append({step, clock.nsecsElapsed()}); });
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    trace.append(TraceSegment{});
+    connection.setObserver([&trace, &marks](const Observed &what) {
+        trace.last().work.append(what);
+        trace.last().stepOf.append(marks.size());
+    });
+
+    QList<KindTimes> times;
+    int next = 0;
+    for (const bool wholeChamber : {false, true}) {
+        const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
+        addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
+        // Reads one label as times[kind]; true when it ended as that kind expects.
+        auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
+            KindTimes &t = times[kind];
+            trace.append(TraceSegment{int(kind), {}, {}, {}});
+            marks.clear();
+            const int counterBefore = addressing.counter();
+            const int messagesBefore = answerer.shown;
+            const qint64 start = clock.nsecsElapsed();
+            screen.ComDataPacketLeitorPacket(label);
+            // The label is on the screen once the event loop has drawn what changed (the
+            // list, the panel, the totals, the counter), as it does before the next label:
+            // a pass for what it has pending (a grid lays its rows out on one), then the drawing.
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
+            for (const auto &mark : std::as_const(marks))
+                trace.last().steps.append(mark.first);
+            trace.append(TraceSegment{});
+            t.reading.ms.append(double(end - start) / 1e6);
+            qint64 previous = start;
+            for (const auto &[step, at] : std::as_const(marks)) {
+                t.steps[step].ms.append(double(std::min(at, end) - previous) / 1e6);
+                previous = std::min(at, end);
+            }
+            if (!marks.isEmpty() && answerer.shown == messagesBefore)
+                t.drawn.ms.append(double(end - previous) / 1e6);
+            const bool expected = addressing.counter() - counterBefore == counted
+                                  && answerer.shown - messagesBefore == messages;
+            t.reading.wrong += expected ? 0 : 1;
+        };
+        const qsizetype accepted = times.size();
+        for (const char *kind : {"aceita", "já no endereço", "recusada"}) {
+            KindTimes t;
+            t.state = state;
+            t.kind = QString::fromUtf8(kind);
+            times.append(t);
+        }
+        const QStringList labels = fresh.mid(next, samples);
+        next += samples;
+        for (const QString &label : labels)
+            read(accepted, label, 1, 0);
+        for (const QString &label : labels)
+            read(accepted + 1, label, 0, 0);
+        for (int i = 0; i < samples; ++i)
+            read(accepted + 2, QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), 0, 1);
+    }
+    connection.setObserver({});
+    screen.close();
+    Platform::EventGuard::resetHandler();
+    for (const QString &error : std::as_const(errors))
+        out() << "erro: " << error << '\n';
+    return times;
+}
 
 // Runs what the connection saw straight through SQLite's C API: each statement
 // prepared once and run again with the values it had, its rows read as far as a grid's
@@ -430,186 +540,29 @@ private:
     QHash<QString, sqlite3_stmt *> m_prepared;
 };
 
-// The readings' work again, straight on the engine, on a second copy of the plant
-// opened beside the screen's: each label's statements run there as soon as the label
-// is read, so that a slow stretch of the machine or the state of the process's
-// memory weighs on a label and on its baseline alike. A label's time goes to its
-// kind's baseline, each step's statements to the step's.
-class Baseline
+// The readings' work again, on a copy of the plant as it was before them, straight on
+// the engine: the labels' times go to their kind's baseline, and each step's statements
+// to the step's.
+void replayBaseline(const QList<TraceSegment> &trace, QList<KindTimes> &times)
 {
-public:
-    explicit Baseline(const QString &folder)
-    {
-        ErpDb::OpenOptions options;
-        options.folder = folder;
-        options.connectionName = kName;
-        options.createIfMissing = false;
-        const QSqlDatabase database = ErpDb::open(options);
-        // Adopted as the screen's connection is, for the functions the dialect registers.
-        m_connection = std::make_unique<Platform::Connection>(QString::fromLatin1(kName));
-        m_connection->adopt(kName);
-        m_replay = std::make_unique<EngineReplay>(Platform::Sqlite::handle(database));
-    }
-    ~Baseline()
-    {
-        m_replay.reset();
-        m_connection.reset();
-        ErpDb::close(kName);
-    }
-    Baseline(const Baseline &) = delete;
-    Baseline &operator=(const Baseline &) = delete;
-
-    // The segment's statements; a label's time goes to its kind, as the baseline or,
-    // run alone after the readings, as the isolated one.
-    enum class As { Baseline, Isolated };
-    void replay(const TraceSegment &segment, QList<KindTimes> &times, As as)
-    {
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    EngineReplay replay(Platform::Sqlite::handle(connection.database()));
+    for (const TraceSegment &segment : trace) {
         QList<qint64> stepNs(segment.steps.size() + 1, 0);
         QElapsedTimer timer;
         timer.start();
         for (qsizetype i = 0; i < segment.work.size(); ++i) {
             const qint64 before = timer.nsecsElapsed();
-            m_replay->run(segment.work.at(i));
+            replay.run(segment.work.at(i));
             stepNs[std::min(segment.stepOf.at(i), segment.steps.size())] += timer.nsecsElapsed() - before;
         }
         if (segment.kind < 0)
-            return;
+            continue;
         KindTimes &t = times[segment.kind];
-        if (as == As::Isolated) {
-            t.isolated.ms.append(double(timer.nsecsElapsed()) / 1e6);
-            return;
-        }
         t.baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
         for (qsizetype i = 0; i < segment.steps.size(); ++i)
             t.baselineSteps[segment.steps.at(i)].ms.append(double(stepNs.at(i)) / 1e6);
     }
-
-private:
-    static constexpr auto kName = "linha-de-base";
-    std::unique_ptr<Platform::Connection> m_connection;
-    std::unique_ptr<EngineReplay> m_replay;
-};
-
-// Opens the screen as an operator finds it, in the chamber with `load` open
-// addressings and at one of its addresses, and reads labels: new boxes, the same boxes
-// again, and refused ones (unknown numbers). Each time runs from the label's packet
-// until the list and the panel are reloaded, or until the refusal's message shows,
-// split into the session's steps. Every statement the connection runs goes to the
-// baseline, label by label.
-// The plant's company for the session, and what the screen's event handlers raise
-// collected in errors instead of shown.
-void startScreenSession(QStringList &errors)
-{
-    Platform::Query session;
-    session.setSql(QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"));
-    session.exec();
-    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
-}
-
-QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
-                            QList<TraceSegment> &trace)
-{
-    const qint64 code = chamberWithLoad(load);
-    if (code == 0)
-        throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
-    Platform::Query chamber;
-    chamber.setSql(QStringLiteral("SELECT id_camara FROM torvi_mat.camara WHERE codigo_camara = :c"));
-    chamber.setInteger(QStringLiteral("c"), code);
-    chamber.open();
-    const QStringList fresh = acceptableLabels(chamber.field(0).asInteger(), 2 * samples);
-    if (fresh.size() < 2 * samples)
-        throw Platform::Error(QStringLiteral("caixas livres insuficientes na planta %1").arg(plantName));
-    QStringList errors;
-    startScreenSession(errors);
-    TF_EnderecamentoCaixa screen;
-    QElapsedTimer clock;
-    clock.start();
-    MessageAnswerer answerer(screen.messageDialog(), clock);
-    screen.resize(1000, 700);
-    screen.show(); // the scanner's port does not open here: its message is answered
-    QCoreApplication::processEvents();
-    Addressing::AddressingSession &addressing = screen.session();
-    addressing.selectChamber(code);
-    addressing.selectAddress(mixingAddress(chamber.field(0).asInteger()));
-    if (addressing.idEndereco() == 0)
-        throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
-
-    QList<std::pair<Step, qint64>> marks;
-    QObject::connect(&addressing, &Addressing::AddressingSession::stepDone, &addressing,
-                     [&marks, &clock](Step step) { marks.append({step, clock.nsecsElapsed()}); });
-    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
-    trace.append(TraceSegment{});
-    connection.setObserver([&trace, &marks](const Observed &what) {
-        trace.last().work.append(what);
-        trace.last().stepOf.append(marks.size());
-    });
-
-    QList<KindTimes> times;
-    qsizetype replayed = 0; // the trace's segments the baseline has run
-    auto replayRead = [&] {
-        // The last segment is still being written: what runs after the label.
-        while (replayed < trace.size() - 1)
-            baseline.replay(trace.at(replayed++), times, Baseline::As::Baseline);
-    };
-    int next = 0;
-    for (const bool wholeChamber : {false, true}) {
-        const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
-        addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
-        // Reads one label as times[kind]; true when it ended as that kind expects.
-        auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
-            KindTimes &t = times[kind];
-            trace.append(TraceSegment{int(kind), {}, {}, {}});
-            marks.clear();
-            const int counterBefore = addressing.counter();
-            const int messagesBefore = answerer.shown;
-            const qint64 start = clock.nsecsElapsed();
-            screen.ComDataPacketLeitorPacket(label);
-            // The label is on the screen once the event loop has drawn what changed (the
-            // list, the panel, the totals, the counter), as it does before the next label:
-            // a pass for what it has pending (a grid lays its rows out on one), then the drawing.
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
-            for (const auto &mark : std::as_const(marks))
-                trace.last().steps.append(mark.first);
-            trace.append(TraceSegment{});
-            t.reading.ms.append(double(end - start) / 1e6);
-            qint64 previous = start;
-            for (const auto &[step, at] : std::as_const(marks)) {
-                t.steps[step].ms.append(double(std::min(at, end) - previous) / 1e6);
-                previous = std::min(at, end);
-            }
-            if (!marks.isEmpty() && answerer.shown == messagesBefore)
-                t.drawn.ms.append(double(end - previous) / 1e6);
-            const bool expected = addressing.counter() - counterBefore == counted
-                                  && answerer.shown - messagesBefore == messages;
-            t.reading.wrong += expected ? 0 : 1;
-            replayRead();
-        };
-        const qsizetype accepted = times.size();
-        for (const char *kind : {"aceita", "já no endereço", "recusada"}) {
-            KindTimes t;
-            t.state = state;
-            t.kind = QString::fromUtf8(kind);
-            times.append(t);
-        }
-        const QStringList labels = fresh.mid(next, samples);
-        next += samples;
-        for (const QString &label : labels)
-            read(accepted, label, 1, 0);
-        for (const QString &label : labels)
-            read(accepted + 1, label, 0, 0);
-        for (int i = 0; i < samples; ++i)
-            read(accepted + 2, QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), 0, 1);
-    }
-    connection.setObserver({});
-    trace.append(TraceSegment{});
-    replayRead();
-    screen.close();
-    Platform::EventGuard::resetHandler();
-    for (const QString &error : std::as_const(errors))
-        out() << "erro: " << error << '\n';
-    return times;
 }
 
 QString ms(double value)
@@ -627,9 +580,7 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
               << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
               << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
               << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
-              << " (isolada " << ms(t.isolated.percentile(0.5)) << " ms, leitura/isolada "
-              << QString::number(t.reading.percentile(0.5) / std::max(t.isolated.percentile(0.5), 1e-3), 'f', 2)
-              << ")\n";
+              << "\n";
         for (const auto &[step, name] : readingSteps()) {
             const auto it = t.steps.constFind(step);
             if (it == t.steps.cend())
@@ -1078,20 +1029,15 @@ int main(int argc, char *argv[])
         if (wanted(QStringLiteral("leituras"))) {
             for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
                                                     std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
-                QList<KindTimes> times;
                 QList<TraceSegment> trace;
+                QList<KindTimes> times;
                 {
                     const PlantCopy copy(root, folder, plantName);
-                    const PlantCopy baselineCopy(root, folder, plantName);
-                    Baseline baseline(baselineCopy.path());
-                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, baseline, trace); });
+                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, trace); });
                 }
                 {
-                    // The same again, alone: the engine's pace with nothing else in the process.
-                    const PlantCopy isolatedCopy(root, folder, plantName);
-                    Baseline isolated(isolatedCopy.path());
-                    for (const TraceSegment &segment : std::as_const(trace))
-                        isolated.replay(segment, times, Baseline::As::Isolated);
+                    const PlantCopy copy(root, folder, plantName);
+                    onPlant(copy.path(), [&] { replayBaseline(trace, times); });
                 }
                 printReadings(plantName, 2000, times);
                 plants.append(times);
