@@ -29,6 +29,11 @@ void addFunction(sqlite3 *db, const QString &name, int argCount, ScalarFunction 
 // A value for SQLite: dates become day numbers, booleans 0 or 1.
 QVariant toEngine(const QVariant &value);
 
+// Binds a value (through toEngine) to a statement's parameter, counted from 1; SQLite's result code.
+int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
+// A column of the statement's current row: qlonglong, double, QString or QByteArray; invalid for null.
+QVariant columnValue(sqlite3_stmt *statement, int column);
+
 class Statement
 {
 public:

@@ -46,36 +46,7 @@ void SqliteStatement::fail() const
 
 void SqliteStatement::bind(int placeholder, const QVariant &value)
 {
-    const QVariant v = Sqlite::toEngine(value);
-    int rc;
-    if (v.isNull()) {
-        rc = sqlite3_bind_null(m_stmt, placeholder + 1);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(m_stmt, placeholder + 1, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, placeholder + 1, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = v.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, placeholder + 1, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(m_stmt, placeholder + 1, text.constData(), sqlite3_uint64(text.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
+    if (Sqlite::bindValue(m_stmt, placeholder + 1, value) != SQLITE_OK)
         fail();
 }
 
@@ -131,23 +102,9 @@ bool SqliteStatement::next()
 
 QVariant SqliteStatement::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, column));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-        const int size = sqlite3_column_bytes(m_stmt, column);
-        // An empty text is not a null one.
-        return size == 0 ? QVariant(QString(u""_qs)) : QVariant(QString::fromUtf8(text, size));
-    }
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, column)),
-                                   sqlite3_column_bytes(m_stmt, column)));
-    default:
-        return QVariant(QMetaType::fromType<QString>()); // a null, typed as Qt's driver gives it
-    }
+    const QVariant value = Sqlite::columnValue(m_stmt, column);
+    // A null typed as Qt's driver gives it.
+    return value.isValid() ? value : QVariant(QMetaType::fromType<QString>());
 }
 
 bool SqliteStatement::returnsRows() const
