@@ -39,9 +39,14 @@ SqliteStatement::~SqliteStatement()
     sqlite3_finalize(m_stmt);
 }
 
+QString SqliteStatement::errorMessage() const
+{
+    return m_dialect.errorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
 void SqliteStatement::fail() const
 {
-    throw DatabaseError(m_dialect.errorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db)))));
+    throw DatabaseError(errorMessage());
 }
 
 void SqliteStatement::bind(int placeholder, const QVariant &value)
@@ -61,7 +66,7 @@ bool SqliteStatement::step()
         sqlite3_reset(m_stmt);
         return false;
     }
-    const QString message = m_dialect.errorText(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(m_db))));
+    const QString message = errorMessage(); // before the reset, which may change it
     sqlite3_reset(m_stmt);
     throw DatabaseError(message);
 }

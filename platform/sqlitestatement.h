@@ -28,6 +28,7 @@ public:
 private:
     // One step; true on a row. On a failure the statement is reset and the server's message raised.
     bool step();
+    QString errorMessage() const; // the server's words for the engine's last failure
     [[noreturn]] void fail() const;
     void describe();
 
