@@ -48,9 +48,7 @@ void QueryModel::refresh()
     m_dateColumns.clear();
     for (const QString &field : std::as_const(m_fields))
         m_dateColumns.append(m_dateFields.contains(field.toUpper()));
-    m_atEnd = !isAvailable() || m_query->isEmpty();
-    if (!m_atEnd)
-        m_query->first();
+    m_atEnd = !rewind();
     m_fetching = true; // the reset's listeners must not fetch before the first batch
     endResetModel();
     m_fetching = false;
@@ -61,15 +59,8 @@ void QueryModel::refresh()
 void QueryModel::refreshRows()
 {
     // As many rows as were fetched, at least a batch: a view keeps its place.
-    m_atEnd = m_query->isEmpty();
-    if (!m_atEnd)
-        m_query->first();
-    const qsizetype wanted = std::max<qsizetype>(m_batch, m_rows.size());
-    QList<QVariantList> rows;
-    while (rows.size() < wanted && !m_atEnd) {
-        rows.append(currentRow());
-        m_atEnd = !m_query->next();
-    }
+    m_atEnd = !rewind();
+    const QList<QVariantList> rows = readRows(std::max<qsizetype>(m_batch, m_rows.size()));
     // The rows before and after the first difference stay: a view keeps them, with
     // their selection, and draws only what moved. Between them, rows that only moved
     // (a few added or gone above them, as a label's row does in a list cut at a batch)
@@ -132,6 +123,40 @@ void QueryModel::replaceRows(qsizetype at, qsizetype removed, const QList<QVaria
     }
 }
 
+// A view asking for rows must not fail, nor a refresh run from a view's signal: a row
+// the engine cannot give ends the rows where they were.
+namespace {
+void warnRowsEnd(const Error &failure)
+{
+    qWarning("QueryModel: could not read more rows: %s", qPrintable(failure.message()));
+}
+} // namespace
+
+bool QueryModel::rewind()
+{
+    try {
+        return isAvailable() && m_query->first();
+    } catch (const Error &e) {
+        warnRowsEnd(e);
+        return false;
+    }
+}
+
+QList<QVariantList> QueryModel::readRows(qsizetype count)
+{
+    QList<QVariantList> rows;
+    try {
+        while (rows.size() < count && !m_atEnd) {
+            rows.append(currentRow());
+            m_atEnd = !m_query->next();
+        }
+    } catch (const Error &e) {
+        warnRowsEnd(e);
+        m_atEnd = true;
+    }
+    return rows;
+}
+
 QVariantList QueryModel::currentRow() const
 {
     QVariantList row;
@@ -153,18 +178,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     m_fetching = true; // views and testers may ask again while rows are being inserted
-    QList<QVariantList> batch;
-    // The cursor stands on the next row not yet taken.
-    try {
-        while (batch.size() < m_batch && !m_atEnd) {
-            batch.append(currentRow());
-            m_atEnd = !m_query->next();
-        }
-    } catch (const Error &e) {
-        // A view asking for more rows must not fail: its rows end where they were.
-        qWarning("QueryModel: could not read more rows: %s", qPrintable(e.message()));
-        m_atEnd = true;
-    }
+    const QList<QVariantList> batch = readRows(m_batch); // from the next row not yet taken
     if (!batch.isEmpty()) {
         beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
         m_rows += batch;

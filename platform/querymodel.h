@@ -63,6 +63,10 @@ private:
     void replaceRows(qsizetype at, qsizetype removed, const QList<QVariantList> &source, qsizetype from,
                      qsizetype inserted);
     QVariantList currentRow() const;
+    // Puts the cursor on the first row; false when there is none, or it cannot be read.
+    bool rewind();
+    // Up to count rows from the cursor on, which then stands on the next one not taken.
+    QList<QVariantList> readRows(qsizetype count);
 
     Query *m_query;
     QStringList m_fields;
