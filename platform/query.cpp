@@ -201,9 +201,6 @@ void Query::close()
         m_rows.clear();
     m_rowCount = 0;
     m_position = -1;
-    m_fieldNames.clear();
-    m_fieldIndex.clear();
-    m_dateColumns.clear();
 }
 
 void Query::forgetConnection()
@@ -258,9 +255,6 @@ void Query::run(bool wantRows)
         statement.finish();
         throw DatabaseError(QStringLiteral("A instrução não retorna registros."));
     }
-    m_fieldNames = statement.columnNames();
-    m_fieldIndex = statement.columnIndex();
-    m_dateColumns = statement.dateColumns();
     m_open = true;
     first();
 }
@@ -329,7 +323,8 @@ bool Query::fetchRow()
         m_exhausted = true;
         return false;
     }
-    for (int i = 0; i < m_fieldNames.size(); ++i)
+    const qsizetype columns = m_statement->columnNames().size();
+    for (int i = 0; i < columns; ++i)
         m_rows.append(m_statement->value(i));
     ++m_rowCount;
     return true;
@@ -410,32 +405,42 @@ bool Query::isEmpty() const
     return !m_open || (m_eof && m_bof && !onRow);
 }
 
+QStringList Query::fieldNames() const
+{
+    // The open statement's columns: worked out once per statement, not per run.
+    return m_open ? m_statement->columnNames() : QStringList();
+}
+
 bool Query::hasField(const QString &name) const
 {
-    return m_fieldIndex.contains(name.toUpper());
+    return m_open && m_statement->columnIndex().contains(name.toUpper());
 }
 
 Field Query::field(const QString &name) const
 {
-    const auto it = m_fieldIndex.constFind(name.toUpper());
-    if (it == m_fieldIndex.cend())
-        throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name));
-    return field(*it);
+    if (m_open) {
+        const QHash<QString, int> &index = m_statement->columnIndex();
+        const auto it = index.constFind(name.toUpper());
+        if (it != index.cend())
+            return field(*it);
+    }
+    throw DatabaseError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name));
 }
 
 Field Query::field(int index) const
 {
-    if (index < 0 || index >= m_fieldNames.size())
+    const qsizetype columns = m_open ? m_statement->columnNames().size() : 0;
+    if (index < 0 || index >= columns)
         throw DatabaseError(QStringLiteral("Campo de índice %1 não encontrado.").arg(index));
     QVariant value;
-    if (m_open && m_position >= 0 && m_position < m_rowCount) {
-        value = m_rows.at(m_position * m_fieldNames.size() + index);
-        if (m_dateColumns.value(index) && !value.isNull()
+    if (m_position >= 0 && m_position < m_rowCount) {
+        value = m_rows.at(m_position * columns + index);
+        if (m_statement->dateColumns().value(index) && !value.isNull()
             && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
                 || value.typeId() == QMetaType::Int))
             value = DayNumber::toDateTime(value.toDouble());
     }
-    return Field(m_fieldNames.at(index), value);
+    return Field(m_statement->columnNames().at(index), value);
 }
 
 } // namespace Platform

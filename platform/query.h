@@ -86,8 +86,8 @@ public:
     // Any other query reads its remaining rows instead and keeps its position.
     void setReopenOnDemand(bool on) { m_reopenOnDemand = on; }
 
-    QStringList fieldNames() const { return m_fieldNames; }
-    int fieldCount() const { return int(m_fieldNames.size()); }
+    QStringList fieldNames() const;
+    int fieldCount() const { return int(fieldNames().size()); }
     bool hasField(const QString &name) const;
     Field field(const QString &name) const;
     Field field(int index) const;
@@ -120,10 +120,7 @@ private:
     std::unique_ptr<PreparedStatement> m_statement;
     bool m_statementSecret = false; // it carries a role's password: never kept for another query
     std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
-    QStringList m_fieldNames;
-    QHash<QString, int> m_fieldIndex; // by upper-case name
-    QList<bool> m_dateColumns;
-    // The rows read so far, one after another, m_fieldNames.size() values each: the
+    // The rows read so far, one after another, a value per column each: the
     // statement reads forward once, the cursor goes back over these.
     QList<QVariant> m_rows;
     qsizetype m_rowCount = 0;
