@@ -41,8 +41,8 @@ public:
         std::optional<QDate> data;      // only that day's addressings
     };
 
-    // Rows read at a time: the first fetch fills the grid twice over, and a reopening
-    // after a label reads no more than that unless the operator scrolled further.
+    // Rows read at a time until a grid fits them to what it shows (two screenfuls); a
+    // reopening after a label reads no more than that unless the operator scrolled further.
     static constexpr int kBatchRows = 64;
 
     BoxList();

@@ -532,6 +532,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     cxGrid1 = new Platform::GridView(grpEtiquetas);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(session.boxList().model());
+    cxGrid1->setBatchFitsView(true);
     QTableView *table = cxGrid1->table();
     table->setFont(sized(kGridPoints));
     table->horizontalHeader()->setFont(sized(kGridPoints, true));

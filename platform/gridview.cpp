@@ -355,6 +355,7 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new RedrawChanged
             bar->setStyle(banded);
         }
     }
+    m_table->viewport()->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::placeFilters);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::placeFilters);
 }
@@ -365,6 +366,30 @@ void GridView::setModel(QueryModel *model)
     m_proxy->setSourceModel(model);
     connect(model, &QAbstractItemModel::modelReset, this, &GridView::rebuildFilters);
     rebuildFilters();
+    fitBatch();
+}
+
+void GridView::setBatchFitsView(bool on)
+{
+    m_batchFitsView = on;
+    fitBatch();
+}
+
+void GridView::fitBatch()
+{
+    if (!m_batchFitsView || !m_model)
+        return;
+    constexpr int kLeast = 16; // before the view is laid out
+    const int rowHeight = std::max(1, m_table->verticalHeader()->defaultSectionSize());
+    const int onScreen = m_table->viewport()->height() / rowHeight + 1; // the last one cut
+    m_model->setBatchSize(std::max(kLeast, 2 * onScreen));
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        fitBatch();
+    return QWidget::eventFilter(watched, event);
 }
 
 void GridView::setGridMode(bool fetchOnDemand)

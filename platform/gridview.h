@@ -30,6 +30,9 @@ public:
 
     void setGridMode(bool fetchOnDemand);
     bool gridMode() const { return m_gridMode; }
+    // The model reads two screenfuls of this view at a time, however tall the window: a
+    // list refreshed after every label reads the rows one can see and the next screen's.
+    void setBatchFitsView(bool on);
     void setColumnsFilterable(bool on);
     bool columnsFilterable() const { return m_filterable; }
     void setColumnFilter(int column, const QString &text);
@@ -46,8 +49,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitBatch();
     void rebuildFilters();
     void placeFilters();
 
@@ -58,6 +63,7 @@ private:
     QueryModel *m_model = nullptr;
     bool m_gridMode = true;
     bool m_filterable = false;
+    bool m_batchFitsView = false;
 };
 
 } // namespace Platform

@@ -25,7 +25,9 @@ public:
     void fetchAll();
     bool isAvailable() const; // the query is open
     Query *query() const { return m_query; }
+    // Rows read at a time, and at least as many again on a refresh.
     void setBatchSize(int rows) { m_batch = rows; }
+    int batchSize() const { return m_batch; }
 
     // Column titles by field name (letter case ignored); the field name otherwise.
     void setTitle(const QString &field, const QString &title);

@@ -60,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void rowsComeOnDemand();
+    void rowsReadFitTheWindow();
     void dynamicFilters_data();
     void dynamicFilters();
     void closedQueryChangesOnlyTheOptions();
@@ -125,6 +126,40 @@ void tst_GridView::rowsComeOnDemand()
     q.close();
     model.refresh();
     QCOMPARE(model.rowCount(), 0);
+}
+
+// A list read again after every label reads what its window shows and the next
+// screen's; a window made taller still shows rows down to its bottom, and they are
+// read again too.
+void tst_GridView::rowsReadFitTheWindow()
+{
+    Query query;
+    query.setSql(QStringLiteral("select numero, produto, data from torvi.caixa order by numero"));
+    QueryModel model(&query);
+    GridView grid;
+    grid.setModel(&model);
+    QTableView *table = grid.table();
+    table->verticalHeader()->setDefaultSectionSize(20);
+    grid.setBatchFitsView(true);
+    grid.resize(400, 300);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    query.open();
+    model.refresh();
+    const int shown = table->viewport()->height() / 20 + 1;
+    QVERIFY(shown > 8);
+    QVERIFY(model.rowCount() >= shown);
+    QVERIFY(model.rowCount() <= 2 * shown);
+
+    grid.resize(400, 1500);
+    QTRY_VERIFY(table->rowAt(table->viewport()->height() - 1) >= 0);
+    const int tallShown = table->viewport()->height() / 20;
+    QVERIFY(tallShown > 2 * shown);
+    model.refresh();
+    QVERIFY(model.rowCount() >= tallShown);
+    QVERIFY(model.rowCount() <= 2 * shown + 2 * (tallShown + 1)); // a batch more at most
+    QCOMPARE(model.index(tallShown - 1, 0).data().toString(),
+             QStringLiteral("%1").arg(tallShown - 1, 11, 10, QLatin1Char('0')));
 }
 
 void tst_GridView::dynamicFilters_data()
