@@ -329,6 +329,7 @@ struct KindTimes
     Samples drawn; // after the last step, the drawing the event loop does next
     Samples baseline;
     QMap<Step, Samples> baselineSteps; // the baseline of each step's statements
+    Samples isolated;                  // the baseline run alone, after every label was read
 };
 
 // What the connection ran, label by label, in order: the baseline replays it.
@@ -338,13 +339,165 @@ struct TraceSegment
     QList<Observed> work;
     QList<qsizetype> stepOf; // for each work, the step it ran in: an index into steps
     QList<Step> steps;       // the label's steps, in their order
+    int listRows = Addressing::BoxList::kBatchRows; // the rows the list's grid reads again
+};
+
+// Runs what the connection saw straight through SQLite's C API: each statement
+// prepared once and run again with the values it had, its rows read as far as the
+// list's grid read them, no screen, no query layer.
+class EngineReplay
+{
+public:
+    explicit EngineReplay(sqlite3 *db) : m_db(db) {}
+    ~EngineReplay()
+    {
+        for (sqlite3_stmt *statement : std::as_const(m_prepared))
+            sqlite3_finalize(statement);
+    }
+    EngineReplay(const EngineReplay &) = delete;
+    EngineReplay &operator=(const EngineReplay &) = delete;
+
+    // firstRows: as many rows as a statement's reader takes at most.
+    void run(const Observed &what, int firstRows)
+    {
+        switch (what.kind) {
+        case Observed::Kind::Begin:
+            return step(prepared(QStringLiteral("BEGIN IMMEDIATE")), {}, firstRows);
+        case Observed::Kind::Commit:
+            return step(prepared(QStringLiteral("COMMIT")), {}, firstRows);
+        case Observed::Kind::Rollback:
+            return step(prepared(QStringLiteral("ROLLBACK")), {}, firstRows);
+        case Observed::Kind::Statement:
+            return step(prepared(what.text), what.values, firstRows);
+        }
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw Platform::Error(QStringLiteral("linha de base: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+
+    sqlite3_stmt *prepared(const QString &text)
+    {
+        sqlite3_stmt *&statement = m_prepared[text];
+        if (!statement) {
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
+                                   nullptr)
+                != SQLITE_OK)
+                fail();
+        }
+        return statement;
+    }
+
+    void step(sqlite3_stmt *statement, const QVariantList &values, int firstRows)
+    {
+        sqlite3_reset(statement);
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(statement, i + 1);
+            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+            } else {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+        int rows = 0;
+        int rc;
+        while (rows < firstRows && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            ++rows;
+            // Each value read as the engine holds it, as a consumer of the row would.
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+                    sqlite3_column_bytes(statement, c);
+            }
+        }
+        if (rows < firstRows && rc != SQLITE_DONE)
+            fail();
+        sqlite3_reset(statement);
+    }
+
+    sqlite3 *m_db;
+    QHash<QString, sqlite3_stmt *> m_prepared;
+};
+
+// The readings' work again, straight on the engine, on a second copy of the plant
+// opened beside the screen's: each label's statements run there as soon as the label
+// is read, so that a slow stretch of the machine or the state of the process's
+// memory weighs on a label and on its baseline alike. Each then finds the caches as
+// other work left them, as a label does at an operator's pace, seconds apart; run
+// back to back, the statements find them as they left them. A label's time goes to its
+// kind's baseline, each step's statements to the step's.
+class Baseline
+{
+public:
+    explicit Baseline(const QString &folder)
+    {
+        ErpDb::OpenOptions options;
+        options.folder = folder;
+        options.connectionName = kName;
+        options.createIfMissing = false;
+        const QSqlDatabase database = ErpDb::open(options);
+        // Adopted as the screen's connection is, for the functions the dialect registers.
+        m_connection = std::make_unique<Platform::Connection>(QString::fromLatin1(kName));
+        m_connection->adopt(kName);
+        m_replay = std::make_unique<EngineReplay>(Platform::Sqlite::handle(database));
+    }
+    ~Baseline()
+    {
+        m_replay.reset();
+        m_connection.reset();
+        ErpDb::close(kName);
+    }
+    Baseline(const Baseline &) = delete;
+    Baseline &operator=(const Baseline &) = delete;
+
+    // The segment's statements; a label's time goes to its kind, as the baseline or,
+    // run alone after the readings, as the isolated one.
+    enum class As { Baseline, Isolated };
+    void replay(const TraceSegment &segment, QList<KindTimes> &times, As as)
+    {
+        QList<qint64> stepNs(segment.steps.size() + 1, 0);
+        QElapsedTimer timer;
+        timer.start();
+        for (qsizetype i = 0; i < segment.work.size(); ++i) {
+            const qint64 before = timer.nsecsElapsed();
+            m_replay->run(segment.work.at(i), segment.listRows);
+            stepNs[std::min(segment.stepOf.at(i), segment.steps.size())] += timer.nsecsElapsed() - before;
+        }
+        if (segment.kind < 0)
+            return;
+        KindTimes &t = times[segment.kind];
+        if (as == As::Isolated) {
+            t.isolated.ms.append(double(timer.nsecsElapsed()) / 1e6);
+            return;
+        }
+        t.baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
+        for (qsizetype i = 0; i < segment.steps.size(); ++i)
+            t.baselineSteps[segment.steps.at(i)].ms.append(double(stepNs.at(i)) / 1e6);
+    }
+
+private:
+    static constexpr auto kName = "linha-de-base";
+    std::unique_ptr<Platform::Connection> m_connection;
+    std::unique_ptr<EngineReplay> m_replay;
 };
 
 // Opens the screen as an operator finds it, in the chamber with `load` open
 // addressings and at one of its addresses, and reads labels: new boxes, the same boxes
 // again, and refused ones (unknown numbers). Each time runs from the label's packet
 // until the list and the panel are reloaded, or until the refusal's message shows,
-// split into the session's steps. Every statement the connection runs is kept in trace.
+// split into the session's steps. Every statement the connection runs goes to the
+// baseline, label by label.
 // The plant's company for the session, and what the screen's event handlers raise
 // collected in errors instead of shown.
 void startScreenSession(QStringList &errors)
@@ -355,7 +508,8 @@ void startScreenSession(QStringList &errors)
     Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
 }
 
-QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QList<TraceSegment> &trace)
+QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
+                            QList<TraceSegment> &trace)
 {
     const qint64 code = chamberWithLoad(load);
     if (code == 0)
@@ -381,6 +535,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
     addressing.selectAddress(mixingAddress(chamber.field(0).asInteger()));
     if (addressing.idEndereco() == 0)
         throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
+    const Platform::QueryModel *model = addressing.boxList().model();
 
     QList<std::pair<Step, qint64>> marks;
     QObject::connect(&addressing, &Addressing::AddressingSession::stepDone, &addressing,
@@ -393,6 +548,12 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
     });
 
     QList<KindTimes> times;
+    qsizetype replayed = 0; // the trace's segments the baseline has run
+    auto replayRead = [&] {
+        // The last segment is still being written: what runs after the label.
+        while (replayed < trace.size() - 1)
+            baseline.replay(trace.at(replayed++), times, Baseline::As::Baseline);
+    };
     int next = 0;
     for (const bool wholeChamber : {false, true}) {
         const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
@@ -400,7 +561,8 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
         // Reads one label as times[kind]; true when it ended as that kind expects.
         auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
             KindTimes &t = times[kind];
-            trace.append(TraceSegment{int(kind), {}, {}, {}});
+            // The list reads again what its grid holds, at least a batch.
+            trace.append(TraceSegment{int(kind), {}, {}, {}, std::max(model->batchSize(), model->rowCount())});
             marks.clear();
             const int counterBefore = addressing.counter();
             const int messagesBefore = answerer.shown;
@@ -426,6 +588,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             const bool expected = addressing.counter() - counterBefore == counted
                                   && answerer.shown - messagesBefore == messages;
             t.reading.wrong += expected ? 0 : 1;
+            replayRead();
         };
         const qsizetype accepted = times.size();
         for (const char *kind : {"aceita", "já no endereço", "recusada"}) {
@@ -444,125 +607,13 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, QLi
             read(accepted + 2, QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), 0, 1);
     }
     connection.setObserver({});
+    trace.append(TraceSegment{});
+    replayRead();
     screen.close();
     Platform::EventGuard::resetHandler();
     for (const QString &error : std::as_const(errors))
         out() << "erro: " << error << '\n';
     return times;
-}
-
-// Runs what the connection saw straight through SQLite's C API: each statement
-// prepared once and run again with the values it had, its rows read as far as a grid's
-// first batch, no screen, no query layer.
-class EngineReplay
-{
-public:
-    explicit EngineReplay(sqlite3 *db) : m_db(db) {}
-    ~EngineReplay()
-    {
-        for (sqlite3_stmt *statement : std::as_const(m_prepared))
-            sqlite3_finalize(statement);
-    }
-    EngineReplay(const EngineReplay &) = delete;
-    EngineReplay &operator=(const EngineReplay &) = delete;
-
-    void run(const Observed &what)
-    {
-        switch (what.kind) {
-        case Observed::Kind::Begin:
-            return step(prepared(QStringLiteral("BEGIN IMMEDIATE")), {});
-        case Observed::Kind::Commit:
-            return step(prepared(QStringLiteral("COMMIT")), {});
-        case Observed::Kind::Rollback:
-            return step(prepared(QStringLiteral("ROLLBACK")), {});
-        case Observed::Kind::Statement:
-            return step(prepared(what.text), what.values);
-        }
-    }
-
-private:
-    static constexpr int kFirstRows = Addressing::BoxList::kBatchRows; // the list's first fetch
-
-    [[noreturn]] void fail() const
-    {
-        throw Platform::Error(QStringLiteral("linha de base: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-    }
-
-    sqlite3_stmt *prepared(const QString &text)
-    {
-        sqlite3_stmt *&statement = m_prepared[text];
-        if (!statement) {
-            const QByteArray utf8 = text.toUtf8();
-            if (sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement,
-                                   nullptr)
-                != SQLITE_OK)
-                fail();
-        }
-        return statement;
-    }
-
-    void step(sqlite3_stmt *statement, const QVariantList &values)
-    {
-        sqlite3_reset(statement);
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            int rc = SQLITE_OK;
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(statement, i + 1);
-            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
-            if (rc != SQLITE_OK)
-                fail();
-        }
-        int rows = 0;
-        int rc;
-        while (rows < kFirstRows && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            ++rows;
-            // Each value read as the engine holds it, as a consumer of the row would.
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-                    sqlite3_column_bytes(statement, c);
-            }
-        }
-        if (rows < kFirstRows && rc != SQLITE_DONE)
-            fail();
-        sqlite3_reset(statement);
-    }
-
-    sqlite3 *m_db;
-    QHash<QString, sqlite3_stmt *> m_prepared;
-};
-
-// The readings' work again, on a copy of the plant as it was before them, straight on
-// the engine: the labels' times go to their kind's baseline, and each step's statements
-// to the step's.
-void replayBaseline(const QList<TraceSegment> &trace, QList<KindTimes> &times)
-{
-    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
-    EngineReplay replay(Platform::Sqlite::handle(connection.database()));
-    for (const TraceSegment &segment : trace) {
-        QList<qint64> stepNs(segment.steps.size() + 1, 0);
-        QElapsedTimer timer;
-        timer.start();
-        for (qsizetype i = 0; i < segment.work.size(); ++i) {
-            const qint64 before = timer.nsecsElapsed();
-            replay.run(segment.work.at(i));
-            stepNs[std::min(segment.stepOf.at(i), segment.steps.size())] += timer.nsecsElapsed() - before;
-        }
-        if (segment.kind < 0)
-            continue;
-        KindTimes &t = times[segment.kind];
-        t.baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
-        for (qsizetype i = 0; i < segment.steps.size(); ++i)
-            t.baselineSteps[segment.steps.at(i)].ms.append(double(stepNs.at(i)) / 1e6);
-    }
 }
 
 QString ms(double value)
@@ -580,7 +631,9 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
               << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
               << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
               << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
-              << "\n";
+              << " (isolada " << ms(t.isolated.percentile(0.5)) << " ms, leitura/isolada "
+              << QString::number(t.reading.percentile(0.5) / std::max(t.isolated.percentile(0.5), 1e-3), 'f', 2)
+              << ")\n";
         for (const auto &[step, name] : readingSteps()) {
             const auto it = t.steps.constFind(step);
             if (it == t.steps.cend())
@@ -1029,15 +1082,20 @@ int main(int argc, char *argv[])
         if (wanted(QStringLiteral("leituras"))) {
             for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
                                                     std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
-                QList<TraceSegment> trace;
                 QList<KindTimes> times;
+                QList<TraceSegment> trace;
                 {
                     const PlantCopy copy(root, folder, plantName);
-                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, trace); });
+                    const PlantCopy baselineCopy(root, folder, plantName);
+                    Baseline baseline(baselineCopy.path());
+                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, baseline, trace); });
                 }
                 {
-                    const PlantCopy copy(root, folder, plantName);
-                    onPlant(copy.path(), [&] { replayBaseline(trace, times); });
+                    // The same again, alone: the engine's pace with nothing else in the process.
+                    const PlantCopy isolatedCopy(root, folder, plantName);
+                    Baseline isolated(isolatedCopy.path());
+                    for (const TraceSegment &segment : std::as_const(trace))
+                        isolated.replay(segment, times, Baseline::As::Isolated);
                 }
                 printReadings(plantName, 2000, times);
                 plants.append(times);
