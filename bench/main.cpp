@@ -162,6 +162,7 @@ Measurement openList(int load, bool oneDay, int runs)
                     filter.data = newestDay(code);
                 Platform::GridView grid;
                 grid.setModel(list.model());
+                grid.setBatchFitsView(true); // as the screen's grid reads
                 grid.resize(1000, 600);
                 grid.show();
                 QCoreApplication::processEvents();
