@@ -33,6 +33,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -41,6 +42,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -509,6 +511,9 @@ void startScreenSession(QStringList &errors)
     Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors.append(Platform::EventGuard::messageOf(e)); });
 }
 
+// Longer than a connection waits before it checkpoints its log (docs/addressing.md).
+constexpr int kQuietMomentMs = 300;
+
 QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
                             QList<TraceSegment> &trace)
 {
@@ -559,6 +564,11 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
     for (const bool wholeChamber : {false, true}) {
         const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
         addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
+        // An operator who switches the list looks at it before the next label: the
+        // screen is drawn, and the connections' checkpoint of a quiet moment runs.
+        QEventLoop quiet;
+        QTimer::singleShot(kQuietMomentMs, &quiet, &QEventLoop::quit);
+        quiet.exec();
         // Reads one label as times[kind]; true when it ended as that kind expects.
         auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
             KindTimes &t = times[kind];
