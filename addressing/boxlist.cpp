@@ -143,16 +143,19 @@ const QStringList &listWithTotals(bool atAddress, bool dateFilter)
 
 // An open addressing of the same group as e (same chamber, product, day, user, box
 // number, imported mark and address description) with a higher id. DECODE compares
-// the columns that may be null, as grouping does. Closed by the caller.
+// the columns that may be null, as grouping does. The boxes of that number come first,
+// then their newer addressings, and the product only for one found: most boxes have
+// none, and the product's lookup, first otherwise, cost every box an index and a row
+// (the CROSS JOINs fix that order on the embedded database). Closed by the caller.
 const QStringList &newerOfTheSameGroup()
 {
     static const QStringList lines = {
         QStringLiteral("SELECT 1"),
-        QStringLiteral("                     FROM torvi_pcp.lote_entrada l2,"),
-        QStringLiteral("                          torvi_ven.produto p2,"),
-        QStringLiteral("                          torvi_pcp.enderecamento_caixa e2"),
+        QStringLiteral("                     FROM torvi_pcp.lote_entrada l2"),
+        QStringLiteral("                          CROSS JOIN torvi_pcp.enderecamento_caixa e2"),
         QStringLiteral("                          LEFT JOIN torvi_mat.endereco_almoxarifado ea2"),
         QStringLiteral("                                 ON ea2.id_endereco_almoxarifado = e2.id_endereco_almoxarifado"),
+        QStringLiteral("                          CROSS JOIN torvi_ven.produto p2"),
         QStringLiteral("                    WHERE l2.numero_caixa = l.numero_caixa"),
         QStringLiteral("                      AND l2.id_camara = c.id_camara"),
         QStringLiteral("                      AND p2.sequencial_produto = l2.sequencial_produto"),

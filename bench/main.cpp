@@ -187,9 +187,10 @@ Measurement openList(int load, bool oneDay, int runs)
 
 // SQLite's plan for the whole chamber's list, printed for a reader to compare with the
 // intended one: products in code order through IX_PRODUTO_CODIGO with a sort for each
-// product only (the first rows never wait for the whole chamber), and the test for an
-// older addressing of the same group by box number (IX_LOTE_ENTRADA_NUMERO_CAIXA,
-// IX_ENDERECAMENTO_CAIXA_ABERTO), not by chamber.
+// product only (the first rows never wait for the whole chamber), and the test for a
+// newer addressing of the same group by the chamber's boxes of that number
+// (IX_LOTE_ENTRADA_CAMARA_NUMERO), their open addressings (IX_ENDERECAMENTO_CAIXA_ABERTO)
+// and only then the product.
 void printListPlan(int load)
 {
     const qint64 code = chamberWithLoad(load);
