@@ -669,8 +669,14 @@ void printPlantRatios(const QList<KindTimes> &small, const QList<KindTimes> &lar
             continue;
         const double s = small.at(i).reading.percentile(0.5);
         const double l = large.at(i).reading.percentile(0.5);
+        // The same for their baselines: the engine's own part of the difference, and
+        // a machine that changed its pace between the two plants.
+        const double sb = small.at(i).baseline.percentile(0.5);
+        const double lb = large.at(i).baseline.percentile(0.5);
         out() << "etiqueta aceita, " << small.at(i).state << ": grande/pequena "
-              << QString::number(l / std::max(s, 1e-3), 'f', 2) << " (" << ms(l) << " / " << ms(s) << " ms)\n";
+              << QString::number(l / std::max(s, 1e-3), 'f', 2) << " (" << ms(l) << " / " << ms(s)
+              << " ms); linhas de base " << QString::number(lb / std::max(sb, 1e-3), 'f', 2) << " (" << ms(lb)
+              << " / " << ms(sb) << " ms)\n";
     }
     out().flush();
 }
