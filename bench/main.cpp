@@ -48,6 +48,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -628,6 +629,31 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
     return times;
 }
 
+// Adds a round's samples to those of the rounds before it, kind by kind.
+void pool(QList<KindTimes> &into, const QList<KindTimes> &round)
+{
+    if (into.isEmpty()) {
+        into = round;
+        return;
+    }
+    const auto add = [](Samples &to, const Samples &from) {
+        to.ms += from.ms;
+        to.wrong += from.wrong;
+    };
+    for (qsizetype i = 0; i < into.size() && i < round.size(); ++i) {
+        KindTimes &t = into[i];
+        const KindTimes &r = round.at(i);
+        add(t.reading, r.reading);
+        add(t.drawn, r.drawn);
+        add(t.baseline, r.baseline);
+        add(t.isolated, r.isolated);
+        for (auto it = r.steps.cbegin(); it != r.steps.cend(); ++it)
+            add(t.steps[it.key()], it.value());
+        for (auto it = r.baselineSteps.cbegin(); it != r.baselineSteps.cend(); ++it)
+            add(t.baselineSteps[it.key()], it.value());
+    }
+}
+
 QString ms(double value)
 {
     return QString::number(value, 'f', 1);
@@ -1098,8 +1124,15 @@ int main(int argc, char *argv[])
         // generated, and the baseline on another.
         QList<QList<KindTimes>> plants;
         if (wanted(QStringLiteral("leituras"))) {
-            for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
-                                                    std::pair{large, QStringLiteral("grande (1.000.000 caixas)")}}) {
+            const std::array<std::pair<QString, QString>, 2> readPlants = {
+                std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
+                std::pair{large, QStringLiteral("grande (1.000.000 caixas)")},
+            };
+            // Each plant is read twice, in the order small, large, large, small, and its
+            // rounds pooled: a machine that changes its pace during the run weighs on both.
+            std::array<QList<KindTimes>, 2> pooled;
+            for (const int plant : {0, 1, 1, 0}) {
+                const auto &[folder, plantName] = readPlants.at(plant);
                 QList<KindTimes> times;
                 QList<TraceSegment> trace;
                 {
@@ -1115,8 +1148,11 @@ int main(int argc, char *argv[])
                     for (const TraceSegment &segment : std::as_const(trace))
                         isolated.replay(segment, times, Baseline::As::Isolated);
                 }
-                printReadings(plantName, 2000, times);
-                plants.append(times);
+                pool(pooled.at(plant), times);
+            }
+            for (int plant : {0, 1}) {
+                printReadings(readPlants.at(plant).second, 2000, pooled.at(plant));
+                plants.append(pooled.at(plant));
             }
         }
         if (plants.size() == 2)
