@@ -399,21 +399,9 @@ private:
     void step(sqlite3_stmt *statement, const QVariantList &values, int firstRows)
     {
         sqlite3_reset(statement);
+        // The values as the connection bound them, already in the engine's form.
         for (int i = 0; i < values.size(); ++i) {
-            const QVariant &v = values.at(i);
-            int rc = SQLITE_OK;
-            if (v.isNull()) {
-                rc = sqlite3_bind_null(statement, i + 1);
-            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(statement, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-            }
-            if (rc != SQLITE_OK)
+            if (Platform::Sqlite::bindEngineValue(statement, i + 1, values.at(i)) != SQLITE_OK)
                 fail();
         }
         int rows = 0;

@@ -31,7 +31,8 @@ public:
     // Its placeholders' names in upper case, in the order bind() counts them.
     const QStringList &placeholderKeys() const { return m_placeholderKeys; }
 
-    // The value of the statement's placeholder at that place in its list.
+    // The value of the statement's placeholder at that place in its list, as the
+    // dialect's toDatabase() gave it.
     virtual void bind(int placeholder, const QVariant &value) = 0;
     // Runs it with the values bound; a statement with rows then stands before its first.
     virtual void execute() = 0;

@@ -129,7 +129,11 @@ QVariant toEngine(const QVariant &value)
 
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 {
-    const QVariant v = toEngine(value);
+    return bindEngineValue(statement, index, toEngine(value));
+}
+
+int bindEngineValue(sqlite3_stmt *statement, int index, const QVariant &v)
+{
     if (v.isNull())
         return sqlite3_bind_null(statement, index);
     switch (v.typeId()) {

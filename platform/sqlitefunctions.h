@@ -31,6 +31,8 @@ QVariant toEngine(const QVariant &value);
 
 // Binds a value (through toEngine) to a statement's parameter, counted from 1; SQLite's result code.
 int bindValue(sqlite3_stmt *statement, int index, const QVariant &value);
+// The same for a value already in the engine's form (toEngine's).
+int bindEngineValue(sqlite3_stmt *statement, int index, const QVariant &value);
 // A column of the statement's current row: qlonglong, double, QString or QByteArray; invalid for null.
 QVariant columnValue(sqlite3_stmt *statement, int column);
 

@@ -51,7 +51,8 @@ void SqliteStatement::fail() const
 
 void SqliteStatement::bind(int placeholder, const QVariant &value)
 {
-    if (Sqlite::bindValue(m_stmt, placeholder + 1, value) != SQLITE_OK)
+    // The dialect already gave it in the engine's form (SqliteDialect::toDatabase).
+    if (Sqlite::bindEngineValue(m_stmt, placeholder + 1, value) != SQLITE_OK)
         fail();
 }
 
