@@ -96,7 +96,7 @@ public:
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
                                .adjusted(margin, 0, -margin, 0);
-        const LaidOutLine &line = laidOut(text, cell.font);
+        const LaidOutLine &line = m_lines.line(text, cell.font);
         if (line.width > area.width()) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -119,21 +119,7 @@ public:
     }
 
 private:
-    const LaidOutLine &laidOut(const QString &text, const QFont &font) const
-    {
-        if (font != m_font) {
-            m_lines.clear();
-            m_font = font;
-        }
-        if (const LaidOutLine *kept = m_lines.object(text))
-            return *kept;
-        auto *line = new LaidOutLine(text, font);
-        m_lines.insert(text, line);
-        return *line;
-    }
-
-    mutable QFont m_font; // of the texts laid out
-    mutable QCache<QString, LaidOutLine> m_lines{4096};
+    mutable LaidOutLines m_lines{4096};
 };
 
 // A table that draws again only what a change of rows moved. Qt's table draws its whole

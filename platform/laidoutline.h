@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
 #include <QStaticText>
 
@@ -14,6 +15,22 @@ struct LaidOutLine
 
     QStaticText text;
     qreal width = 0; // its advance, as the font measures it
+};
+
+// Lines laid out for one font, kept by their text, the least used let go: the same texts
+// come back (a grid's rows moved down one, a panel's product, lot and date from box to
+// box). Another font lets them all go.
+class LaidOutLines
+{
+public:
+    explicit LaidOutLines(qsizetype capacity) : m_lines(capacity) {}
+
+    // Valid until the next call.
+    const LaidOutLine &line(const QString &text, const QFont &font);
+
+private:
+    QFont m_font;
+    QCache<QString, LaidOutLine> m_lines;
 };
 
 } // namespace Platform

@@ -54,21 +54,18 @@ bool ValueLabel::drawLaidOut()
     if (!plainLine || !nothingElse)
         return false;
     const QFont shownFont = font();
-    if (m_laidOut.text.text() != shown || !(m_laidOutFont == shownFont)) {
-        m_laidOut = LaidOutLine(shown, shownFont);
-        m_laidOutFont = shownFont;
-    }
+    const LaidOutLine &line = m_laidOut.line(shown, shownFont);
     const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    if (m_laidOut.width > area.width())
+    if (line.width > area.width())
         return false; // the label cuts it
     // Placed as the style's text drawing places one line in the area.
     const QFontMetricsF metrics(shownFont);
     const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment()); // the text's direction
     qreal x = area.x();
     if (align & Qt::AlignRight)
-        x += area.width() - m_laidOut.width;
+        x += area.width() - line.width;
     else if (align & Qt::AlignHCenter)
-        x += (area.width() - m_laidOut.width) / 2;
+        x += (area.width() - line.width) / 2;
     qreal y = area.y();
     const qreal height = metrics.ascent() + metrics.descent();
     if (align & Qt::AlignBottom)
@@ -80,7 +77,7 @@ bool ValueLabel::drawLaidOut()
     QPainter painter(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     painter.setFont(shownFont);
-    painter.drawStaticText(QPointF(x, y), m_laidOut.text);
+    painter.drawStaticText(QPointF(x, y), line.text);
     return true;
 }
 

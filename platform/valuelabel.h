@@ -10,7 +10,9 @@ namespace Platform {
 // value it must show, not of its text, so a new value is not measured again, nor is
 // the window's layout worked out again around it. Its text is laid out once for each
 // value and font and drawn where a label draws it: labels are drawn again whenever a
-// neighbour changes, and shaping their text each time was most of their drawing.
+// neighbour changes, and shaping their text each time was most of their drawing. The
+// values it showed last are kept laid out: a plant's boxes come back to the same
+// products, lots, dates and tares.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
@@ -32,8 +34,7 @@ private:
 
     QString m_widest;
     mutable QSize m_widestSize; // measured once for each font
-    LaidOutLine m_laidOut;      // the text, laid out for m_laidOutFont
-    QFont m_laidOutFont;
+    LaidOutLines m_laidOut{64};
 };
 
 } // namespace Platform

@@ -436,8 +436,9 @@ void tst_GridView::valuesKeepTheirPlaces()
 void tst_GridView::valuesDrawAsLabelsDo()
 {
     // A value against a plain label with the same text, font, colour and place: each
-    // alignment, a right-to-left layout and text, a new text, a new font, and a text too
-    // wide for it.
+    // alignment (the same texts coming back, as a panel's values do), a right-to-left
+    // layout and text, a new text, a text it showed before in another font, and a text
+    // too wide for it.
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *value = new ValueLabel(QStringLiteral("000.000,000"), &window);
@@ -476,8 +477,11 @@ void tst_GridView::valuesDrawAsLabelsDo()
     QVERIFY(same(QStringLiteral("1.234,560")));
     QVERIFY(same(QStringLiteral("\u05E9\u05DC\u05D5\u05DD 12")));
     bold.setPointSize(10);
-    value->setFont(bold);
-    plain->setFont(bold);
+    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
+        label->setLayoutDirection(Qt::LeftToRight);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // placed by its width in the new font
+        label->setFont(bold);
+    }
     QVERIFY(same(QStringLiteral("1.234,560")));
     QVERIFY(same(QStringLiteral("a product whose name runs well past the width of its label")));
 }
