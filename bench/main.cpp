@@ -36,6 +36,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSqlError>
@@ -50,15 +53,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
 
+// A plant's reader process (below, Two plants read in turns) keeps its standard output
+// for the turns and prints on its standard error, which the bench's run forwards.
+bool g_plantReader = false;
+
 QTextStream &out()
 {
-    static QTextStream stream(stdout);
+    static QTextStream stream(g_plantReader ? stderr : stdout);
     return stream;
 }
 
@@ -424,12 +432,12 @@ private:
 };
 
 // The readings' work again, straight on the engine, on a second copy of the plant
-// opened beside the screen's: each label's statements run there as soon as the label
-// is read, so that a slow stretch of the machine or the state of the process's
-// memory weighs on a label and on its baseline alike. Each then finds the caches as
-// other work left them, as a label does at an operator's pace, seconds apart; run
-// back to back, the statements find them as they left them. A label's time goes to its
-// kind's baseline, each step's statements to the step's.
+// opened beside the screen's: each label's statements run there in the turn after the
+// label's, so that a slow stretch of the machine or the state of the process's memory
+// weighs on a label and on its baseline alike. Each then finds the caches as other work
+// left them, as a label does at an operator's pace, seconds apart; run back to back,
+// the statements find them as they left them. A label's time goes to its kind's
+// baseline, each step's statements to the step's.
 class Baseline
 {
 public:
@@ -485,12 +493,31 @@ private:
     std::unique_ptr<EngineReplay> m_replay;
 };
 
+// A plant reader's side of the turns: it says when it is ready, waits for its turn
+// before each label, and says when the label is on the screen and its baseline run.
+class Turns
+{
+public:
+    void say(const QByteArray &line)
+    {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    void wait()
+    {
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            throw Platform::Error(QStringLiteral("a bancada encerrou os turnos"));
+    }
+};
+
 // Opens the screen as an operator finds it, in the chamber with `load` open
 // addressings and at one of its addresses, and reads labels: new boxes, the same boxes
-// again, and refused ones (unknown numbers). Each time runs from the label's packet
-// until the list and the panel are reloaded, or until the refusal's message shows,
-// split into the session's steps. Every statement the connection runs goes to the
-// baseline, label by label.
+// again, and refused ones (unknown numbers), each in its turn. Each time runs from the
+// label's packet until the list and the panel are reloaded, or until the refusal's
+// message shows, split into the session's steps. Every statement the connection runs
+// goes to the baseline, label by label, which runs it in the turn after the label's.
 // The plant's company for the session, and what the screen's event handlers raise
 // collected in errors instead of shown.
 void startScreenSession(QStringList &errors)
@@ -505,7 +532,7 @@ void startScreenSession(QStringList &errors)
 constexpr int kQuietMomentMs = 300;
 
 QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
-                            QList<TraceSegment> &trace)
+                            QList<TraceSegment> &trace, Turns &turns)
 {
     const qint64 code = chamberWithLoad(load);
     if (code == 0)
@@ -551,16 +578,22 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
             baseline.replay(trace.at(replayed++), times, Baseline::As::Baseline);
     };
     int next = 0;
+    turns.say("pronto");
     for (const bool wholeChamber : {false, true}) {
         const QString state = wholeChamber ? QStringLiteral("câmara inteira") : QStringLiteral("lista do dia");
-        addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
-        // An operator who switches the list looks at it before the next label: the
-        // screen is drawn, and the connections' checkpoint of a quiet moment runs.
-        QEventLoop quiet;
-        QTimer::singleShot(kQuietMomentMs, &quiet, &QEventLoop::quit);
-        quiet.exec();
-        // Reads one label as times[kind]; true when it ended as that kind expects.
+        bool switched = false;
+        // Reads one label as times[kind] in its turn; counts it wrong unless it ended as that kind expects.
         auto read = [&](qsizetype kind, const QString &label, int counted, int messages) {
+            turns.wait();
+            if (!switched) {
+                switched = true;
+                addressing.applyDateFilter(!wholeChamber, QDate::currentDate());
+                // An operator who switches the list looks at it before the next label: the
+                // screen is drawn, and the connections' checkpoint of a quiet moment runs.
+                QEventLoop quiet;
+                QTimer::singleShot(kQuietMomentMs, &quiet, &QEventLoop::quit);
+                quiet.exec();
+            }
             KindTimes &t = times[kind];
             // The list reads again what its grid holds, at least a batch.
             trace.append(TraceSegment{int(kind), {}, {}, {}, std::max(model->batchSize(), model->rowCount())});
@@ -589,7 +622,12 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
             const bool expected = addressing.counter() - counterBefore == counted
                                   && answerer.shown - messagesBefore == messages;
             t.reading.wrong += expected ? 0 : 1;
+            turns.say("ok");
+            // Its baseline in a turn of its own: it too finds the caches as the other
+            // plant's reader left them.
+            turns.wait();
             replayRead();
+            turns.say("ok");
         };
         const qsizetype accepted = times.size();
         for (const char *kind : {"aceita", "já no endereço", "recusada"}) {
@@ -607,6 +645,9 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
         for (int i = 0; i < samples; ++i)
             read(accepted + 2, QStringLiteral("9%1").arg(i, 10, 10, QLatin1Char('0')), 0, 1);
     }
+    // What follows the readings (the screen closed, the plant's copies removed) runs in
+    // a turn of its own, while the other plant's reader waits.
+    turns.wait();
     connection.setObserver({});
     trace.append(TraceSegment{});
     replayRead();
@@ -905,6 +946,191 @@ void onCopyOfPlant(const QString &root, const QString &folder, const std::functi
 }
 
 
+// ---- Two plants read in turns
+//
+// Each plant is read by a process of its own (the bench again, as a plant reader), and
+// the two take turns, one label or one label's baseline a turn: a change of the
+// machine's pace, which on a virtual machine comes and goes within seconds, weighs on
+// both plants alike, large against small compares labels read milliseconds apart, and
+// every label and every baseline finds the processor's caches as other work left them,
+// as at an operator's pace. Only one of them works at a time; the other waits.
+
+QJsonObject toJson(const Samples &samples)
+{
+    QJsonArray ms;
+    for (const double value : samples.ms)
+        ms.append(value);
+    return {{QStringLiteral("ms"), ms}, {QStringLiteral("wrong"), samples.wrong}};
+}
+
+Samples samplesFromJson(const QJsonValue &value)
+{
+    Samples samples;
+    for (const QJsonValue ms : value[QStringLiteral("ms")].toArray())
+        samples.ms.append(ms.toDouble());
+    samples.wrong = value[QStringLiteral("wrong")].toInt();
+    return samples;
+}
+
+QJsonObject toJson(const QMap<Step, Samples> &steps)
+{
+    QJsonObject json;
+    for (auto it = steps.cbegin(); it != steps.cend(); ++it)
+        json.insert(QString::number(int(it.key())), toJson(it.value()));
+    return json;
+}
+
+QMap<Step, Samples> stepsFromJson(const QJsonValue &value)
+{
+    QMap<Step, Samples> steps;
+    const QJsonObject json = value.toObject();
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it)
+        steps.insert(Step(it.key().toInt()), samplesFromJson(it.value()));
+    return steps;
+}
+
+QByteArray toJson(const QList<KindTimes> &times)
+{
+    QJsonArray kinds;
+    for (const KindTimes &t : times) {
+        kinds.append(QJsonObject{
+            {QStringLiteral("state"), t.state},
+            {QStringLiteral("kind"), t.kind},
+            {QStringLiteral("reading"), toJson(t.reading)},
+            {QStringLiteral("steps"), toJson(t.steps)},
+            {QStringLiteral("drawn"), toJson(t.drawn)},
+            {QStringLiteral("baseline"), toJson(t.baseline)},
+            {QStringLiteral("baselineSteps"), toJson(t.baselineSteps)},
+            {QStringLiteral("isolated"), toJson(t.isolated)},
+        });
+    }
+    return QJsonDocument(kinds).toJson(QJsonDocument::Compact);
+}
+
+QList<KindTimes> timesFromJson(const QByteArray &json)
+{
+    QList<KindTimes> times;
+    for (const QJsonValue kind : QJsonDocument::fromJson(json).array()) {
+        KindTimes t;
+        t.state = kind[QStringLiteral("state")].toString();
+        t.kind = kind[QStringLiteral("kind")].toString();
+        t.reading = samplesFromJson(kind[QStringLiteral("reading")]);
+        t.steps = stepsFromJson(kind[QStringLiteral("steps")]);
+        t.drawn = samplesFromJson(kind[QStringLiteral("drawn")]);
+        t.baseline = samplesFromJson(kind[QStringLiteral("baseline")]);
+        t.baselineSteps = stepsFromJson(kind[QStringLiteral("baselineSteps")]);
+        t.isolated = samplesFromJson(kind[QStringLiteral("isolated")]);
+        times.append(t);
+    }
+    return times;
+}
+
+// The plant reader: the readings on a copy of the plant, each label's baseline on a
+// second one, then (in the turn after the last label) the baseline alone on a third;
+// its times go back on its standard output.
+void readPlantInTurns(const QString &root, const QString &folder, const QString &plantName, int labels)
+{
+    Turns turns;
+    QList<KindTimes> times;
+    QList<TraceSegment> trace;
+    {
+        const PlantCopy copy(root, folder, plantName);
+        const PlantCopy baselineCopy(root, folder, plantName);
+        Baseline baseline(baselineCopy.path());
+        onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, baseline, trace, turns); });
+    }
+    {
+        // The same again, alone: the engine's pace with nothing else in the process.
+        const PlantCopy isolatedCopy(root, folder, plantName);
+        Baseline isolated(isolatedCopy.path());
+        for (const TraceSegment &segment : std::as_const(trace))
+            isolated.replay(segment, times, Baseline::As::Isolated);
+    }
+    out().flush();
+    turns.say("resultado " + toJson(times));
+}
+
+// The bench's side of a plant reader.
+class PlantReader
+{
+public:
+    PlantReader(const QString &root, const QString &folder, const QString &plantName, int labels)
+        : m_plantName(plantName)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--read-plant"), folder, QStringLiteral("--plant-name"), plantName,
+                         QStringLiteral("--folder"), root, QStringLiteral("--labels"), QString::number(labels)});
+        if (line() != "pronto")
+            fail();
+    }
+    ~PlantReader()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(-1);
+        }
+    }
+    PlantReader(const PlantReader &) = delete;
+    PlantReader &operator=(const PlantReader &) = delete;
+
+    bool reading() const { return !m_done; }
+
+    // One turn: a label read, or after the last one the reader's times.
+    void turn()
+    {
+        m_process.write("\n");
+        const QByteArray said = line();
+        if (said == "ok")
+            return;
+        static const QByteArray result = "resultado ";
+        if (!said.startsWith(result))
+            fail();
+        m_times = timesFromJson(said.mid(result.size()));
+        m_done = true;
+        if (!m_process.waitForFinished(-1) || m_process.exitStatus() != QProcess::NormalExit
+            || m_process.exitCode() != 0)
+            fail();
+    }
+
+    const QList<KindTimes> &times() const { return m_times; }
+
+private:
+    QByteArray line()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(-1))
+                fail();
+        }
+        return m_process.readLine().trimmed();
+    }
+    [[noreturn]] void fail() const
+    {
+        throw Platform::Error(QStringLiteral("a leitura da planta %1 falhou").arg(m_plantName));
+    }
+
+    QProcess m_process;
+    QString m_plantName;
+    QList<KindTimes> m_times;
+    bool m_done = false;
+};
+
+// One round: both plants read on fresh copies, a label each in turn.
+std::array<QList<KindTimes>, 2> readPlantsInTurns(const QString &root,
+                                                  const std::array<std::pair<QString, QString>, 2> &plants,
+                                                  int labels)
+{
+    PlantReader small(root, plants[0].first, plants[0].second, labels);
+    PlantReader large(root, plants[1].first, plants[1].second, labels);
+    while (small.reading() || large.reading()) {
+        for (PlantReader *reader : {&small, &large}) {
+            if (reader->reading())
+                reader->turn();
+        }
+    }
+    return {small.times(), large.times()};
+}
+
 // ---- Chamber transfer: boxes moved per second by the transfer screen.
 
 // Runs one statement of the embedded file (schema.table written schema__table).
@@ -1020,6 +1246,18 @@ void transferChamber(const QString &plantName, int boxes)
         out() << "erro: " << error << '\n';
 }
 
+// What the screen meets in the bench: a scanner port that does not open (in the work
+// folder TMPDIR names), dialogs answered as scripted, sounds recorded rather than played.
+void installScreenEnvironment()
+{
+    Platform::SerialSettings settings;
+    settings.portName = QStringLiteral("nao-existe");
+    if (!settings.save(Platform::serialSettingsPath()))
+        throw Platform::Error(QStringLiteral("não foi possível gravar %1").arg(Platform::serialSettingsPath()));
+    Platform::StandardDialogs::install(std::make_unique<Platform::ScriptedDialogs>());
+    Platform::Sound::install(std::make_unique<Platform::Sound::RecordingOutput>());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -1057,9 +1295,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Só uma parte: \"listas\", \"leituras\", \"importacao\" ou "
                                                        "\"transferencia\"."),
                                         QStringLiteral("parte"));
+    const QCommandLineOption readPlantOption(QStringLiteral("read-plant"),
+                                             QStringLiteral("Lê as etiquetas dessa planta, em turnos (usado internamente)."),
+                                             QStringLiteral("pasta"));
+    const QCommandLineOption plantNameOption(QStringLiteral("plant-name"),
+                                             QStringLiteral("Nome da planta lida (usado internamente)."),
+                                             QStringLiteral("nome"));
     parser.addOptions({folderOption, runsOption, labelsOption, importOption, generateOption, transferOption,
-                       onlyOption});
+                       onlyOption, readPlantOption, plantNameOption});
     parser.process(app);
+    g_plantReader = parser.isSet(readPlantOption);
 
     const QString root = QDir(parser.value(folderOption)).absolutePath();
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -1070,6 +1315,11 @@ int main(int argc, char *argv[])
     try {
         if (parser.isSet(generateOption))
             return generate(root, parser.value(generateOption));
+        if (g_plantReader) {
+            installScreenEnvironment();
+            readPlantInTurns(root, parser.value(readPlantOption), parser.value(plantNameOption), labels);
+            return 0;
+        }
         const QString small = plantFolder(root, QStringLiteral("small"));
         const QString large = plantFolder(root, QStringLiteral("large"));
         ensurePlant(small, QStringLiteral("small"));
@@ -1078,15 +1328,10 @@ int main(int argc, char *argv[])
 
         // The converter of the binary import, as the host finds it beside itself.
         qputenv("PATH", QFile::encodeName(QStringLiteral(CONVXPF_DIR ":") + qEnvironmentVariable("PATH")));
-        // The screen's scanner settings in a private work folder: a port that does not open.
+        // The screen's scanner settings in a private work folder, which the plant readers inherit.
         QTemporaryDir work;
         qputenv("TMPDIR", QFile::encodeName(work.path()));
-        Platform::SerialSettings settings;
-        settings.portName = QStringLiteral("nao-existe");
-        if (!settings.save(Platform::serialSettingsPath()))
-            throw Platform::Error(QStringLiteral("não foi possível gravar %1").arg(Platform::serialSettingsPath()));
-        Platform::StandardDialogs::install(std::make_unique<Platform::ScriptedDialogs>());
-        Platform::Sound::install(std::make_unique<Platform::Sound::RecordingOutput>());
+        installScreenEnvironment();
 
         out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
         out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
@@ -1116,27 +1361,12 @@ int main(int argc, char *argv[])
                 std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
                 std::pair{large, QStringLiteral("grande (1.000.000 caixas)")},
             };
-            // Each plant is read twice, in the order small, large, large, small, and its
-            // rounds pooled: a machine that changes its pace during the run weighs on both.
+            // Two rounds, each on fresh copies (the readings fill the chamber), pooled.
             std::array<QList<KindTimes>, 2> pooled;
-            for (const int plant : {0, 1, 1, 0}) {
-                const auto &[folder, plantName] = readPlants.at(plant);
-                QList<KindTimes> times;
-                QList<TraceSegment> trace;
-                {
-                    const PlantCopy copy(root, folder, plantName);
-                    const PlantCopy baselineCopy(root, folder, plantName);
-                    Baseline baseline(baselineCopy.path());
-                    onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, baseline, trace); });
-                }
-                {
-                    // The same again, alone: the engine's pace with nothing else in the process.
-                    const PlantCopy isolatedCopy(root, folder, plantName);
-                    Baseline isolated(isolatedCopy.path());
-                    for (const TraceSegment &segment : std::as_const(trace))
-                        isolated.replay(segment, times, Baseline::As::Isolated);
-                }
-                pool(pooled.at(plant), times);
+            for (int round = 0; round < 2; ++round) {
+                const std::array<QList<KindTimes>, 2> times = readPlantsInTurns(root, readPlants, labels);
+                for (int plant : {0, 1})
+                    pool(pooled.at(plant), times.at(plant));
             }
             for (int plant : {0, 1}) {
                 printReadings(readPlants.at(plant).second, 2000, pooled.at(plant));
