@@ -27,19 +27,28 @@ const QStringList &listColumns()
     return lines;
 }
 
-// The address of the addressing and the open addressings of boxes that are in the
-// chamber: after the tables of p, l, c and e, in both forms of the list.
-const QStringList &listConditions()
+// The open addressings of boxes that are in the chamber: after the tables of p, l, c
+// and e (and the address, in the list).
+const QStringList &openInTheChamber()
 {
     static const QStringList lines = {
-        QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
-        QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
         QStringLiteral(" WHERE p.sequencial_produto = l.sequencial_produto"),
         QStringLiteral("   AND l.id_lote_entrada = e.id_lote_entrada"),
         QStringLiteral("   AND l.id_camara = c.id_camara"),
         QStringLiteral("   AND e.id_camara = c.id_camara"),
         QStringLiteral("   AND e.data_saida IS NULL"),
     };
+    return lines;
+}
+
+// The address of the addressing and the open addressings of boxes that are in the
+// chamber: after the tables of p, l, c and e, in both forms of the list.
+const QStringList &listConditions()
+{
+    static const QStringList lines = QStringList{
+        QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
+        QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
+    } + openInTheChamber();
     return lines;
 }
 
@@ -142,14 +151,15 @@ const QStringList &listWithTotals(bool atAddress, bool dateFilter)
 }
 
 // An open addressing of the same group as e (same chamber, product, day, user, box
-// number, imported mark and address description) with a higher id. DECODE compares
-// the columns that may be null, as grouping does. The boxes of that number come first,
-// then their newer addressings, and the product only for one found: most boxes have
-// none, and the product's lookup, first otherwise, cost every box an index and a row
-// (the CROSS JOINs fix that order on the embedded database). Closed by the caller.
-const QStringList &newerOfTheSameGroup()
+// number, imported mark and address description) with a higher id; e's address
+// description is the expression given. DECODE compares the columns that may be null,
+// as grouping does. The boxes of that number come first, then their newer addressings,
+// and the product only for one found: most boxes have none, and the product's lookup,
+// first otherwise, cost every box an index and a row (the CROSS JOINs fix that order on
+// the embedded database). Closed by the caller.
+QStringList newerOfTheSameGroup(const QString &addressDescription)
 {
-    static const QStringList lines = {
+    return {
         QStringLiteral("SELECT 1"),
         QStringLiteral("                     FROM torvi_pcp.lote_entrada l2"),
         QStringLiteral("                          CROSS JOIN torvi_pcp.enderecamento_caixa e2"),
@@ -168,9 +178,8 @@ const QStringList &newerOfTheSameGroup()
         QStringLiteral("                      AND TRUNC(e2.data) = TRUNC(e.data)"),
         QStringLiteral("                      AND DECODE(e2.usuario, e.usuario, 1, 0) = 1"),
         QStringLiteral("                      AND NVL(e2.importado,0) = NVL(e.importado,0)"),
-        QStringLiteral("                      AND DECODE(ea2.descricao, ea.descricao, 1, 0) = 1"),
+        QStringLiteral("                      AND DECODE(ea2.descricao, %1, 1, 0) = 1").arg(addressDescription),
     };
-    return lines;
 }
 
 // The whole chamber, for the same rows in the same order as the designed list with
@@ -182,7 +191,7 @@ const QStringList &newerOfTheSameGroup()
 const QStringList &wholeChamberText()
 {
     static const QStringList lines = [] {
-        QStringList subquery = newerOfTheSameGroup();
+        QStringList subquery = newerOfTheSameGroup(QStringLiteral("ea.descricao"));
         subquery.first().prepend(QStringLiteral("   AND NOT EXISTS ("));
         subquery.last().append(u')');
         return listColumns() + QStringList{
@@ -202,13 +211,16 @@ const QStringList &wholeChamberText()
 // addressing counts its imported mark and its id as its group does, and the groups
 // are the addressings less those with a newer one of the same group. Only a box
 // number that two of the chamber's boxes share, or a box with two open addressings
-// in it, can have one; the others are not looked up. The chamber's boxes are walked and
-// each one's open addressings found from it, from indexes alone (the CROSS JOINs fix
-// that order on the embedded database).
+// in it, can have one; the others are not looked up, nor is their address (the test
+// reads it itself, not from a join that every addressing would pay for). The chamber's
+// boxes are walked and each one's open addressings found from it, from indexes alone
+// (the CROSS JOINs fix that order on the embedded database).
 const QStringList &wholeChamberTotalsText()
 {
     static const QStringList lines = [] {
-        QStringList subquery = newerOfTheSameGroup();
+        QStringList subquery = newerOfTheSameGroup(QStringLiteral(
+            "(SELECT ea.descricao FROM torvi_mat.endereco_almoxarifado ea"
+            " WHERE ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado)"));
         subquery.first().prepend(QStringLiteral("                              AND EXISTS ("));
         subquery.last().append(QStringLiteral(") THEN 1 END) qtde_caixas"));
         return QStringList{
@@ -232,7 +244,7 @@ const QStringList &wholeChamberTotalsText()
             QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
             QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
             QStringLiteral("       CROSS JOIN torvi_ven.produto p"),
-        } + listConditions() + QStringList{
+        } + openInTheChamber() + QStringList{
             QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
         };
     }();
