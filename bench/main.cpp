@@ -1115,7 +1115,7 @@ private:
     bool m_done = false;
 };
 
-// One round: both plants read on fresh copies, a label each in turn.
+// One round: both plants read on fresh copies, one label or one label's baseline each in turn.
 std::array<QList<KindTimes>, 2> readPlantsInTurns(const QString &root,
                                                   const std::array<std::pair<QString, QString>, 2> &plants,
                                                   int labels)
