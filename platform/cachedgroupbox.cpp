@@ -6,6 +6,26 @@
 
 namespace Platform {
 
+CachedGroupBox::CachedGroupBox(QWidget *parent) : CachedGroupBox(QString(), parent) {}
+
+CachedGroupBox::CachedGroupBox(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+{
+    followBackground();
+}
+
+void CachedGroupBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        followBackground();
+    QGroupBox::changeEvent(event);
+}
+
+void CachedGroupBox::followBackground()
+{
+    // A translucent colour would show what is beneath: that is drawn first, as for any box.
+    setAttribute(Qt::WA_OpaquePaintEvent, palette().brush(backgroundRole()).isOpaque());
+}
+
 void CachedGroupBox::paintEvent(QPaintEvent *event)
 {
     QStyleOptionGroupBox option;
@@ -14,8 +34,12 @@ void CachedGroupBox::paintEvent(QPaintEvent *event)
     if (m_drawn.isNull() || !(look == m_look)) {
         m_drawn = QPixmap(size() * look.pixelRatio);
         m_drawn.setDevicePixelRatio(look.pixelRatio);
-        m_drawn.fill(Qt::transparent);
+        const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+        if (!opaque)
+            m_drawn.fill(Qt::transparent);
         QPainter painter(&m_drawn);
+        if (opaque) // and copied to the screen without blending
+            painter.fillRect(rect(), palette().brush(backgroundRole()));
         // What a painter opened on the widget itself starts with.
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));

@@ -10,20 +10,27 @@ namespace Platform {
 // them: the texts inside change on every reading, and each change drew the style's
 // frame, its image and its title again beneath them. Its smallest size is worked out
 // again only when its title, font, style or contents change: each new text inside lays
-// the window out again, and the group box measured its title every time.
+// the window out again, and the group box measured its title every time. Its copy
+// stands on its palette's window colour, the colour of the window it stands on, and
+// covers it whole: a text changed inside draws the box again, not also the window and
+// the panels beneath it.
 class CachedGroupBox : public QGroupBox
 {
     Q_OBJECT
 
 public:
-    using QGroupBox::QGroupBox;
+    explicit CachedGroupBox(QWidget *parent = nullptr);
+    explicit CachedGroupBox(const QString &title, QWidget *parent = nullptr);
 
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void followBackground();
+
     struct Look
     {
         QSize size;

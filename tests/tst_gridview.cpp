@@ -1,7 +1,7 @@
 // The grid over a query: rows on demand, dynamic filters on and off; the grid's cells,
-// scroll bars and the group box around a screen's grid and panel draw as the style does,
-// and a grid shows what it draws after its rows change; the panel's values keep their
-// places and draw as labels do.
+// scroll bars and the group box around a screen's grid and panel draw as the style does
+// (the box on its window's colour), and a grid shows what it draws after its rows
+// change; the panel's values keep their places and draw as labels do.
 #include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "platform/query.h"
@@ -69,6 +69,7 @@ private slots:
     void rowsThatMoveAreDrawnAgain();
     void cellChangedWithRowsWaitingIsDrawn();
     void groupBoxDrawsAsTheStyleDoes();
+    void groupBoxShowsTheWindowAroundIt();
     void valuesKeepTheirPlaces();
     void valuesDrawAsLabelsDo();
 
@@ -266,6 +267,49 @@ void tst_GridView::groupBoxDrawsAsTheStyleDoes()
             changes.at(c)(boxes.at(i), i);
         QVERIFY2(sameSize(), qPrintable(QStringLiteral("change %1").arg(c)));
     }
+}
+
+void tst_GridView::groupBoxShowsTheWindowAroundIt()
+{
+    // In a window of its own colour, on screen after only a text inside was drawn again,
+    // and whole against a plain box in the same window; then with a translucent colour
+    // of its own over the window's.
+    struct Window
+    {
+        explicit Window(QGroupBox *box) : box(box)
+        {
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, QColor(250, 235, 160));
+            window.setPalette(palette);
+            auto *around = new QVBoxLayout(&window);
+            around->setContentsMargins(20, 20, 20, 20);
+            box->setParent(&window);
+            around->addWidget(box);
+            text = new QLabel(QStringLiteral("Picanha"), box);
+            (new QVBoxLayout(box))->addWidget(text);
+            window.resize(340, 160);
+        }
+        QWidget window;
+        QGroupBox *box;
+        QLabel *text = nullptr;
+    };
+    Window plain(new QGroupBox(QStringLiteral("Última Etiqueta")));
+    Window cached(new CachedGroupBox(QStringLiteral("Última Etiqueta")));
+    cached.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cached.window));
+    QVERIFY(showsWhatItDraws(cached.window));
+    for (Window *w : {&plain, &cached})
+        w->text->setText(QStringLiteral("Coxa e sobrecoxa"));
+    QVERIFY(showsWhatItDraws(cached.window));
+    QVERIFY(drawnAlike(plain.window, cached.window));
+    for (Window *w : {&plain, &cached}) {
+        QPalette palette = w->box->palette();
+        palette.setColor(QPalette::Window, QColor(0, 0, 255, 60));
+        w->box->setPalette(palette);
+        w->text->setText(QStringLiteral("Picanha"));
+    }
+    QVERIFY(showsWhatItDraws(cached.window));
+    QVERIFY(drawnAlike(plain.window, cached.window));
 }
 
 void tst_GridView::cellsDrawAsTheStyleDoes()
