@@ -12,11 +12,11 @@ namespace Addressing {
 
 namespace {
 
-// The list's columns before its addressing id.
-const QStringList &listColumns()
+// The list's columns before its addressing id; select: the SELECT and its comment.
+QStringList listColumns(const QString &select = QStringLiteral("SELECT /*PRG# 6886*/"))
 {
-    static const QStringList lines = {
-        QStringLiteral("SELECT /*PRG# 6886*/ p.codigo_produto,"),
+    return {
+        select + QStringLiteral(" p.codigo_produto,"),
         QStringLiteral("       p.descricao descricao_produto,"),
         QStringLiteral("       TRUNC(e.data) data,"),
         QStringLiteral("       e.usuario,"),
@@ -24,7 +24,6 @@ const QStringList &listColumns()
         QStringLiteral("       NVL(e.importado,0) importado,"),
         QStringLiteral("       ea.descricao descricao_endereco_almoxarifad,"),
     };
-    return lines;
 }
 
 // The open addressings of boxes that are in the chamber: after the tables of p, l, c
@@ -150,35 +149,50 @@ const QStringList &listWithTotals(bool atAddress, bool dateFilter)
     return texts[int(atAddress) + 2 * int(dateFilter)];
 }
 
-// An open addressing of the same group as e (same chamber, product, day, user, box
-// number, imported mark and address description) with a higher id; e's address
-// description is the expression given. DECODE compares the columns that may be null,
-// as grouping does. The boxes of that number come first, then their newer addressings,
-// and the product only for one found: most boxes have none, and the product's lookup,
-// first otherwise, cost every box an index and a row (the CROSS JOINs fix that order on
-// the embedded database). Closed by the caller.
-QStringList newerOfTheSameGroup(const QString &addressDescription)
+// What a group is made of, for an addressing: its box number, chamber id, addressing
+// id, product code and description, day, user, imported mark (NVL'd) and address
+// description, as expressions of the statement around the test.
+struct GroupOf
+{
+    QString boxNumber;
+    QString chamber;
+    QString addressing;
+    QString productCode;
+    QString productDescription;
+    QString day;
+    QString user;
+    QString imported;
+    QString addressDescription;
+};
+
+// An open addressing of the same group as the one given, with a higher id. DECODE
+// compares the columns that may be null, as grouping does. The boxes of that number
+// come first, then their newer addressings, and the product only for one found: most
+// boxes have none, and the product's lookup, first otherwise, cost every box an index
+// and a row (the CROSS JOINs fix that order on the embedded database). Closed by the
+// caller.
+QStringList newerOfTheSameGroup(const GroupOf &of)
 {
     return {
-        QStringLiteral("SELECT 1"),
+        QStringLiteral("SELECT /*+ NO_UNNEST */ 1"),
         QStringLiteral("                     FROM torvi_pcp.lote_entrada l2"),
         QStringLiteral("                          CROSS JOIN torvi_pcp.enderecamento_caixa e2"),
         QStringLiteral("                          LEFT JOIN torvi_mat.endereco_almoxarifado ea2"),
         QStringLiteral("                                 ON ea2.id_endereco_almoxarifado = e2.id_endereco_almoxarifado"),
         QStringLiteral("                          CROSS JOIN torvi_ven.produto p2"),
-        QStringLiteral("                    WHERE l2.numero_caixa = l.numero_caixa"),
-        QStringLiteral("                      AND l2.id_camara = c.id_camara"),
+        QStringLiteral("                    WHERE l2.numero_caixa = %1").arg(of.boxNumber),
+        QStringLiteral("                      AND l2.id_camara = %1").arg(of.chamber),
         QStringLiteral("                      AND p2.sequencial_produto = l2.sequencial_produto"),
         QStringLiteral("                      AND e2.id_lote_entrada = l2.id_lote_entrada"),
-        QStringLiteral("                      AND e2.id_camara = c.id_camara"),
+        QStringLiteral("                      AND e2.id_camara = %1").arg(of.chamber),
         QStringLiteral("                      AND e2.data_saida IS NULL"),
-        QStringLiteral("                      AND e2.id_enderecamento_caixa > e.id_enderecamento_caixa"),
-        QStringLiteral("                      AND p2.codigo_produto = p.codigo_produto"),
-        QStringLiteral("                      AND p2.descricao = p.descricao"),
-        QStringLiteral("                      AND TRUNC(e2.data) = TRUNC(e.data)"),
-        QStringLiteral("                      AND DECODE(e2.usuario, e.usuario, 1, 0) = 1"),
-        QStringLiteral("                      AND NVL(e2.importado,0) = NVL(e.importado,0)"),
-        QStringLiteral("                      AND DECODE(ea2.descricao, %1, 1, 0) = 1").arg(addressDescription),
+        QStringLiteral("                      AND e2.id_enderecamento_caixa > %1").arg(of.addressing),
+        QStringLiteral("                      AND p2.codigo_produto = %1").arg(of.productCode),
+        QStringLiteral("                      AND p2.descricao = %1").arg(of.productDescription),
+        QStringLiteral("                      AND TRUNC(e2.data) = %1").arg(of.day),
+        QStringLiteral("                      AND DECODE(e2.usuario, %1, 1, 0) = 1").arg(of.user),
+        QStringLiteral("                      AND NVL(e2.importado,0) = %1").arg(of.imported),
+        QStringLiteral("                      AND DECODE(ea2.descricao, %1, 1, 0) = 1").arg(of.addressDescription),
     };
 }
 
@@ -187,22 +201,44 @@ QStringList newerOfTheSameGroup(const QString &addressDescription)
 // chamber before its first row; here the products are walked in the list's order
 // (the CROSS JOINs fix the join order on the embedded database), so only one
 // product's boxes are sorted at a time, and the groups are kept by their newest
-// addressing instead of GROUP BY.
+// addressing instead of GROUP BY. The addressings are sorted in a view of their own
+// (NO_MERGE), and the test for a newer one of the same group runs on the rows read
+// from it, a grid's batch at a time, not on all of the first product's boxes before
+// the first row (NO_UNNEST keeps it a test of each row, in the view's order, on the
+// server). The outer query has no ORDER BY of its own: it would sort the whole
+// chamber again.
 const QStringList &wholeChamberText()
 {
     static const QStringList lines = [] {
-        QStringList subquery = newerOfTheSameGroup(QStringLiteral("ea.descricao"));
-        subquery.first().prepend(QStringLiteral("   AND NOT EXISTS ("));
+        QStringList subquery = newerOfTheSameGroup({
+            QStringLiteral("v.numero_caixa"),
+            QStringLiteral("v.id_camara"),
+            QStringLiteral("v.id_enderecamento_caixa"),
+            QStringLiteral("v.codigo_produto"),
+            QStringLiteral("v.descricao_produto"),
+            QStringLiteral("v.data"),
+            QStringLiteral("v.usuario"),
+            QStringLiteral("v.importado"),
+            QStringLiteral("v.descricao_endereco_almoxarifad"),
+        });
+        subquery.first().prepend(QStringLiteral(" WHERE NOT EXISTS ("));
         subquery.last().append(u')');
-        return listColumns() + QStringList{
-            QStringLiteral("       e.id_enderecamento_caixa"),
+        QStringList view = listColumns(QStringLiteral("  FROM (SELECT /*+ NO_MERGE */"));
+        view += QStringList{
+            QStringLiteral("       e.id_enderecamento_caixa,"),
+            QStringLiteral("       c.id_camara"),
             QStringLiteral("  FROM torvi_ven.produto p"),
             QStringLiteral("       CROSS JOIN torvi_mat.camara c"),
             QStringLiteral("       CROSS JOIN torvi_pcp.lote_entrada l"),
             QStringLiteral("       CROSS JOIN torvi_pcp.enderecamento_caixa e"),
         } + listConditions() + QStringList{
             QStringLiteral("   AND c.codigo_camara = :codigo_camara"),
-        } + subquery + listOrder();
+        } + listOrder();
+        view.last().append(QStringLiteral(") v"));
+        return QStringList{
+            QStringLiteral("SELECT /*PRG# 6886*/ v.codigo_produto, v.descricao_produto, v.data, v.usuario,"),
+            QStringLiteral("       v.numero_caixa, v.importado, v.descricao_endereco_almoxarifad, v.id_enderecamento_caixa"),
+        } + view + subquery;
     }();
     return lines;
 }
@@ -218,9 +254,18 @@ const QStringList &wholeChamberText()
 const QStringList &wholeChamberTotalsText()
 {
     static const QStringList lines = [] {
-        QStringList subquery = newerOfTheSameGroup(QStringLiteral(
-            "(SELECT ea.descricao FROM torvi_mat.endereco_almoxarifado ea"
-            " WHERE ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado)"));
+        QStringList subquery = newerOfTheSameGroup({
+            QStringLiteral("l.numero_caixa"),
+            QStringLiteral("c.id_camara"),
+            QStringLiteral("e.id_enderecamento_caixa"),
+            QStringLiteral("p.codigo_produto"),
+            QStringLiteral("p.descricao"),
+            QStringLiteral("TRUNC(e.data)"),
+            QStringLiteral("e.usuario"),
+            QStringLiteral("NVL(e.importado,0)"),
+            QStringLiteral("(SELECT ea.descricao FROM torvi_mat.endereco_almoxarifado ea"
+                           " WHERE ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado)"),
+        });
         subquery.first().prepend(QStringLiteral("                              AND EXISTS ("));
         subquery.last().append(QStringLiteral(") THEN 1 END) qtde_caixas"));
         return QStringList{

@@ -4,6 +4,8 @@
 #include "sqlexpressions.h"
 #include "sqltokenizer.h"
 
+#include <QRegularExpression>
+
 namespace Platform {
 
 using namespace Sql;
@@ -564,6 +566,7 @@ private:
         if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
             result.dateColumns = rewriteExpressions(out, m_columns).dateColumns;
         limitRownum(out);
+        keepHintedViewsApart(out);
         result.text = join(out);
         return result;
     }
@@ -680,6 +683,47 @@ private:
             if (!limitBeforeGrouping(out, from, end, limitToken))
                 out.insert(end, limitToken);
             k = from;
+        }
+    }
+
+    // The server's NO_MERGE hint in a view's own query block keeps the view apart from
+    // the query around it. The engine merges a view into it, and then runs the outer
+    // conditions on every row before the view's ORDER BY; a view with a LIMIT, here
+    // LIMIT -1 (none), is read in its order instead, and the outer conditions only run
+    // on the rows taken. A view that has a LIMIT already is left as it is.
+    static void keepHintedViewsApart(Tokens &out)
+    {
+        static const QRegularExpression noMerge(QStringLiteral("^/\\*\\+.*\\bNO_MERGE\\b(?!\\s*\\()"),
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+        for (int k = 0; k < out.size(); ++k) {
+            if (out[k].kind != TokenKind::Comment || !noMerge.match(out[k].text).hasMatch())
+                continue;
+            int select = k - 1;
+            while (select >= 0 && out[select].isBlank())
+                --select;
+            int open = select - 1;
+            while (open >= 0 && out[open].isBlank())
+                --open;
+            if (open < 0 || !out[select].isWord(QLatin1StringView("SELECT")) || !isPunct(out[open], "("))
+                continue;
+            int depth = 0;
+            bool limited = false;
+            int close = k + 1;
+            for (; close < out.size(); ++close) {
+                if (isPunct(out[close], "(")) {
+                    ++depth;
+                } else if (isPunct(out[close], ")")) {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (depth == 0 && out[close].kind == TokenKind::Word
+                           && out[close].text.trimmed().startsWith(QLatin1StringView("LIMIT"), Qt::CaseInsensitive)) {
+                    limited = true;
+                }
+            }
+            if (close < out.size() && !limited)
+                out.insert(close, Token{TokenKind::Word, QStringLiteral(" LIMIT -1 ")});
         }
     }
 

@@ -243,6 +243,20 @@ void tst_OracleSemantics::answers_data()
     row("ROWNUM = 1 of an ordered inner query",
         "SELECT id FROM (SELECT id FROM torvi.valores ORDER BY dt DESC) WHERE ROWNUM = 1", "3");
 
+    // SQL Tuning Guide, NO_MERGE hint: a view kept apart from the query around it gives
+    // the same rows, and the outer query sees them in the view's order.
+    row("a view's NO_MERGE hint, its order",
+        "SELECT v.id FROM (SELECT /*+ NO_MERGE */ id, dt FROM torvi.valores ORDER BY dt DESC) v WHERE v.id <> 3", "2");
+    row("NO_MERGE, a correlated condition on the view",
+        "SELECT v.id FROM (SELECT /*+ NO_MERGE */ id, qtd FROM torvi.valores ORDER BY qtd) v"
+        " WHERE NOT EXISTS (SELECT 1 FROM torvi.valores w WHERE w.qtd < v.qtd)",
+        "2");
+    row("NO_MERGE in a view limited by ROWNUM",
+        "SELECT COUNT(*) FROM (SELECT /*+ NO_MERGE */ id FROM torvi.valores WHERE ROWNUM <= 2)", "2");
+    row("NO_MERGE in a view ordered after ROWNUM",
+        "SELECT COUNT(*) FROM (SELECT /*+ NO_MERGE */ id FROM torvi.valores WHERE ROWNUM <= 2 ORDER BY id DESC)", "2");
+    row("NO_MERGE at the top", "SELECT /*+ NO_MERGE */ id FROM torvi.valores ORDER BY dt DESC", "3");
+
     // SQL Language Reference, ORDER BY: NULLS LAST is the default ascending, NULLS FIRST descending.
     row("ascending, NULLs last", "SELECT id FROM torvi.valores ORDER BY qtd", "2");
     row("descending, NULLs first", "SELECT id FROM torvi.valores ORDER BY qtd DESC", "3");
