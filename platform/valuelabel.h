@@ -7,12 +7,13 @@
 namespace Platform {
 
 // A label for a value that changes on every reading. Its size is that of the widest
-// value it must show, not of its text, so a new value is not measured again, nor is
-// the window's layout worked out again around it. Its text is laid out once for each
-// value and font and drawn where a label draws it: labels are drawn again whenever a
-// neighbour changes, and shaping their text each time was most of their drawing. The
-// values it showed last are kept laid out: a plant's boxes come back to the same
-// products, lots, dates and tares.
+// value it must show, not of its text, so a new value is not measured again, and the
+// window's layout, which QLabel still works out again around it, keeps its sizes
+// (nothing moves beside it). Its text is laid out once for each value and font and
+// drawn where a label draws it: labels are drawn again whenever a neighbour changes,
+// and shaping their text each time was most of their drawing. The values it showed
+// last are kept laid out: a plant's boxes come back to the same products, lots, dates
+// and tares.
 class ValueLabel : public QLabel
 {
     Q_OBJECT
