@@ -110,6 +110,30 @@ private:
         return int(from);
     }
 
+    // -1 when there is none.
+    static int previousSignificant(const Tokens &tokens, int from)
+    {
+        while (from >= 0 && tokens[from].isBlank())
+            --from;
+        return from;
+    }
+
+    // Where the query level that `from` is in ends: its closing parenthesis, a `;`, or
+    // the end of the statement.
+    static int endOfLevel(const Tokens &tokens, int from)
+    {
+        int depth = 0;
+        for (; from < tokens.size(); ++from) {
+            if (tokens[from].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[from].isPunct(QLatin1StringView(")")) && --depth < 0)
+                break;
+            else if (depth == 0 && tokens[from].isPunct(QLatin1StringView(";")))
+                break;
+        }
+        return from;
+    }
+
     static SqlStep statementStep(SqlStatement s)
     {
         SqlStep step;
@@ -654,9 +678,7 @@ private:
             else
                 throw DatabaseError(QStringLiteral("ROWNUM: only ROWNUM = n, <= n or < n is supported"));
 
-            int before = k - 1;
-            while (before >= 0 && out[before].isBlank())
-                --before;
+            const int before = previousSignificant(out, k - 1);
             int after = nextSignificant(out, number + 1);
             int from = k;
             int to = number; // inclusive
@@ -669,16 +691,7 @@ private:
             }
             out.remove(from, to - from + 1);
 
-            int depth = 0;
-            int end = from;
-            for (; end < out.size(); ++end) {
-                if (isPunct(out[end], "("))
-                    ++depth;
-                else if (isPunct(out[end], ")") && --depth < 0)
-                    break;
-                else if (depth == 0 && isPunct(out[end], ";"))
-                    break;
-            }
+            const int end = endOfLevel(out, from);
             const Token limitToken{TokenKind::Word, QStringLiteral(" LIMIT %1 ").arg(limit)};
             if (!limitBeforeGrouping(out, from, end, limitToken))
                 out.insert(end, limitToken);
@@ -690,7 +703,8 @@ private:
     // the query around it. The engine merges a view into it, and then runs the outer
     // conditions on every row before the view's ORDER BY; a view with a LIMIT, here
     // LIMIT -1 (none), is read in its order instead, and the outer conditions only run
-    // on the rows taken. A view that has a LIMIT already is left as it is.
+    // on the rows taken. A view that ends with a LIMIT already (limitRownum's) is left
+    // as it is.
     static void keepHintedViewsApart(Tokens &out)
     {
         static const QRegularExpression noMerge(QStringLiteral("^/\\*\\+.*\\bNO_MERGE\\b(?!\\s*\\()"),
@@ -699,31 +713,18 @@ private:
         for (int k = 0; k < out.size(); ++k) {
             if (out[k].kind != TokenKind::Comment || !noMerge.match(out[k].text).hasMatch())
                 continue;
-            int select = k - 1;
-            while (select >= 0 && out[select].isBlank())
-                --select;
-            int open = select - 1;
-            while (open >= 0 && out[open].isBlank())
-                --open;
+            const int select = previousSignificant(out, k - 1);
+            const int open = previousSignificant(out, select - 1);
             if (open < 0 || !out[select].isWord(QLatin1StringView("SELECT")) || !isPunct(out[open], "("))
                 continue;
-            int depth = 0;
-            bool limited = false;
-            int close = k + 1;
-            for (; close < out.size(); ++close) {
-                if (isPunct(out[close], "(")) {
-                    ++depth;
-                } else if (isPunct(out[close], ")")) {
-                    if (depth == 0)
-                        break;
-                    --depth;
-                } else if (depth == 0 && out[close].kind == TokenKind::Word
-                           && out[close].text.trimmed().startsWith(QLatin1StringView("LIMIT"), Qt::CaseInsensitive)) {
-                    limited = true;
-                }
-            }
-            if (close < out.size() && !limited)
-                out.insert(close, Token{TokenKind::Word, QStringLiteral(" LIMIT -1 ")});
+            const int close = endOfLevel(out, k + 1);
+            if (close >= out.size() || !isPunct(out[close], ")"))
+                continue;
+            const Token &last = out[previousSignificant(out, close - 1)];
+            if (last.kind == TokenKind::Word
+                && last.text.trimmed().startsWith(QLatin1StringView("LIMIT"), Qt::CaseInsensitive))
+                continue;
+            out.insert(close, Token{TokenKind::Word, QStringLiteral(" LIMIT -1 ")});
         }
     }
 
