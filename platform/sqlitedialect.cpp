@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -32,6 +34,62 @@ std::shared_ptr<NlsSettings> nlsSettingsOf(sqlite3 *db)
         settings.insert(db, found);
     }
     return found;
+}
+
+// '' is NULL on the server.
+bool isNullOnEngine(sqlite3_value *value)
+{
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
+}
+
+// NVL(a, b) of numbers and texts, as OracleFunctions::nvl answers it.
+bool nvlOnEngine(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 2 || sqlite3_value_type(argv[0]) == SQLITE_BLOB || sqlite3_value_type(argv[1]) == SQLITE_BLOB)
+        return false;
+    sqlite3_value *chosen = isNullOnEngine(argv[0]) ? argv[1] : argv[0];
+    if (isNullOnEngine(chosen))
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_value(context, chosen);
+    return true;
+}
+
+// TRUNC(n) of a null, an integer or a double below 2^53 (a date's day number), as
+// OracleFunctions::trunc answers it; anything else is the function's.
+bool truncOnEngine(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 1)
+        return false;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(context);
+        return true;
+    case SQLITE_INTEGER:
+        sqlite3_result_int64(context, sqlite3_value_int64(argv[0]));
+        return true;
+    case SQLITE_FLOAT: {
+        const double number = sqlite3_value_double(argv[0]);
+        if (!std::isfinite(number) || std::abs(number) >= 9007199254740992.0)
+            return false;
+        sqlite3_result_int64(context, sqlite3_int64(std::trunc(number)));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The functions a list calls on every row (TRUNC(e.data), NVL(e.importado,0)): turning
+// each call's values into QVariants and back cost more than the call.
+Sqlite::Shortcut shortcutOf(const char *name)
+{
+    if (qstrcmp(name, "nvl") == 0)
+        return &nvlOnEngine;
+    if (qstrcmp(name, "trunc") == 0)
+        return &truncOnEngine;
+    return nullptr;
 }
 
 } // namespace
@@ -56,12 +114,13 @@ void SqliteDialect::attach(QSqlDatabase database)
         Sqlite::ScalarFunction call = [function = entry.function, nls](const QVariantList &args) {
             return function(args, *nls);
         };
+        const Sqlite::Shortcut shortcut = shortcutOf(entry.name);
         if (entry.maxArgs > 8) {
-            Sqlite::addFunction(db, QString::fromLatin1(entry.name), -1, call, entry.deterministic);
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), -1, call, entry.deterministic, shortcut);
             continue;
         }
         for (int n = entry.minArgs; n <= entry.maxArgs; ++n)
-            Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, call, entry.deterministic);
+            Sqlite::addFunction(db, QString::fromLatin1(entry.name), n, call, entry.deterministic, shortcut);
     }
     Sqlite::addFunction(db, QStringLiteral("alter_session"), 2, [nls](const QVariantList &args) {
         OracleFunctions::alterSession(*nls, args.value(0).toString(), args.value(1).toString());

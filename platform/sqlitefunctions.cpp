@@ -60,9 +60,18 @@ void setResult(sqlite3_context *context, const QVariant &value)
     }
 }
 
+struct Registered
+{
+    ScalarFunction function;
+    Shortcut shortcut;
+};
+
 void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    auto *function = static_cast<ScalarFunction *>(sqlite3_user_data(context));
+    auto *registered = static_cast<Registered *>(sqlite3_user_data(context));
+    if (registered->shortcut && registered->shortcut(context, argc, argv))
+        return;
+    const ScalarFunction *function = &registered->function;
     QVariantList args;
     args.reserve(argc);
     for (int i = 0; i < argc; ++i)
@@ -81,7 +90,7 @@ void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 void destroyFunction(void *p)
 {
-    delete static_cast<ScalarFunction *>(p);
+    delete static_cast<Registered *>(p);
 }
 
 [[noreturn]] void fail(sqlite3 *db)
@@ -101,9 +110,10 @@ sqlite3 *handle(const QSqlDatabase &database)
     return *static_cast<sqlite3 *const *>(h.data());
 }
 
-void addFunction(sqlite3 *db, const QString &name, int argCount, ScalarFunction function, bool deterministic)
+void addFunction(sqlite3 *db, const QString &name, int argCount, ScalarFunction function, bool deterministic,
+                 Shortcut shortcut)
 {
-    auto *userData = new ScalarFunction(std::move(function));
+    auto *userData = new Registered{std::move(function), shortcut};
     const int flags = SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0);
     const int rc = sqlite3_create_function_v2(db, name.toUtf8().constData(), argCount, flags, userData,
                                               callFunction, nullptr, nullptr, destroyFunction);

@@ -9,7 +9,9 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_context;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 // Glue to the SQLite handle under a Qt connection: functions written in C++
 // registered on it, and plain statements for code that runs inside a statement
@@ -23,8 +25,12 @@ sqlite3 *handle(const QSqlDatabase &database);
 // returns the result; a thrown Platform::Error becomes the statement's error with
 // its message. argCount -1 takes any number of arguments.
 using ScalarFunction = std::function<QVariant(const QVariantList &args)>;
+// The commonest calls of a function answered on the engine's own values, for the
+// functions a list calls on every row: sets the result and returns true, or returns
+// false and leaves the call to the function.
+using Shortcut = bool (*)(sqlite3_context *context, int argc, sqlite3_value **argv);
 void addFunction(sqlite3 *db, const QString &name, int argCount, ScalarFunction function,
-                 bool deterministic = false);
+                 bool deterministic = false, Shortcut shortcut = nullptr);
 
 // A value for SQLite: dates become day numbers, booleans 0 or 1.
 QVariant toEngine(const QVariant &value);

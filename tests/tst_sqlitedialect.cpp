@@ -1,8 +1,10 @@
 // Statements in the server's SQL run unchanged on the embedded SQLite database.
 #include "platform/daynumber.h"
 #include "platform/errors.h"
+#include "platform/oraclefunctions.h"
 #include "platform/query.h"
 #include "platform/sqlitedialect.h"
+#include "platform/sqlitefunctions.h"
 #include "support/testdatabase.h"
 
 #include <QtTest>
@@ -36,6 +38,8 @@ private slots:
     void statementsFollowCreatedTables();
     void rolePasswordsAreNotKept_data();
     void rolePasswordsAreNotKept();
+    void listFunctionsAnswerAsTheFullFunctions_data();
+    void listFunctionsAnswerAsTheFullFunctions();
 
 private:
     QString scalar(const QString &sql, const QVariantMap &params = {});
@@ -416,4 +420,36 @@ void tst_SqliteDialect::rolePasswordsAreNotKept()
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteDialect)
+void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QString>("arguments");
+    const char *nvl[] = {"NULL, 5", "NULL, NULL", "'', 'b'", "'', ''", "'', 0", "'a', 'b'", "3, NULL",
+                         "2.5, 1", "NULL, 2.5", "NULL, ''", "X'00', 'b'", "NULL, X''"};
+    for (const char *arguments : nvl)
+        QTest::addRow("NVL(%s)", arguments) << "nvl" << arguments;
+    const char *trunc[] = {"NULL", "''", "7", "-7", "2.7", "-2.7", "46371.99998", "-0.5", "9.0e15", "1e300",
+                           "-1e16", "'12.7'", "X'31'"};
+    for (const char *arguments : trunc)
+        QTest::addRow("TRUNC(%s)", arguments) << "trunc" << arguments;
+}
+
+void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions()
+{
+    QFETCH(QString, function);
+    QFETCH(QString, arguments);
+    // The same functions registered without the engine's shortcuts for their commonest calls.
+    sqlite3 *handle = Sqlite::handle(m_db->database());
+    Sqlite::addFunction(handle, QStringLiteral("full_nvl"), 2,
+                        [](const QVariantList &a) { return OracleFunctions::nvl(a); });
+    Sqlite::addFunction(handle, QStringLiteral("full_trunc"), 1,
+                        [](const QVariantList &a) { return OracleFunctions::trunc(a); });
+    const QString call = QStringLiteral("%1(%2)").arg(function, arguments);
+    const QString full = QStringLiteral("full_%1(%2)").arg(function, arguments);
+    const QString both = QStringLiteral("SELECT quote(%1) || ' ' || typeof(%1), quote(%2) || ' ' || typeof(%2)");
+    Sqlite::Statement statement(handle, both.arg(call, full));
+    QVERIFY(statement.step());
+    QCOMPARE(statement.column(0).toString(), statement.column(1).toString());
+}
+
 #include "tst_sqlitedialect.moc"
