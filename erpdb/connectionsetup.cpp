@@ -93,6 +93,16 @@ QString fileUri(const QString &path, bool readOnly)
            + (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
+void configureEngine()
+{
+    static const bool configured = [] {
+        // SQLITE_MISUSE once SQLite has started: then it keeps its count, and nothing is lost.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+}
+
 void prepareConnection(QSqlDatabase database)
 {
     // Readers never wait for a writer, and a transaction over several schemas

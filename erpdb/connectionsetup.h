@@ -11,6 +11,12 @@ namespace ErpDb::Internal {
 // file removed meanwhile is an error rather than a new empty database.
 QString fileUri(const QString &path, bool readOnly = false);
 
+// Before the process's first connection: SQLite counts no memory it allocates, a count
+// nothing here reads, for which every allocation took a lock (a tenth of the whole
+// chamber's totals). Once SQLite has started (another part of the process opened a
+// connection first) it does nothing, as do later calls.
+void configureEngine();
+
 // WAL with checkpoints at quiet moments, foreign keys and the server routines
 // on a connection just opened to the
 // file. Throws Platform::DatabaseError.

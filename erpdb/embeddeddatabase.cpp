@@ -64,6 +64,7 @@ QSqlDatabase open(const OpenOptions &options)
                                                                           : options.rolePassword);
     }
 
+    Internal::configureEngine();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), options.connectionName);
     db.setDatabaseName(Internal::fileUri(path));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMs));

@@ -95,6 +95,7 @@ bool ErpSqlDriver::open(const QString &db, const QString &user, const QString &p
                                   QStringLiteral("O caminho do banco de dados não foi informado."),
                                   QSqlError::ConnectionError));
     const InnerOptions options = innerOptions(connectOptions);
+    Internal::configureEngine();
     m_inner.setDatabaseName(Internal::fileUri(db, options.readOnly));
     m_inner.setConnectOptions(options.connectOptions);
     if (!m_inner.open()) {

@@ -1,5 +1,6 @@
 #include "schemaloader.h"
 
+#include "connectionsetup.h"
 #include "passwordhash.h"
 #include "routinevalues.h"
 
@@ -59,6 +60,7 @@ void build(const QString &path, const QString &rolePassword)
 {
     const QString qtName = QStringLiteral("erpdb-build-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
+        configureEngine();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), qtName);
         db.setDatabaseName(path);
         try {
