@@ -688,6 +688,19 @@ QString ms(double value)
     return QString::number(value, 'f', 1);
 }
 
+// The screen's share of each label: its reading less its own baseline, label by label
+// (the two lists hold the same labels in the same order). Unlike the ratio, it does not
+// grow when only the statements get quicker.
+Samples screenShare(const KindTimes &t)
+{
+    Samples share;
+    if (t.reading.ms.size() != t.baseline.ms.size())
+        return share;
+    for (qsizetype i = 0; i < t.reading.ms.size(); ++i)
+        share.ms.append(t.reading.ms.at(i) - t.baseline.ms.at(i));
+    return share;
+}
+
 void printReadings(const QString &plantName, int load, const QList<KindTimes> &times)
 {
     for (const KindTimes &t : times) {
@@ -698,7 +711,7 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
               << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
               << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
               << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
-              << " (isolada " << ms(t.isolated.percentile(0.5)) << " ms, leitura/isolada "
+              << ", parcela da tela " << ms(screenShare(t).percentile(0.5)) << " ms (isolada " << ms(t.isolated.percentile(0.5)) << " ms, leitura/isolada "
               << QString::number(t.reading.percentile(0.5) / std::max(t.isolated.percentile(0.5), 1e-3), 'f', 2)
               << ")\n";
         for (const auto &[step, name] : readingSteps()) {
