@@ -1078,7 +1078,7 @@ QVariant truncateNumber(const QVariant &value, qlonglong places, const NlsSettin
     // has the double's own whole part, so the decimal reading is not needed for it.
     if (places == 0 && value.typeId() == QMetaType::Double) {
         const double number = value.toDouble();
-        if (std::isfinite(number) && std::abs(number) < 9007199254740992.0)
+        if (std::isfinite(number) && std::abs(number) < kWholeDoubles)
             return qlonglong(std::trunc(number));
     }
     Decimal d = decimalOf(value, nls);

@@ -28,6 +28,10 @@ void alterSession(NlsSettings &nls, const QString &name, const QString &value);
 
 using Function = QVariant (*)(const QVariantList &args, const NlsSettings &nls);
 
+// 2^53: below it a double's whole part is exact, so TRUNC takes it from the double
+// itself, not from its decimal digits (and the SQLite dialect's shortcut does the same).
+inline constexpr double kWholeDoubles = 9007199254740992.0;
+
 struct Entry
 {
     const char *name;   // lower case, as registered on the connection

@@ -71,7 +71,7 @@ bool truncOnEngine(sqlite3_context *context, int argc, sqlite3_value **argv)
         return true;
     case SQLITE_FLOAT: {
         const double number = sqlite3_value_double(argv[0]);
-        if (!std::isfinite(number) || std::abs(number) >= 9007199254740992.0)
+        if (!std::isfinite(number) || std::abs(number) >= OracleFunctions::kWholeDoubles)
             return false;
         sqlite3_result_int64(context, sqlite3_int64(std::trunc(number)));
         return true;

@@ -71,13 +71,12 @@ void callFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     auto *registered = static_cast<Registered *>(sqlite3_user_data(context));
     if (registered->shortcut && registered->shortcut(context, argc, argv))
         return;
-    const ScalarFunction *function = &registered->function;
     QVariantList args;
     args.reserve(argc);
     for (int i = 0; i < argc; ++i)
         args.append(fromValue(argv[i]));
     try {
-        setResult(context, (*function)(args));
+        setResult(context, registered->function(args));
     } catch (const Error &e) {
         const QByteArray message = e.message().toUtf8();
         sqlite3_result_error(context, message.constData(), int(message.size()));
