@@ -8,6 +8,7 @@
 #include "sqltokenizer.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -148,6 +149,7 @@ void Query::textChanged()
 {
     close();
     m_block.reset();
+    m_program.reset();
     m_text = m_lines.join(u'\n');
     m_paramNames = Sql::parameterNames(Sql::tokenize(m_text));
     m_paramKeys.clear();
@@ -210,6 +212,7 @@ void Query::forgetConnection()
         m_attached->keepPrepared(std::move(m_statement));
     m_statement.reset();
     m_block.reset();
+    m_program.reset();
     if (m_attached)
         m_attached->detachQuery(this);
     m_attached = nullptr;
@@ -229,7 +232,12 @@ void Query::run(bool wantRows)
         if (!m_values.contains(m_paramKeys.at(i)))
             throw DatabaseError(QStringLiteral("Parâmetro \"%1\" sem valor.").arg(m_paramNames.at(i)));
 
-    const SqlProgram program = c.dialect().translate(m_text);
+    const SqlProgram &program = this->program(c);
+    // A role's password is not kept beyond the run that carries it.
+    const auto forgetPassword = qScopeGuard([this] {
+        if (m_program && m_program->carriesPassword)
+            m_program.reset();
+    });
     m_rowsAffected = 0;
     if (program.isBlock) {
         if (wantRows)
@@ -257,6 +265,19 @@ void Query::run(bool wantRows)
     }
     m_open = true;
     first();
+}
+
+const SqlProgram &Query::program(Connection &connection)
+{
+    // Each run would otherwise look the whole text up in the dialect's translations.
+    const SqlDialect &dialect = connection.dialect();
+    if (!m_program || m_programGeneration != dialect.translationGeneration()) {
+        m_program.reset();
+        SqlProgram translated = dialect.translate(m_text);
+        m_programGeneration = dialect.translationGeneration();
+        m_program = std::move(translated);
+    }
+    return *m_program;
 }
 
 PreparedStatement &Query::execute(Connection &connection, const SqlStatement &statement, const Row &row,
@@ -335,8 +356,7 @@ void Query::resume()
     m_released = false;
     try {
         Connection &c = connection();
-        PreparedStatement &statement = execute(c, c.dialect().translate(m_text).steps.first().statement, {},
-                                               m_statement);
+        PreparedStatement &statement = execute(c, program(c).steps.first().statement, {}, m_statement);
         // The rows read before stay as they were; the cursor goes on after them.
         for (qsizetype i = 0; i < m_rowCount; ++i) {
             if (!statement.next()) {

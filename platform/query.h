@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace Platform {
 
@@ -97,6 +98,8 @@ private:
     using Row = QHash<QString, QVariant>; // loop values by "R.COLUMN"
 
     void textChanged();
+    // The text as the connection's dialect translates it, kept from run to run.
+    const SqlProgram &program(Connection &connection);
     void run(bool wantRows);
     // Prepares on the holder when it is empty or holds another text, binds and executes.
     PreparedStatement &execute(Connection &connection, const SqlStatement &statement, const Row &row,
@@ -118,6 +121,8 @@ private:
     QHash<QString, QVariant> m_values; // by upper-case name
     Connection *m_attached = nullptr;
     std::unique_ptr<PreparedStatement> m_statement;
+    std::optional<SqlProgram> m_program; // the text's translation on m_attached
+    quint64 m_programGeneration = 0;     // the dialect's translations it came from
     bool m_statementSecret = false; // it carries a role's password: never kept for another query
     std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
     // The rows read so far, one after another, a value per column each: the
