@@ -118,7 +118,7 @@ LabelReading::LayoutField LabelReading::layoutField(const QString &coluna, doubl
 bool LabelReading::imprimeEmpresa()
 {
     Query &q = m_imprimeEmpresa;
-    q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual());
+    q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual(m_empresaAtual));
     const Platform::CloseOnExit closing(q);
     q.open();
     return !q.isEmpty() && !q.field(QStringLiteral("IMPRIME_EMPRESA")).isNull()
@@ -179,7 +179,8 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
         }
         // Taken under the lock too: on the embedded database a sequence read outside
         // it fails when another workstation has just written.
-        const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"));
+        const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"),
+                                                                m_proximoSequencial);
         write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
         transaction.commit();
         r.outcome = Outcome::Accepted;

@@ -72,6 +72,8 @@ private:
     Platform::Query m_pallet;
     Platform::Query Q_ParametroCodBarra;
     Platform::Query m_imprimeEmpresa;
+    Platform::Query m_empresaAtual;
+    Platform::Query m_proximoSequencial;
     Platform::Query m_box;
     Platform::Query qryVerificaCaixa;
     Platform::Query qryDataSaida;

@@ -74,9 +74,15 @@ qint32 F_CodigoUsuario()
 QVariant F_EmpresaAtual()
 {
     Query q;
-    q.setSql(QStringLiteral("select TORVI.PKG_TORVI.Get_Empresa EMPRESA from dual"));
-    q.open();
-    return QVariant(qint32(q.field(QStringLiteral("EMPRESA")).asInteger()));
+    return F_EmpresaAtual(q);
+}
+
+QVariant F_EmpresaAtual(Query &kept)
+{
+    kept.setSql(QStringLiteral("select TORVI.PKG_TORVI.Get_Empresa EMPRESA from dual"));
+    const Platform::CloseOnExit closing(kept);
+    kept.open();
+    return QVariant(qint32(kept.field(QStringLiteral("EMPRESA")).asInteger()));
 }
 
 QVariant F_BuscaCampo(const QString &Tabela, const QString &Campo, const QString &ColunaChave,
@@ -96,12 +102,18 @@ QVariant F_BuscaCampo(const QString &Tabela, const QString &Campo, const QString
 
 double F_ProximoSequencial(const QString &sequencia)
 {
+    Query q;
+    return F_ProximoSequencial(sequencia, q);
+}
+
+double F_ProximoSequencial(const QString &sequencia, Query &kept)
+{
     const QString name = trimmedOfControls(sequencia);
     try {
-        Query q;
-        q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
-        q.open();
-        return q.field(QStringLiteral("SEQUENCIAL")).asFloat();
+        kept.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        const Platform::CloseOnExit closing(kept);
+        kept.open();
+        return kept.field(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const Platform::Error &) {
         throw Platform::Error(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
     }

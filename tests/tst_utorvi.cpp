@@ -21,6 +21,7 @@ private slots:
     void nomeEmpresa();
     void sessionQuestions();
     void proximoSequencialTrimsAndRenamesTheFailure();
+    void keptQueryAnswersAsAFreshOne();
     void buscaCampo();
     void clausulaIn_data();
     void clausulaIn();
@@ -110,6 +111,26 @@ void tst_UTorvi::proximoSequencialTrimsAndRenamesTheFailure()
     } catch (const Error &e) {
         QCOMPARE(e.message(), QStringLiteral("Sequence TORVI_PCP.SQ_NENHUMA não existe!"));
     }
+}
+
+void tst_UTorvi::keptQueryAnswersAsAFreshOne()
+{
+    // A label's reading asks these on queries it keeps: each call a new answer, never left open.
+    Platform::Query kept;
+    QCOMPARE(F_EmpresaAtual(kept), QVariant(qint32(12)));
+    QCOMPARE(F_EmpresaAtual(kept), QVariant(qint32(12)));
+    QVERIFY(!kept.isOpen());
+    Platform::Query sequence;
+    QCOMPARE(F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"), sequence), 42.0);
+    QCOMPARE(F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"), sequence), 43.0);
+    QVERIFY(!sequence.isOpen());
+    try {
+        F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_NENHUMA"), sequence);
+        QFAIL("must fail");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Sequence TORVI_PCP.SQ_NENHUMA não existe!"));
+    }
+    QCOMPARE(F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"), sequence), 44.0);
 }
 
 void tst_UTorvi::buscaCampo()
