@@ -74,7 +74,7 @@ QLabel *caption(QWidget *parent, const QString &text, int points = kCaptionPoint
 
 // A value shown in bold navy, as the descriptions and the panel's data texts are;
 // widest: a text as wide as its values.
-QLabel *dataText(QWidget *parent, const QString &name, int points, const QString &widest)
+Platform::ValueLabel *dataText(QWidget *parent, const QString &name, int points, const QString &widest)
 {
     auto *label = new Platform::ValueLabel(widest, parent);
     label->setObjectName(name);
@@ -391,7 +391,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
     auto *grpUltimaEtiqueta = new Platform::CachedGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
-    auto *grid = new QGridLayout(grpUltimaEtiqueta);
+    auto *grid = new Platform::ValueLayout<QGridLayout>(grpUltimaEtiqueta);
     grid->setContentsMargins(10, 4, 10, 6);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(2);
@@ -399,7 +399,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
     struct Item
     {
         const char *caption;
-        QLabel **text;
+        Platform::ValueLabel **text;
         const char *name;
         int row;
         int column;
@@ -418,7 +418,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
     };
     for (const Item &item : items) {
         QLabel *label = caption(grpUltimaEtiqueta, QString::fromUtf8(item.caption));
-        QLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints,
+        Platform::ValueLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints,
                                 QString::fromUtf8(item.widest));
         text->setMinimumHeight(text->fontMetrics().height() + 4);
         *item.text = text;
@@ -487,7 +487,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     auto *grpEtiquetas = new Platform::CachedGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
-    auto *column = new QVBoxLayout(grpEtiquetas);
+    auto *column = new Platform::ValueLayout<QVBoxLayout>(grpEtiquetas);
     column->setContentsMargins(8, 4, 8, 6);
     column->setSpacing(4);
 

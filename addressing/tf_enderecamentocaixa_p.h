@@ -30,6 +30,7 @@ class TF_PesquisaGlobal5;
 namespace Platform {
 class GridView;
 class SerialReader;
+class ValueLabel;
 }
 
 namespace Addressing {
@@ -99,14 +100,14 @@ public:
     QLabel *LblEndereco = nullptr;
 
     // Last label.
-    QLabel *txtDescricao = nullptr;
-    QLabel *txtNumeroLote = nullptr;
-    QLabel *txtDataProducao = nullptr;
-    QLabel *txtQuantidade = nullptr;
-    QLabel *txtNumeroCaixa = nullptr;
-    QLabel *txtPesoBruto = nullptr;
-    QLabel *txtTaraTotal = nullptr;
-    QLabel *txtPesoLiquido = nullptr;
+    Platform::ValueLabel *txtDescricao = nullptr;
+    Platform::ValueLabel *txtNumeroLote = nullptr;
+    Platform::ValueLabel *txtDataProducao = nullptr;
+    Platform::ValueLabel *txtQuantidade = nullptr;
+    Platform::ValueLabel *txtNumeroCaixa = nullptr;
+    Platform::ValueLabel *txtPesoBruto = nullptr;
+    Platform::ValueLabel *txtTaraTotal = nullptr;
+    Platform::ValueLabel *txtPesoLiquido = nullptr;
 
     // Filter bar.
     QCheckBox *ckbxData = nullptr;
@@ -119,13 +120,13 @@ public:
     QLabel *Label12 = nullptr;
     Addressing::BarcodeEdit *EditCodBar = nullptr;
     QCheckBox *ckbManual = nullptr;
-    QLabel *txtContador = nullptr;
+    Platform::ValueLabel *txtContador = nullptr;
     QPushButton *btnContador = nullptr;
     Platform::GridView *cxGrid1 = nullptr;
     QMenu *ppMenuGrid = nullptr;
     QAction *AtivarFiltros = nullptr;
     QAction *DesativarFiltros = nullptr;
-    QLabel *txtQtdeCaixas = nullptr;
+    Platform::ValueLabel *txtQtdeCaixas = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
 
 private:

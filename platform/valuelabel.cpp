@@ -2,13 +2,29 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
 
 namespace Platform {
 
+namespace {
+thread_local bool showingValue = false;
+} // namespace
+
 ValueLabel::ValueLabel(const QString &widest, QWidget *parent) : QLabel(parent), m_widest(widest) {}
+
+void ValueLabel::setText(const QString &text)
+{
+    const QScopedValueRollback showing(showingValue, true);
+    QLabel::setText(text);
+}
+
+bool ValueLabel::isShowingValue()
+{
+    return showingValue;
+}
 
 QSize ValueLabel::sizeHint() const
 {

@@ -22,6 +22,13 @@ public:
     // widest: a text as wide as the values this label shows.
     ValueLabel(const QString &widest, QWidget *parent = nullptr);
 
+    // Shows a new value. QLabel's own setText has the layout it sits in worked out again,
+    // the window's with it, for a size that never follows the text: a ValueLayout
+    // holding the label is left as it is.
+    void setText(const QString &text);
+    // True while a value label is being given its value.
+    static bool isShowingValue();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -36,6 +43,21 @@ private:
     QString m_widest;
     mutable QSize m_widestSize; // measured once for each font
     LaidOutLines m_laidOut{64};
+};
+
+// The layout of the widget that value labels are children of (QGridLayout, QVBoxLayout...):
+// a new value does not invalidate it, anything else does.
+template <class Layout>
+class ValueLayout : public Layout
+{
+public:
+    using Layout::Layout;
+
+    void invalidate() override
+    {
+        if (!ValueLabel::isShowingValue())
+            Layout::invalidate();
+    }
 };
 
 } // namespace Platform

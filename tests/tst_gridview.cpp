@@ -454,9 +454,10 @@ void tst_GridView::cellChangedWithRowsWaitingIsDrawn()
 
 void tst_GridView::valuesKeepTheirPlaces()
 {
-    // A value longer or shorter than before moves nothing beside it, and is shown.
+    // A value longer or shorter than before moves nothing beside it, and is shown; the
+    // layout that a value leaves alone still makes room for anything else that grows.
     QWidget panel;
-    auto *grid = new QGridLayout(&panel);
+    auto *grid = new ValueLayout<QGridLayout>(&panel);
     auto *value = new ValueLabel(QStringLiteral("000.000,000"), &panel);
     auto *caption = new QLabel(QStringLiteral("Tara"), &panel);
     grid->addWidget(value, 0, 0);
@@ -475,6 +476,11 @@ void tst_GridView::valuesKeepTheirPlaces()
         QCOMPARE(caption->geometry(), place);
         QCOMPARE(value->text(), text);
     }
+    const QString longer = QStringLiteral("Tara total da caixa e da embalagem");
+    caption->setText(longer);
+    QCoreApplication::processEvents();
+    QVERIFY(caption->width() >= caption->fontMetrics().horizontalAdvance(longer));
+    QCOMPARE(caption->x(), place.x());
 }
 
 void tst_GridView::valuesDrawAsLabelsDo()
