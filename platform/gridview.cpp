@@ -114,7 +114,7 @@ public:
         painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                          : QPalette::Text));
         painter->setFont(cell.font);
-        painter->drawStaticText(QPointF(place.left(), place.top() + metrics.leading()), line.text);
+        line.draw(*painter, QPointF(place.left(), place.top() + metrics.leading()));
         painter->restore();
     }
 

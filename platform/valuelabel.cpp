@@ -93,7 +93,7 @@ bool ValueLabel::drawLaidOut()
     QPainter painter(this);
     painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
     painter.setFont(shownFont);
-    painter.drawStaticText(QPointF(x, y), line.text);
+    line.draw(painter, QPointF(x, y));
     return true;
 }
 

@@ -4,6 +4,7 @@
 // change; the panel's values keep their places and draw as labels do.
 #include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
+#include "platform/laidoutline.h"
 #include "platform/query.h"
 #include "platform/querymodel.h"
 #include "platform/standarddialogs.h"
@@ -20,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QTableView>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace Platform;
@@ -72,6 +74,7 @@ private slots:
     void groupBoxShowsTheWindowAroundIt();
     void valuesKeepTheirPlaces();
     void valuesDrawAsLabelsDo();
+    void numbersPutTogetherAsShaped();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -517,7 +520,9 @@ void tst_GridView::valuesDrawAsLabelsDo()
     for (const Qt::Alignment alignment : alignments) {
         value->setAlignment(alignment);
         plain->setAlignment(alignment);
-        for (const QString &text : {QStringLiteral("1.234,560"), QStringLiteral("Coxa - Ração Ágil"), QStringLiteral("7")})
+        for (const QString &text : {QStringLiteral("1.234,560"), QStringLiteral("Coxa - Ração Ágil"), QStringLiteral("7"),
+                                    QStringLiteral("31.000.009-513"), QStringLiteral("16/12/2026 10:15"),
+                                    QStringLiteral("1.234 kg")})
             QVERIFY2(same(text), qPrintable(QStringLiteral("%1, alignment %2").arg(text).arg(int(alignment))));
     }
     for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
@@ -537,4 +542,42 @@ void tst_GridView::valuesDrawAsLabelsDo()
 }
 
 QTEST_MAIN(tst_GridView)
+void tst_GridView::numbersPutTogetherAsShaped()
+{
+    // Numbers, dates and box numbers put together from their glyphs stand glyph for glyph
+    // where shaping puts them; a font that spaces its letters is left to shaping.
+    const auto shaped = [](const QString &text, const QFont &font) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(1e6);
+        layout.endLayout();
+        return layout.glyphRuns();
+    };
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QFont large = bold;
+    large.setPointSize(30);
+    for (const QFont &font : {QApplication::font(), bold, large}) {
+        const auto numbers = NumberGlyphs::forFont(font);
+        QVERIFY2(numbers, qPrintable(font.toString()));
+        for (const QString &text : {QStringLiteral("31.000.009-513"), QStringLiteral("16/12/2026 10:15:00"),
+                                    QStringLiteral("000002"), QStringLiteral("-1.234,560")}) {
+            QGlyphRun built;
+            qreal width = 0;
+            QVERIFY(numbers->build(text, &built, &width));
+            const QList<QGlyphRun> runs = shaped(text, font);
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(built.glyphIndexes(), runs.first().glyphIndexes());
+            QCOMPARE(built.positions(), runs.first().positions());
+            QCOMPARE(width, QFontMetricsF(font).horizontalAdvance(text));
+        }
+        QGlyphRun built;
+        qreal width = 0;
+        QVERIFY(!numbers->build(QStringLiteral("12 kg"), &built, &width));
+    }
+    QFont spaced = QApplication::font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    QVERIFY(!NumberGlyphs::forFont(spaced));
+}
+
 #include "tst_gridview.moc"
