@@ -411,6 +411,9 @@ void BoxList::open(const Filter &filter)
     // Without a date or an address the list is the whole chamber, read in product order.
     m_wholeChamber = !m_dateFilter && filter.idEndereco == 0;
     chooseTexts(m_wholeChamber, filter.idEndereco != 0);
+    // The start of a day is a time-zone lookup: worked out when the day changes.
+    if (filter.data != m_filter.data || (filter.data && !m_dayStart.isValid()))
+        m_dayStart = filter.data ? filter.data->startOfDay() : QDateTime();
     m_filter = filter;
     bindFilter(Q_Caixas);
     // Taken before the rows are read: a write that slips in between makes the list
@@ -443,7 +446,7 @@ void BoxList::bindFilter(Platform::Query &query) const
     if (has("id_endereco_almoxarifado"))
         query.setFloat(QStringLiteral("id_endereco_almoxarifado"), m_filter.idEndereco);
     if (m_filter.data && has("DATA"))
-        query.setDateTime(QStringLiteral("DATA"), m_filter.data->startOfDay());
+        query.setDateTime(QStringLiteral("DATA"), m_dayStart);
 }
 
 void BoxList::close()

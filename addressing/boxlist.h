@@ -106,6 +106,7 @@ private:
     bool m_dateFilter = false;
     bool m_wholeChamber = false;
     Filter m_filter;
+    QDateTime m_dayStart; // m_filter's day's first moment
     QVariant m_openedAt; // the connection's change mark before the list was read
     mutable Platform::Query Q_Totais;
     mutable std::optional<Totals> m_totals;

@@ -190,24 +190,29 @@ void tst_BoxList::wholeChamberListsTheGroups()
         newestAtAddress = std::max(newestAtAddress, row.section(u'|', 7, 7).toLongLong());
     QCOMPARE(list.idUltima().toLongLong(), newestAtAddress);
 
-    // The day's list carries that day's totals.
+    // The day's list carries that day's totals; another day on the same list, that day's.
     list.setDateFilter(true);
-    list.open({12, 0, QDate(2024, 3, 1)});
-    QStringList ofTheDay = listedRows(list);
-    QStringList expectedOfTheDay;
-    for (const QString &row : grouped) {
-        if (row.section(u'|', 2, 2) == QStringLiteral("2024-03-01"))
-            expectedOfTheDay.append(row);
+    for (const QDate day : {QDate(2024, 3, 1), QDate(2024, 3, 2), QDate(2024, 3, 1)}) {
+        list.open({12, 0, day});
+        QStringList ofTheDay = listedRows(list);
+        QStringList expectedOfTheDay;
+        for (const QString &row : grouped) {
+            if (row.section(u'|', 2, 2) == day.toString(Qt::ISODate))
+                expectedOfTheDay.append(row);
+        }
+        ofTheDay.sort();
+        expectedOfTheDay.sort();
+        QCOMPARE(ofTheDay, expectedOfTheDay);
+        if (expectedOfTheDay.isEmpty()) {
+            QVERIFY(list.qtdeCaixas().isNull());
+            continue;
+        }
+        QCOMPARE(list.qtdeCaixas().toInt(), expectedOfTheDay.size());
+        qint64 newestOfTheDay = 0;
+        for (const QString &row : std::as_const(expectedOfTheDay))
+            newestOfTheDay = std::max(newestOfTheDay, row.section(u'|', 7, 7).toLongLong());
+        QCOMPARE(list.idUltima().toLongLong(), newestOfTheDay);
     }
-    QVERIFY(!expectedOfTheDay.isEmpty());
-    ofTheDay.sort();
-    expectedOfTheDay.sort();
-    QCOMPARE(ofTheDay, expectedOfTheDay);
-    QCOMPARE(list.qtdeCaixas().toInt(), expectedOfTheDay.size());
-    qint64 newestOfTheDay = 0;
-    for (const QString &row : std::as_const(expectedOfTheDay))
-        newestOfTheDay = std::max(newestOfTheDay, row.section(u'|', 7, 7).toLongLong());
-    QCOMPARE(list.idUltima().toLongLong(), newestOfTheDay);
     list.setDateFilter(false);
 
     // An address without boxes lists nothing and has no totals.
