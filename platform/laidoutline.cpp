@@ -22,23 +22,24 @@ QList<QGlyphRun> shaped(const QString &text, const QFont &font)
 
 } // namespace
 
-LaidOutLine::LaidOutLine(const QString &line, const QFont &font, const NumberGlyphs *numbers)
+LaidOutLine::LaidOutLine(const QString &line, const QFont &font, const NumberGlyphs *numbers) : m_text(line)
 {
-    if (numbers && numbers->build(line, &m_glyphs, &width))
-        return;
-    m_text.setText(line);
     m_text.setTextFormat(Qt::PlainText);
     m_text.setPerformanceHint(QStaticText::AggressiveCaching);
+    if (numbers && numbers->build(line, &m_glyphs, &width))
+        return; // shaped only if ever drawn scaled
     m_text.prepare(QTransform(), font);
     width = m_text.size().width();
 }
 
 void LaidOutLine::draw(QPainter &painter, const QPointF &topLeft) const
 {
-    if (m_glyphs.isEmpty())
-        painter.drawStaticText(topLeft, m_text);
-    else
+    // The glyphs stand where the font's own size puts them: a scaled painter (a
+    // high-density screen) has the text shaped for its scale, as a label does.
+    if (!m_glyphs.isEmpty() && painter.deviceTransform().type() <= QTransform::TxTranslate)
         painter.drawGlyphRun(topLeft, m_glyphs);
+    else
+        painter.drawStaticText(topLeft, m_text);
 }
 
 bool NumberGlyphs::isNumberCharacter(QChar c)

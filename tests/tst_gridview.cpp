@@ -21,6 +21,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QTableView>
+#include <QPainter>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -578,6 +579,21 @@ void tst_GridView::numbersPutTogetherAsShaped()
     QFont spaced = QApplication::font();
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     QVERIFY(!NumberGlyphs::forFont(spaced));
+
+    // On a scaled painter (a high-density screen) a number is shaped for the scale, as a
+    // label's text is.
+    const auto drawn = [&](const LaidOutLine &line) {
+        QImage image(QSize(240, 60) * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(large);
+        line.draw(painter, QPointF(3, 3));
+        return image;
+    };
+    const auto numbers = NumberGlyphs::forFont(large);
+    const QString text = QStringLiteral("000002");
+    QVERIFY(imagesAlike(drawn(LaidOutLine(text, large)), drawn(LaidOutLine(text, large, numbers.get()))));
 }
 
 #include "tst_gridview.moc"
