@@ -412,7 +412,7 @@ void BoxList::open(const Filter &filter)
     m_wholeChamber = !m_dateFilter && filter.idEndereco == 0;
     chooseTexts(m_wholeChamber, filter.idEndereco != 0);
     // The start of a day is a time-zone lookup: worked out when the day changes.
-    if (filter.data != m_filter.data || (filter.data && !m_dayStart.isValid()))
+    if (filter.data != m_filter.data)
         m_dayStart = filter.data ? filter.data->startOfDay() : QDateTime();
     m_filter = filter;
     bindFilter(Q_Caixas);

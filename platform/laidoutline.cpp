@@ -58,7 +58,7 @@ std::unique_ptr<const NumberGlyphs> NumberGlyphs::forFont(const QFont &font)
             break;
         }
         const QGlyphRun &run = runs.first();
-        if (numbers->m_font.isValid() && !(run.rawFont() == numbers->m_font)) {
+        if (numbers->m_font.isValid() && run.rawFont() != numbers->m_font) {
             alike = false; // a character from another font
             break;
         }
@@ -112,11 +112,10 @@ bool NumberGlyphs::build(const QString &text, QGlyphRun *run, qreal *width) cons
 
 const LaidOutLine &LaidOutLines::line(const QString &text, const QFont &font)
 {
-    if (!m_fontKnown || font != m_font) {
+    if (!m_font || *m_font != font) {
         m_lines.clear();
         m_font = font;
         m_numbers = NumberGlyphs::forFont(font);
-        m_fontKnown = true;
     }
     if (const LaidOutLine *kept = m_lines.object(text))
         return *kept;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -66,8 +67,7 @@ public:
     const LaidOutLine &line(const QString &text, const QFont &font);
 
 private:
-    QFont m_font;
-    bool m_fontKnown = false;
+    std::optional<QFont> m_font; // none before the first line
     std::unique_ptr<const NumberGlyphs> m_numbers; // for m_font
     QCache<QString, LaidOutLine> m_lines;
 };

@@ -272,10 +272,8 @@ const SqlProgram &Query::program(Connection &connection)
     // Each run would otherwise look the whole text up in the dialect's translations.
     const SqlDialect &dialect = connection.dialect();
     if (!m_program || m_programGeneration != dialect.translationGeneration()) {
-        m_program.reset();
-        SqlProgram translated = dialect.translate(m_text);
-        m_programGeneration = dialect.translationGeneration();
-        m_program = std::move(translated);
+        m_program = dialect.translate(m_text);
+        m_programGeneration = dialect.translationGeneration(); // a created table moves it on
     }
     return *m_program;
 }

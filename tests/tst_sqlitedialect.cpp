@@ -419,7 +419,6 @@ void tst_SqliteDialect::rolePasswordsAreNotKept()
     QVERIFY(prepared.filter(QStringLiteral("SEGREDO")).isEmpty() && prepared.filter(QStringLiteral("ERRADA")).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_SqliteDialect)
 void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions_data()
 {
     QTest::addColumn<QString>("function");
@@ -452,4 +451,5 @@ void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions()
     QCOMPARE(statement.column(0).toString(), statement.column(1).toString());
 }
 
+QTEST_GUILESS_MAIN(tst_SqliteDialect)
 #include "tst_sqlitedialect.moc"
