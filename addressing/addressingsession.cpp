@@ -2,10 +2,10 @@
 
 #include "addressing/chamberselection.h"
 #include "platform/busycursor.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "services/utorvi.h"
 
 namespace Addressing {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "boxlist.h"
 
-#include "platform/connection.h"
-#include "platform/querymodel.h"
+#include "sql/connection.h"
+#include "sql/querymodel.h"
 #include "services/utorvi.h"
 
 #include <QLocale>

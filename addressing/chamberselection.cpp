@@ -1,6 +1,6 @@
 #include "chamberselection.h"
 
-#include "platform/query.h"
+#include "sql/query.h"
 #include "services/utorvi.h"
 
 namespace Addressing {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "addressing/addressrules.h"
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QString>
 

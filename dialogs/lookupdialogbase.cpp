@@ -3,8 +3,8 @@
 #include "forms/base/tf_global_form5.h"
 #include "lookupwidgets.h"
 #include "platform/eventguard.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 
 #include <QAction>
 #include <QComboBox>

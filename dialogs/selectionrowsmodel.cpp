@@ -1,6 +1,6 @@
 #include "selectionrowsmodel.h"
 
-#include "platform/querymodel.h"
+#include "sql/querymodel.h"
 
 #include <QColor>
 

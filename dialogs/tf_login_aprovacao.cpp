@@ -1,7 +1,7 @@
 #include "tf_login_aprovacao.h"
 
 #include "platform/busycursor.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 #include "services/utorvi.h"

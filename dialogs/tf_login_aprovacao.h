@@ -2,7 +2,7 @@
 
 #include "tfilter.h"
 
-#include "platform/databasealiases.h"
+#include "sql/databasealiases.h"
 
 class QLabel;
 class QLineEdit;

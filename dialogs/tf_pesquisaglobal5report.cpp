@@ -4,10 +4,10 @@
 #include "lookupstatement.h"
 #include "lookupwidgets.h"
 #include "platform/busycursor.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "platform/standarddialogs.h"
 #include "selectionrowsmodel.h"
 

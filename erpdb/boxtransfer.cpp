@@ -3,8 +3,8 @@
 #include "routinevalues.h"
 #include "session.h"
 
-#include "platform/daynumber.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/daynumber.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QDateTime>
 

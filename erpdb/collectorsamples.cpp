@@ -1,6 +1,6 @@
 #include "collectorsamples.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "embeddeddatabase.h"
 #include "routinevalues.h"
 
-#include "platform/sqlitefunctions.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>

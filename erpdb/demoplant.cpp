@@ -3,9 +3,9 @@
 #include "demoplantgenerator.h"
 #include "embeddeddatabase.h"
 
-#include "platform/daynumber.h"
-#include "platform/errors.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QSysInfo>
 

@@ -1,7 +1,7 @@
 #include "demoplantcatalog.h"
 
-#include "platform/errors.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/errors.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <iterator>
 

@@ -3,8 +3,8 @@
 #include "demoplant.h"
 #include "demoplantcatalog.h"
 
-#include "platform/daynumber.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/daynumber.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QRandomGenerator>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "demoplantgenerator.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 // The rows that tests and the demo name (PlantSummary): fixed places, boxes and
 // block records that no seed changes.

@@ -7,7 +7,7 @@
 #include "serverroutines.h"
 #include "session.h"
 
-#include "platform/sqlitefunctions.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QDir>
 #include <QFileInfo>

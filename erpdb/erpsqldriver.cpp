@@ -3,7 +3,7 @@
 #include "connectionsetup.h"
 #include "embeddeddatabase.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

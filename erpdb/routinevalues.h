@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QString>
 #include <QVariant>

@@ -4,9 +4,9 @@
 #include "passwordhash.h"
 #include "routinevalues.h"
 
-#include "platform/connection.h"
-#include "platform/query.h"
-#include "platform/sqltokenizer.h"
+#include "sql/connection.h"
+#include "sql/query.h"
+#include "sql/sqltokenizer.h"
 
 #include <QDir>
 #include <QFile>

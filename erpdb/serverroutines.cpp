@@ -5,7 +5,7 @@
 #include "routinevalues.h"
 #include "session.h"
 
-#include "platform/sqlitefunctions.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "inconsistencyreport.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
 #include "tf_erro.h"
 
-#include "platform/query.h"
+#include "sql/query.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
 #include <QAction>

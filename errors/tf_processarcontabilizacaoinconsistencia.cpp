@@ -3,7 +3,7 @@
 #include "platform/busycursor.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
-#include "platform/querymodel.h"
+#include "sql/querymodel.h"
 #include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 

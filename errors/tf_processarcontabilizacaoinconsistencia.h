@@ -2,7 +2,7 @@
 
 #include "forms/base/tf_single_form5.h"
 #include "inconsistencyreport.h"
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "demosession.h"
 
 #include "erpdb/collectorsamples.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 #include "erpdb/embeddeddatabase.h"
 #include "erpdb/erpsqldriver.h"
 
-#include "platform/connection.h"
-#include "platform/databasealiases.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/databasealiases.h"
+#include "sql/query.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "erpdb/demoplant.h"
 #include "erpdb/erpsqldriver.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QApplication>
 #include <QDir>

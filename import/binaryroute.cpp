@@ -4,9 +4,9 @@
 #include "import/progress.h"
 #include "import/updatebinding.h"
 #include "platform/busycursor.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QDir>
 #include <QFile>

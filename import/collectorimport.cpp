@@ -2,8 +2,8 @@
 
 #include "import/binaryroute.h"
 #include "import/textroute.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "collectorlayout.h"
 
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "localtables.h"
 
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QDir>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dbasetable.h"
+#include "import/dbasetable.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "updatebinding.h"
 
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 namespace Import {
 

@@ -1,6 +1,6 @@
 #include "eventguard.h"
 
-#include "errors.h"
+#include "sql/errors.h"
 #include "standarddialogs.h"
 
 #include <QGlobalStatic>

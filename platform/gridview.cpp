@@ -1,7 +1,7 @@
 #include "gridview.h"
 
 #include "laidoutline.h"
-#include "querymodel.h"
+#include "sql/querymodel.h"
 
 #include <QApplication>
 #include <QCache>

@@ -2,7 +2,7 @@
 
 #include "frame.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "session/handover.h"
 #include "session/silangdispatcher.h"
 
-#include "platform/connection.h"
+#include "sql/connection.h"
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 

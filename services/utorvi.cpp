@@ -1,10 +1,10 @@
 #include "utorvi.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/gridview.h"
-#include "platform/querymodel.h"
+#include "sql/querymodel.h"
 #include "platform/standarddialogs.h"
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QSysInfo>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #include "cxlocalizer.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "handover.h"
 
-#include "platform/connection.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/query.h"
 
 #include <QRegularExpression>
 

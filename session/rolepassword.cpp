@@ -1,6 +1,6 @@
 #include "rolepassword.h"
 
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QFileInfo>
 #include <QGlobalStatic>

@@ -4,11 +4,11 @@
 #include "rolepassword.h"
 #include "silangdispatcher.h"
 
-#include "platform/connection.h"
-#include "platform/databasealiases.h"
-#include "platform/errors.h"
+#include "sql/connection.h"
+#include "sql/databasealiases.h"
+#include "sql/errors.h"
 #include "platform/gridview.h"
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,15 +10,15 @@
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "erpdb/demoplant.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "erpdb/embeddeddatabase.h"
-#include "platform/connection.h"
+#include "sql/connection.h"
 
 #include <QAction>
 #include <QCheckBox>

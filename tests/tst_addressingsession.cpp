@@ -3,10 +3,10 @@
 // product only, boxes 1 and 2) and the blocked address 102; chamber 13 (id 200) with
 // address 101 (id 2000); chamber 14 inactive; box 3 without a place.
 #include "addressing/addressingsession.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "services/utorvi.h"
 #include "support/erptestdatabase.h"
 #include "support/recordedmessages.h"

@@ -6,7 +6,7 @@
 // 2000 (mixing allowed); box 3 of product 8 without a place; box 4, shipped, with
 // box 1's number.
 #include "addressing/addressrules.h"
-#include "platform/query.h"
+#include "sql/query.h"
 #include "support/erptestdatabase.h"
 
 #include <QtTest>

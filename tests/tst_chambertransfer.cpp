@@ -6,9 +6,9 @@
 // 8; chamber 16 (id 500) has address 103 (id 2001, one product only) holding box 20
 // of product 7; chamber 14 is inactive.
 #include "addressing/addressingsession.h"
-#include "platform/errors.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/errors.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "support/erptestdatabase.h"
 #include "support/recordedmessages.h"
 #include "transfers/chambertransfer.h"

@@ -2,10 +2,10 @@
 // same seed gives the same plant.
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QCryptographicHash>
 #include <QDir>

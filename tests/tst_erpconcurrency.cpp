@@ -1,5 +1,5 @@
 // Two workstations on one embedded database file, and one killed inside its transaction.
-#include "platform/query.h"
+#include "sql/query.h"
 #include "support/erptestdatabase.h"
 
 #include <QProcess>

@@ -2,9 +2,9 @@
 // statements through the query layer: session company and language settings, the
 // error catalogue, accounting inconsistencies, box transfers, users and the role.
 #include "erpdb/embeddeddatabase.h"
-#include "platform/errors.h"
-#include "platform/query.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/errors.h"
+#include "sql/query.h"
+#include "sql/sqlite/sqlitefunctions.h"
 #include "support/erptestdatabase.h"
 
 #include <QtTest>

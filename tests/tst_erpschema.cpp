@@ -2,9 +2,9 @@
 // statements find their tables and columns, the box row follows its open
 // addressing, transactions span schemas, and the addressing path uses indexes.
 #include "erpdb/embeddeddatabase.h"
-#include "platform/errors.h"
-#include "platform/query.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/errors.h"
+#include "sql/query.h"
+#include "sql/sqlite/sqlitefunctions.h"
 #include "support/erptestdatabase.h"
 
 #include <QRegularExpression>

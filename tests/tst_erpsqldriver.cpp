@@ -3,9 +3,9 @@
 // statements, routines and transactions working through it.
 #include "erpdb/embeddeddatabase.h"
 #include "erpdb/erpsqldriver.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 #include "support/erptestdatabase.h"
 
 #include <QSqlDriver>

@@ -1,9 +1,9 @@
 // The error dialog: the catalogue's text, the technical text, the accounting branch.
 #include "errors/tf_erro.h"
 #include "errors/tf_processarcontabilizacaoinconsistencia.h"
-#include "platform/errors.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/errors.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "support/modalcloser.h"
 #include "support/testdatabase.h"
 

@@ -1,5 +1,5 @@
 // No failure crosses the event loop: the guard reports it, or ends the event quietly.
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 

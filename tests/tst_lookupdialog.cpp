@@ -2,10 +2,10 @@
 // what the search text can never do to the statement.
 #include "dialogs/lookupstatement.h"
 #include "dialogs/tf_pesquisaglobal5.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 #include "platform/eventguard.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "support/camaras.h"
 #include "support/testdatabase.h"
 

@@ -1,6 +1,6 @@
-#include "platform/daynumber.h"
-#include "platform/errors.h"
-#include "platform/oraclefunctions.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
+#include "sql/sqlite/oraclefunctions.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Expressions and statements of the server's SQL with the answers its SQL
 // Language Reference documents, run through the dialect on the embedded database.
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 #include "support/testdatabase.h"
 
 #include <QSqlError>

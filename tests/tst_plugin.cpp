@@ -5,7 +5,7 @@
 #include "plugin/exports.h"
 #include "support/erptestdatabase.h"
 
-#include "platform/query.h"
+#include "sql/query.h"
 
 #include <QLoggingCategory>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 // The query layer: connections by alias, parameters, values, the cursor, transactions.
-#include "platform/errors.h"
-#include "platform/preparedstatement.h"
-#include "platform/sqldialect.h"
-#include "platform/query.h"
-#include "platform/querymodel.h"
+#include "sql/errors.h"
+#include "sql/preparedstatement.h"
+#include "sql/sqldialect.h"
+#include "sql/query.h"
+#include "sql/querymodel.h"
 #include "support/testdatabase.h"
 
 #include <QAbstractItemModelTester>

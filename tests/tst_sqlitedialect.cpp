@@ -1,10 +1,10 @@
 // Statements in the server's SQL run unchanged on the embedded SQLite database.
-#include "platform/daynumber.h"
-#include "platform/errors.h"
-#include "platform/oraclefunctions.h"
-#include "platform/query.h"
-#include "platform/sqlitedialect.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
+#include "sql/sqlite/oraclefunctions.h"
+#include "sql/query.h"
+#include "sql/sqlite/sqlitedialect.h"
+#include "sql/sqlite/sqlitefunctions.h"
 #include "support/testdatabase.h"
 
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/eventguard.h"
-#include "platform/querymodel.h"
+#include "sql/querymodel.h"
 #include "platform/sound.h"
 #include "platform/standarddialogs.h"
 #include "support/erptestdatabase.h"

@@ -1,6 +1,6 @@
 // The shared services routines against a real database.
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 #include "services/utorvi.h"
 #include "support/testdatabase.h"
 

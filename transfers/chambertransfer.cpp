@@ -3,9 +3,9 @@
 #include "addressing/addressingsession.h"
 #include "addressing/chamberselection.h"
 #include "platform/busycursor.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/querymodel.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/querymodel.h"
 #include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 

@@ -4,7 +4,7 @@
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
-#include "platform/querymodel.h"
+#include "sql/querymodel.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "erpdb/embeddeddatabase.h"
-#include "platform/connection.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/query.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // chambers 100 and 200, recording each move in another schema in the same
 // transaction. "hold" stops inside its transaction until it is killed.
 #include "erpdb/embeddeddatabase.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -2,9 +2,9 @@
 // alternating between an address and none in one chamber, and prints how many
 // readings ended each way.
 #include "addressing/labelreading.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 #include "workstationdatabase.h"
 
 #include <QCoreApplication>

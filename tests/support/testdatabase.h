@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/connection.h"
-#include "platform/sqlitefunctions.h"
+#include "sql/connection.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -6,9 +6,9 @@
 // per label: "<label> <accepted|inplace|refused|failed> <message>".
 #include "addressing/boxlist.h"
 #include "addressing/labelreading.h"
-#include "platform/connection.h"
-#include "platform/errors.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 #include "workstationdatabase.h"
 
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // file, adopted by the library as Data_Base, working for company 1.
 
 #include "erpdb/embeddeddatabase.h"
-#include "platform/connection.h"
-#include "platform/query.h"
+#include "sql/connection.h"
+#include "sql/query.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "erpdb/collectorsamples.h"
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
-#include "platform/errors.h"
+#include "sql/errors.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "sqlitedialect.h"
 
-#include "daynumber.h"
-#include "errors.h"
-#include "oraclefunctions.h"
-#include "sqlitefunctions.h"
-#include "sqliterewriter.h"
-#include "sqlitestatement.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
+#include "sql/sqlite/oraclefunctions.h"
+#include "sql/sqlite/sqlitefunctions.h"
+#include "sql/sqlite/sqliterewriter.h"
+#include "sql/sqlite/sqlitestatement.h"
 
 #include <QMutex>
 #include <QRegularExpression>

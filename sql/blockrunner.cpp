@@ -1,8 +1,8 @@
 #include "blockrunner.h"
 
-#include "connection.h"
-#include "errors.h"
-#include "preparedstatement.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/preparedstatement.h"
 
 #include <QScopeGuard>
 

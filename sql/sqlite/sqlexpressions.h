@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqltokenizer.h"
+#include "sql/sqltokenizer.h"
 
 #include <QList>
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "sqlitestatement.h"
 
-#include "errors.h"
-#include "sqldialect.h"
-#include "sqlitefunctions.h"
+#include "sql/errors.h"
+#include "sql/sqldialect.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QSqlError>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sqldialect.h"
-#include "sqlexpressions.h"
+#include "sql/sqldialect.h"
+#include "sql/sqlite/sqlexpressions.h"
 
 #include <QCache>
 #include <QSet>

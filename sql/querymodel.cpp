@@ -1,7 +1,7 @@
 #include "querymodel.h"
 
-#include "errors.h"
-#include "query.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "sqlexpressions.h"
 
-#include "errors.h"
+#include "sql/errors.h"
 
 namespace Platform::Sql {
 

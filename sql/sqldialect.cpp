@@ -1,9 +1,9 @@
 #include "sqldialect.h"
 
-#include "errors.h"
-#include "preparedstatement.h"
-#include "sqlitedialect.h"
-#include "sqltokenizer.h"
+#include "sql/errors.h"
+#include "sql/preparedstatement.h"
+#include "sql/sqlite/sqlitedialect.h"
+#include "sql/sqltokenizer.h"
 
 #include <QSqlQuery>
 

@@ -1,11 +1,11 @@
 #include "query.h"
 
-#include "blockrunner.h"
-#include "preparedstatement.h"
-#include "connection.h"
-#include "daynumber.h"
-#include "errors.h"
-#include "sqltokenizer.h"
+#include "sql/blockrunner.h"
+#include "sql/preparedstatement.h"
+#include "sql/connection.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
+#include "sql/sqltokenizer.h"
 
 #include <QLocale>
 #include <QScopeGuard>

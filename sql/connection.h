@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preparedstatement.h"
-#include "sqldialect.h"
+#include "sql/preparedstatement.h"
+#include "sql/sqldialect.h"
 
 #include <QObject>
 #include <QSet>

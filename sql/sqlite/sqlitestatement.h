@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preparedstatement.h"
+#include "sql/preparedstatement.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,6 +1,6 @@
 #include "databasealiases.h"
 
-#include "errors.h"
+#include "sql/errors.h"
 
 #include <QFileInfo>
 #include <QGlobalStatic>

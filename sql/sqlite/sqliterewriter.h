@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sqlexpressions.h"
-#include "sqlprogram.h"
+#include "sql/sqlite/sqlexpressions.h"
+#include "sql/sqlprogram.h"
 
 #include <QSet>
 #include <QString>

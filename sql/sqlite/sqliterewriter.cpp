@@ -1,8 +1,8 @@
 #include "sqliterewriter.h"
 
-#include "errors.h"
-#include "sqlexpressions.h"
-#include "sqltokenizer.h"
+#include "sql/errors.h"
+#include "sql/sqlite/sqlexpressions.h"
+#include "sql/sqltokenizer.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #include "sqlitefunctions.h"
 
-#include "daynumber.h"
-#include "errors.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
 
 #include <QSqlDriver>
 

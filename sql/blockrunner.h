@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sqlprogram.h"
+#include "sql/sqlprogram.h"
 
 #include <QHash>
 #include <QVariant>

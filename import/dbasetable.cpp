@@ -1,7 +1,7 @@
-#include "dbasetable.h"
+#include "import/dbasetable.h"
 
-#include "daynumber.h"
-#include "errors.h"
+#include "sql/daynumber.h"
+#include "sql/errors.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "preparedstatement.h"
 
-#include "sqldialect.h"
+#include "sql/sqldialect.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

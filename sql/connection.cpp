@@ -1,7 +1,7 @@
 #include "connection.h"
 
-#include "errors.h"
-#include "query.h"
+#include "sql/errors.h"
+#include "sql/query.h"
 
 #include <QGlobalStatic>
 #include <QHash>
