@@ -1,0 +1,108 @@
+#include "bench/lists.h"
+
+#include "addressing/boxlist.h"
+#include "bench/common.h"
+#include "bench/plants.h"
+#include "platform/gridview.h"
+#include "sql/connection.h"
+#include "sql/errors.h"
+#include "sql/querymodel.h"
+#include "sql/sqlite/sqlitefunctions.h"
+#include "sql/sqlprogram.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
+
+namespace Bench {
+
+namespace {
+
+// Opening the addressing list of a chamber until its first rows are painted in a
+// grid: every open addressing, or (the screen's starting state) one day's.
+Measurement openList(int load, bool oneDay, int runs)
+{
+    const QString name = oneDay ? QStringLiteral("lista do dia, câmara com %L1 endereçamentos abertos")
+                                : QStringLiteral("lista completa, câmara com %L1 endereçamentos abertos");
+    return {name.arg(load), [load, oneDay, runs] {
+                const qint64 code = chamberWithLoad(load);
+                if (code == 0)
+                    throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
+                Addressing::BoxList list;
+                list.setDateFilter(oneDay);
+                Addressing::BoxList::Filter filter{code, 0, std::nullopt};
+                if (oneDay)
+                    filter.data = newestDay(code);
+                Platform::GridView grid;
+                grid.setModel(list.model());
+                grid.setBatchFitsView(true); // as the screen's grid reads
+                grid.resize(1000, 600);
+                grid.show();
+                QCoreApplication::processEvents();
+                // Timed until the first rows are drawn; the totals, which the screen
+                // reads after drawing them, are timed apart.
+                Result result = timed(runs, [&] {
+                    list.open(filter);
+                    const QImage painted = grid.grab().toImage();
+                    Q_UNUSED(painted);
+                    return QStringLiteral("%L1 linhas lidas").arg(list.model()->rowCount());
+                });
+                QElapsedTimer totals;
+                totals.start();
+                const qint64 boxes = list.qtdeCaixas().toLongLong();
+                const qint64 totalsMs = totals.elapsed();
+                result.detail += QStringLiteral(" de %L1; depois os totais em %2 ms").arg(boxes).arg(totalsMs);
+                return result;
+            }};
+}
+
+// SQLite's plan for the whole chamber's list, printed for a reader to compare with the
+// intended one: products in code order through IX_PRODUTO_CODIGO with a sort for each
+// product only (the first rows never wait for the whole chamber), and the test for a
+// newer addressing of the same group by the chamber's boxes of that number
+// (IX_LOTE_ENTRADA_CAMARA_NUMERO), their open addressings (IX_ENDERECAMENTO_CAIXA_ABERTO)
+// and only then the product.
+void printListPlan(int load)
+{
+    const qint64 code = chamberWithLoad(load);
+    if (code == 0)
+        throw Platform::Error(QStringLiteral("nenhuma câmara com %1 endereçamentos abertos").arg(load));
+    Addressing::BoxList list;
+    list.setDateFilter(false);
+    list.open({code, 0, std::nullopt});
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    const Platform::SqlProgram program = connection.dialect().translate(list.Q_Caixas.text());
+    if (program.steps.size() != 1)
+        throw Platform::Error(QStringLiteral("a lista não é uma consulta só"));
+    Platform::Sqlite::Statement plan(Platform::Sqlite::handle(connection.database()),
+                                     QStringLiteral("EXPLAIN QUERY PLAN ") + program.steps.first().statement.text);
+    out() << "plano da lista completa, câmara com " << QLocale::c().toString(load) << " endereçamentos abertos:\n";
+    while (plan.step())
+        out() << "  " << plan.column(3).toString() << '\n';
+    out().flush();
+}
+
+} // namespace
+
+void measureLists(const QString &folder, int runs)
+{
+    onPlant(folder, [runs] {
+        const QList<Measurement> measurements = {
+            openList(1000, false, runs),
+            openList(20000, false, runs),
+            openList(100000, false, runs),
+            openList(100000, true, runs),
+        };
+        for (const Measurement &m : measurements) {
+            const Result r = m.run();
+            out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
+                  << QString::number(r.bestMs, 'f', 1) << " ms (" << r.detail << "); memória de pico "
+                  << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
+            out().flush();
+        }
+        printListPlan(100000);
+    });
+}
+
+} // namespace Bench

@@ -1,0 +1,136 @@
+#include "bench/transfer.h"
+
+#include "addressing/tf_enderecamentocaixa.h"
+#include "addressing/fieldedits.h"
+#include "bench/common.h"
+#include "platform/eventguard.h"
+#include "sql/errors.h"
+#include "transfers/tf_enderecamentocaixatransferencia.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <ctime>
+
+namespace Bench {
+
+namespace {
+
+// Runs one statement of the embedded file (schema.table written schema__table).
+QSqlQuery runOnFile(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench")));
+    q.prepare(sql);
+    for (const QVariant &value : values)
+        q.addBindValue(value);
+    if (!q.exec())
+        throw Platform::Error(q.lastError().text() + QStringLiteral(": ") + sql);
+    return q;
+}
+
+qint64 scalarOnFile(const QString &sql)
+{
+    QSqlQuery q = runOnFile(sql);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Two new chambers of company 1 beside the plant's: the origin holding `boxes` new
+// boxes of the plant's products, each with its open addressing, and an empty
+// destination. Gives the two codes.
+std::pair<qint64, qint64> chamberToEmpty(int boxes)
+{
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
+    if (!db.transaction())
+        throw Platform::Error(db.lastError().text());
+    const qint64 chamberId = scalarOnFile(QStringLiteral("SELECT MAX(ID_CAMARA) FROM torvi_mat__CAMARA")) + 1;
+    const qint64 code = scalarOnFile(QStringLiteral("SELECT MAX(CODIGO_CAMARA) FROM torvi_mat__CAMARA")) + 1;
+    for (int i = 0; i < 2; ++i)
+        runOnFile(QStringLiteral("INSERT INTO torvi_mat__CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO, NUMERO_CAMARA, ATIVO) "
+                                 "VALUES (?, ?, ?, ?, 1)"),
+                  {chamberId + i, code + i, i == 0 ? QStringLiteral("Bench origem") : QStringLiteral("Bench destino"),
+                   code + i});
+    const qint64 firstBox = scalarOnFile(QStringLiteral("SELECT MAX(ID_LOTE_ENTRADA) FROM torvi_pcp__LOTE_ENTRADA")) + 1;
+    const qint64 firstAddressing =
+        scalarOnFile(QStringLiteral("SELECT MAX(ID_ENDERECAMENTO_CAIXA) FROM torvi_pcp__ENDERECAMENTO_CAIXA")) + 1;
+    QList<qint64> products;
+    for (QSqlQuery p = runOnFile(QStringLiteral("SELECT SEQUENCIAL_PRODUTO FROM torvi_ven__PRODUTO ORDER BY 1 LIMIT 8"));
+         p.next();)
+        products.append(p.value(0).toLongLong());
+    const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
+    QSqlQuery box(db);
+    box.prepare(QStringLiteral("INSERT INTO torvi_pcp__LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                               "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, DATA_VALIDADE, EXPEDIDO, CANCELADO) "
+                               "VALUES (?, ?, ?, 101, ?, ?, 0, 0)"));
+    QSqlQuery addressing(db);
+    addressing.prepare(QStringLiteral("INSERT INTO torvi_pcp__ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, "
+                                      "ID_CAMARA, OPERACAO, DATA, USUARIO) VALUES (?, ?, ?, 'E', ?, 'BENCH')"));
+    for (int i = 0; i < boxes; ++i) {
+        box.addBindValue(firstBox + i);
+        box.addBindValue(QStringLiteral("8%1").arg(firstBox + i, 10, 10, QLatin1Char('0')));
+        box.addBindValue(products.at(i % products.size()));
+        box.addBindValue(today - 10 - i % 7);
+        box.addBindValue(today + 80);
+        addressing.addBindValue(firstAddressing + i);
+        addressing.addBindValue(firstBox + i);
+        addressing.addBindValue(chamberId);
+        addressing.addBindValue(today - 5);
+        if (!box.exec() || !addressing.exec())
+            throw Platform::Error(box.lastError().text() + addressing.lastError().text());
+    }
+    runOnFile(QStringLiteral("UPDATE torvi_pcp__ORA_SEQUENCES SET LAST_NUMBER = MAX(LAST_NUMBER, ?) "
+                             "WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'"),
+              {firstAddressing + boxes});
+    if (!db.commit())
+        throw Platform::Error(db.lastError().text());
+    return {code, code + 1};
+}
+
+} // namespace
+
+void transferChamber(const QString &plantName, int boxes)
+{
+    const auto [origin, destination] = chamberToEmpty(boxes);
+    QStringList errors;
+    startScreenSession(errors);
+    TF_EnderecamentoCaixa addressing;
+    TF_EnderecamentoCaixaTransferencia screen(addressing.session(), nullptr, &addressing);
+    screen.resize(1000, 700);
+    screen.show();
+    QCoreApplication::processEvents();
+    Transfers::ChamberTransfer &transfer = screen.transfer();
+    transfer.setChamberCode(Transfers::Side::Origem, origin);
+    transfer.setChamberCode(Transfers::Side::Destino, destination);
+    transfer.leaveChamber(Transfers::Side::Destino);
+    screen.EditOrigem->setValue(origin);
+    screen.EditDestino->setValue(destination);
+    screen.btnLocalizarClick();
+    const int listed = transfer.rowCount();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    screen.SpeedButton1Click();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    // On a machine shared with other work the process's own time tells what the wall clock hides.
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const qint64 moved = scalarOnFile(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, "
+                                                     "torvi_mat__CAMARA c WHERE c.ID_CAMARA = e.ID_CAMARA "
+                                                     "AND e.DATA_SAIDA IS NULL AND c.CODIGO_CAMARA = %1")
+                                          .arg(destination));
+    out() << "planta " << plantName << ", transferência de câmara (tela de transferência, " << QLocale::c().toString(listed)
+          << " caixas listadas, sem endereço de destino): " << moved << " caixas em "
+          << QString::number(seconds, 'f', 2) << " s, " << QString::number(double(moved) / seconds, 'f', 0)
+          << " caixas/s (tempo de CPU do processo " << QString::number(cpuSeconds, 'f', 2) << " s, "
+          << QString::number(double(moved) / cpuSeconds, 'f', 0) << " caixas/s)\n";
+    out().flush();
+    screen.close();
+    Platform::EventGuard::resetHandler();
+    for (const QString &error : std::as_const(errors))
+        out() << "erro: " << error << '\n';
+}
+
+} // namespace Bench
