@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QToolButton>
 
 #include <ctime>
 
@@ -90,6 +91,16 @@ std::pair<qint64, qint64> chamberToEmpty(int boxes)
     return {code, code + 1};
 }
 
+// A widget of the screen by its component name.
+template <typename T>
+T *named(QWidget &screen, const char *name)
+{
+    T *widget = screen.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        throw Platform::Error(QStringLiteral("a tela %1 não tem %2").arg(screen.objectName(), QLatin1String(name)));
+    return widget;
+}
+
 } // namespace
 
 void transferChamber(const QString &plantName, int boxes)
@@ -106,14 +117,15 @@ void transferChamber(const QString &plantName, int boxes)
     transfer.setChamberCode(Transfers::Side::Origem, origin);
     transfer.setChamberCode(Transfers::Side::Destino, destination);
     transfer.leaveChamber(Transfers::Side::Destino);
-    screen.EditOrigem->setValue(origin);
-    screen.EditDestino->setValue(destination);
-    screen.btnLocalizarClick();
+    named<Addressing::NumericEdit>(screen, "EditOrigem")->setValue(origin);
+    named<Addressing::NumericEdit>(screen, "EditDestino")->setValue(destination);
+    named<QToolButton>(screen, "btnLocalizar")->click();
+    QToolButton *transferir = named<QToolButton>(screen, "SpeedButton1");
     const int listed = transfer.rowCount();
     QElapsedTimer timer;
     timer.start();
     const std::clock_t cpuStart = std::clock();
-    screen.SpeedButton1Click();
+    transferir->click();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     // On a machine shared with other work the process's own time tells what the wall clock hides.
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

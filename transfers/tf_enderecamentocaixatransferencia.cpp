@@ -1,4 +1,5 @@
-#include "tf_enderecamentocaixatransferencia.h"
+#include "transfers/tf_enderecamentocaixatransferencia.h"
+#include "transfers/tf_enderecamentocaixatransferencia_p.h"
 
 #include "addressing/fieldedits.h"
 #include "dialogs/tf_pesquisaglobal5.h"
@@ -96,28 +97,11 @@ private:
 
 TF_EnderecamentoCaixaTransferencia::TF_EnderecamentoCaixaTransferencia(Addressing::AddressingSession &rules,
                                                                        TF_PesquisaGlobal5 *lookup, QWidget *parent)
-    : TF_Single_Form5(parent), m_transfer(rules, this), m_lookup(lookup)
+    : TF_Single_Form5(parent), d(std::make_unique<TF_EnderecamentoCaixaTransferenciaPrivate>(this, rules, lookup))
 {
     setObjectName(QStringLiteral("F_EnderecamentoCaixaTransferencia"));
     setWindowTitle(QStringLiteral("Transferir de Câmara"));
-
-    ToolBar1->addSeparator();
-    btnLocalizar = addToolButton(QStringLiteral("btnLocalizar"), QStringLiteral("&Localizar"));
-    SpeedButton1 = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Transferir"));
-    connect(btnLocalizar, &QToolButton::clicked, this,
-            [this] { Platform::EventGuard::run([this] { btnLocalizarClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { Platform::EventGuard::run([this] { SpeedButton1Click(); }); });
-
-    auto *layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(8, 6, 8, 6);
-    auto *sides = new QHBoxLayout;
-    sides->addWidget(buildSide(Side::Origem, QStringLiteral("Origem")));
-    sides->addWidget(buildSide(Side::Destino, QStringLiteral("Destino")));
-    layout->addLayout(sides);
-    layout->addWidget(buildList(), 1);
-
-    connect(&m_transfer, &Transfers::ChamberTransfer::placeChanged, this, [this](Side side) { showPlace(side); });
+    d->build();
     resize(867, 547 + 60);
     FormCreate();
 }
@@ -127,10 +111,44 @@ TF_EnderecamentoCaixaTransferencia::~TF_EnderecamentoCaixaTransferencia()
     FormDestroy();
 }
 
-QWidget *TF_EnderecamentoCaixaTransferencia::buildSide(Side side, const QString &title)
+Transfers::ChamberTransfer &TF_EnderecamentoCaixaTransferencia::transfer()
+{
+    return d->transfer;
+}
+
+// ---- The private side
+
+TF_EnderecamentoCaixaTransferenciaPrivate::TF_EnderecamentoCaixaTransferenciaPrivate(
+    TF_EnderecamentoCaixaTransferencia *screen, Addressing::AddressingSession &rules, TF_PesquisaGlobal5 *lookup)
+    : q(screen), transfer(rules, screen), lookup(lookup)
+{
+}
+
+void TF_EnderecamentoCaixaTransferenciaPrivate::build()
+{
+    q->ToolBar1->addSeparator();
+    btnLocalizar = q->addToolButton(QStringLiteral("btnLocalizar"), QStringLiteral("&Localizar"));
+    SpeedButton1 = q->addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Transferir"));
+    QObject::connect(btnLocalizar, &QToolButton::clicked, q,
+                     [this] { Platform::EventGuard::run([this] { btnLocalizarClick(); }); });
+    QObject::connect(SpeedButton1, &QToolButton::clicked, q,
+                     [this] { Platform::EventGuard::run([this] { SpeedButton1Click(); }); });
+
+    auto *layout = new QVBoxLayout(q->clientArea());
+    layout->setContentsMargins(8, 6, 8, 6);
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(buildSide(Side::Origem, QStringLiteral("Origem")));
+    sides->addWidget(buildSide(Side::Destino, QStringLiteral("Destino")));
+    layout->addLayout(sides);
+    layout->addWidget(buildList(), 1);
+
+    QObject::connect(&transfer, &Transfers::ChamberTransfer::placeChanged, q, [this](Side side) { showPlace(side); });
+}
+
+QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildSide(Side side, const QString &title)
 {
     const bool origem = side == Side::Origem;
-    auto *group = new QWidget(clientArea());
+    auto *group = new QWidget(q->clientArea());
     group->setObjectName(origem ? QStringLiteral("grpOrigem") : QStringLiteral("grpDestino"));
     auto *column = new QVBoxLayout(group);
     column->setContentsMargins(0, 0, 0, 0);
@@ -175,13 +193,13 @@ QWidget *TF_EnderecamentoCaixaTransferencia::buildSide(Side side, const QString 
 
     bindExit(w.camara, [this, side] { chamberExit(side); });
     bindExit(w.endereco, [this, side] { addressExit(side); });
-    connect(w.lookupCamara, &QToolButton::clicked, this,
-            [this, side] { Platform::EventGuard::run([this, side] { chamberLookup(side); }); });
-    connect(w.lookupEndereco, &QToolButton::clicked, this,
-            [this, side] { Platform::EventGuard::run([this, side] { addressLookup(side); }); });
+    QObject::connect(w.lookupCamara, &QToolButton::clicked, q,
+                     [this, side] { Platform::EventGuard::run([this, side] { chamberLookup(side); }); });
+    QObject::connect(w.lookupEndereco, &QToolButton::clicked, q,
+                     [this, side] { Platform::EventGuard::run([this, side] { addressLookup(side); }); });
     // F3 in a field clicks its lookup button, whatever the shift state.
     for (auto [field, button] : {std::pair{w.camara, w.lookupCamara}, std::pair{w.endereco, w.lookupEndereco}}) {
-        connect(field, &Addressing::NumericEdit::keyDown, this, [button](int key, Qt::KeyboardModifiers) {
+        QObject::connect(field, &Addressing::NumericEdit::keyDown, q, [button](int key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_F3)
                 button->click();
         });
@@ -189,16 +207,16 @@ QWidget *TF_EnderecamentoCaixaTransferencia::buildSide(Side side, const QString 
     return group;
 }
 
-QWidget *TF_EnderecamentoCaixaTransferencia::buildList()
+QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildList()
 {
-    auto *group = new QWidget(clientArea());
+    auto *group = new QWidget(q->clientArea());
     group->setObjectName(QStringLiteral("grpCaixas"));
     auto *column = new QVBoxLayout(group);
     column->setContentsMargins(0, 6, 0, 0);
     column->addWidget(titleBar(group, QStringLiteral("Caixas")));
     cxGrid1 = new Platform::GridView(group);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(m_transfer.model());
+    cxGrid1->setModel(transfer.model());
     QTableView *table = cxGrid1->table();
     table->setObjectName(QStringLiteral("cxGridCaixas"));
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -208,9 +226,9 @@ QWidget *TF_EnderecamentoCaixaTransferencia::buildList()
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->hide();
-    connect(m_transfer.model(), &QAbstractItemModel::modelReset, this, [this] {
+    QObject::connect(transfer.model(), &QAbstractItemModel::modelReset, q, [this] {
         // The six columns of the list; the others serve the transfer.
-        Platform::QueryModel *model = m_transfer.model();
+        Platform::QueryModel *model = transfer.model();
         for (int c = 0; c < model->columnCount(); ++c)
             cxGrid1->table()->setColumnHidden(c, true);
         for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "NUMERO_CAIXA", "DATA_PRODUCAO", "DATA_VALIDADE",
@@ -243,16 +261,16 @@ QWidget *TF_EnderecamentoCaixaTransferencia::buildList()
     return group;
 }
 
-TF_EnderecamentoCaixaTransferencia::SideWidgets TF_EnderecamentoCaixaTransferencia::widgets(Side side) const
+TF_EnderecamentoCaixaTransferenciaPrivate::SideWidgets TF_EnderecamentoCaixaTransferenciaPrivate::widgets(Side side) const
 {
     if (side == Side::Origem)
         return {EditOrigem, b_camara, Label3, edtEnderecoOrigem, btnEnderecoOrigem, lblEnderecoOrigem};
     return {EditDestino, btnCamaraDestino, Label4, edtEnderecoDestino, btnEnderecoDestino, lblEnderecoDestino};
 }
 
-void TF_EnderecamentoCaixaTransferencia::showPlace(Side side)
+void TF_EnderecamentoCaixaTransferenciaPrivate::showPlace(Side side)
 {
-    const Transfers::Place &p = m_transfer.place(side);
+    const Transfers::Place &p = transfer.place(side);
     const SideWidgets w = widgets(side);
     if (w.camara->value() != p.codigoCamara)
         w.camara->setValue(p.codigoCamara);
@@ -262,37 +280,37 @@ void TF_EnderecamentoCaixaTransferencia::showPlace(Side side)
     w.descricaoEndereco->setText(p.descricaoEndereco);
 }
 
-void TF_EnderecamentoCaixaTransferencia::chamberExit(Side side)
+void TF_EnderecamentoCaixaTransferenciaPrivate::chamberExit(Side side)
 {
     const SideWidgets w = widgets(side);
-    m_transfer.setChamberCode(side, w.camara->value());
-    if (!m_transfer.leaveChamber(side))
+    transfer.setChamberCode(side, w.camara->value());
+    if (!transfer.leaveChamber(side))
         focusBack(w.camara);
 }
 
-void TF_EnderecamentoCaixaTransferencia::chamberLookup(Side side)
+void TF_EnderecamentoCaixaTransferenciaPrivate::chamberLookup(Side side)
 {
     const SideWidgets w = widgets(side);
     w.camara->setFocus(Qt::OtherFocusReason);
-    const QVariant code = lookupDialog()->Open(m_transfer.chamberLookupSql(side), 1, 2, 3, pgWordSearch, QString());
+    const QVariant code = lookupDialog()->Open(transfer.chamberLookupSql(side), 1, 2, 3, pgWordSearch, QString());
     if (code.isNull())
         return;
     w.camara->setValue(code);
     chamberExit(side);
 }
 
-void TF_EnderecamentoCaixaTransferencia::addressExit(Side side)
+void TF_EnderecamentoCaixaTransferenciaPrivate::addressExit(Side side)
 {
-    m_transfer.setChamberCode(side, widgets(side).camara->value());
-    m_transfer.setAddressCode(side, widgets(side).endereco->value());
-    m_transfer.leaveAddress(side);
+    transfer.setChamberCode(side, widgets(side).camara->value());
+    transfer.setAddressCode(side, widgets(side).endereco->value());
+    transfer.leaveAddress(side);
 }
 
-void TF_EnderecamentoCaixaTransferencia::addressLookup(Side side)
+void TF_EnderecamentoCaixaTransferenciaPrivate::addressLookup(Side side)
 {
     const SideWidgets w = widgets(side);
-    m_transfer.setChamberCode(side, w.camara->value());
-    const QString sql = m_transfer.addressLookupSql(side);
+    transfer.setChamberCode(side, w.camara->value());
+    const QString sql = transfer.addressLookupSql(side);
     w.endereco->setFocus(Qt::OtherFocusReason);
     const QVariant code = lookupDialog()->Open(sql, 1, 2, 3, pgWordSearch, QString());
     if (code.isNull())
@@ -301,21 +319,21 @@ void TF_EnderecamentoCaixaTransferencia::addressLookup(Side side)
     addressExit(side);
 }
 
-void TF_EnderecamentoCaixaTransferencia::btnLocalizarClick()
+void TF_EnderecamentoCaixaTransferenciaPrivate::btnLocalizarClick()
 {
-    m_transfer.setChamberCode(Side::Origem, EditOrigem->value());
-    m_transfer.setAddressCode(Side::Origem, edtEnderecoOrigem->value());
-    m_transfer.localizar();
+    transfer.setChamberCode(Side::Origem, EditOrigem->value());
+    transfer.setAddressCode(Side::Origem, edtEnderecoOrigem->value());
+    transfer.localizar();
 }
 
-void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click()
+void TF_EnderecamentoCaixaTransferenciaPrivate::SpeedButton1Click()
 {
     for (Side side : {Side::Origem, Side::Destino})
-        m_transfer.setChamberCode(side, widgets(side).camara->value());
+        transfer.setChamberCode(side, widgets(side).camara->value());
     std::optional<int> moved;
     {
         const DisplaySuspended suspended(cxGrid1->table());
-        moved = m_transfer.transferir([this](int position, int total) { showProgress(position, total); });
+        moved = transfer.transferir([this](int position, int total) { showProgress(position, total); });
     }
     if (!moved)
         return;
@@ -323,7 +341,7 @@ void TF_EnderecamentoCaixaTransferencia::SpeedButton1Click()
     lblCamara->clear();
 }
 
-void TF_EnderecamentoCaixaTransferencia::showProgress(int position, int total)
+void TF_EnderecamentoCaixaTransferenciaPrivate::showProgress(int position, int total)
 {
     pgrTranferencia->setMaximum(total);
     pgrTranferencia->setValue(position);
@@ -334,23 +352,23 @@ void TF_EnderecamentoCaixaTransferencia::showProgress(int position, int total)
     // the screen or starts a second transfer mid-way.
     lblCamara->repaint();
     pgrTranferencia->repaint();
-    if (!m_eventsTaken.isValid() || m_eventsTaken.hasExpired(kEventsEveryMs)) {
+    if (!eventsTaken.isValid() || eventsTaken.hasExpired(kEventsEveryMs)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_eventsTaken.start();
+        eventsTaken.start();
     }
 }
 
-TF_PesquisaGlobal5 *TF_EnderecamentoCaixaTransferencia::lookupDialog()
+TF_PesquisaGlobal5 *TF_EnderecamentoCaixaTransferenciaPrivate::lookupDialog()
 {
-    if (!m_lookup)
-        m_lookup = new TF_PesquisaGlobal5(this);
-    return m_lookup;
+    if (!lookup)
+        lookup = new TF_PesquisaGlobal5(q);
+    return lookup;
 }
 
-void TF_EnderecamentoCaixaTransferencia::bindExit(Addressing::NumericEdit *field, std::function<void()> handler)
+void TF_EnderecamentoCaixaTransferenciaPrivate::bindExit(Addressing::NumericEdit *field, std::function<void()> handler)
 {
-    connect(field, &Addressing::NumericEdit::exited, this, [this, field, handler] {
-        if (m_refocusing)
+    QObject::connect(field, &Addressing::NumericEdit::exited, q, [this, field, handler] {
+        if (refocusing)
             return;
         Platform::EventGuard::run([this, field, &handler] {
             try {
@@ -363,8 +381,8 @@ void TF_EnderecamentoCaixaTransferencia::bindExit(Addressing::NumericEdit *field
     });
 }
 
-void TF_EnderecamentoCaixaTransferencia::focusBack(QWidget *field)
+void TF_EnderecamentoCaixaTransferenciaPrivate::focusBack(QWidget *field)
 {
-    const QScopedValueRollback<bool> back(m_refocusing, true);
+    const QScopedValueRollback<bool> back(refocusing, true);
     field->setFocus(Qt::OtherFocusReason);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// The addressing screen's widgets as a test reaches them: by their component names,
-// as the operator (and the host) sees them, never through the screen's insides.
+// The addressing and transfer screens' widgets as a test reaches them: by their component
+// names, as the operator (and the host) sees them, never through the screens' insides.
 
 #include "addressing/addressingsession.h"
 #include "addressing/fieldedits.h"
 #include "addressing/tf_enderecamentocaixa.h"
 #include "platform/gridview.h"
+#include "transfers/tf_enderecamentocaixatransferencia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,4 +87,39 @@ struct ScreenWidgets
         if (next)
             next->setFocus(Qt::TabFocusReason);
     }
+};
+
+struct TransferScreenWidgets
+{
+    explicit TransferScreenWidgets(TF_EnderecamentoCaixaTransferencia &screen) : screen(screen) {}
+
+    template <typename T>
+    T *named(const char *name) const
+    {
+        T *widget = screen.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("the transfer screen has no %s", name);
+        return widget;
+    }
+
+    TF_EnderecamentoCaixaTransferencia &screen;
+
+    QToolButton *btnLocalizar = named<QToolButton>("btnLocalizar");
+    QToolButton *SpeedButton1 = named<QToolButton>("SpeedButton1");
+    QToolButton *B_Sair = named<QToolButton>("B_Sair");
+    Addressing::NumericEdit *EditOrigem = named<Addressing::NumericEdit>("EditOrigem");
+    QToolButton *b_camara = named<QToolButton>("b_camara");
+    QLabel *Label3 = named<QLabel>("Label3");
+    Addressing::NumericEdit *edtEnderecoOrigem = named<Addressing::NumericEdit>("edtEnderecoOrigem");
+    QToolButton *btnEnderecoOrigem = named<QToolButton>("btnEnderecoOrigem");
+    QLabel *lblEnderecoOrigem = named<QLabel>("lblEnderecoOrigem");
+    Addressing::NumericEdit *EditDestino = named<Addressing::NumericEdit>("EditDestino");
+    QToolButton *btnCamaraDestino = named<QToolButton>("btnCamaraDestino");
+    QLabel *Label4 = named<QLabel>("Label4");
+    Addressing::NumericEdit *edtEnderecoDestino = named<Addressing::NumericEdit>("edtEnderecoDestino");
+    QToolButton *btnEnderecoDestino = named<QToolButton>("btnEnderecoDestino");
+    QLabel *lblEnderecoDestino = named<QLabel>("lblEnderecoDestino");
+    Platform::GridView *cxGrid1 = named<Platform::GridView>("cxGrid1");
+    QLabel *lblCamara = named<QLabel>("lblCamara");
+    QProgressBar *pgrTranferencia = named<QProgressBar>("pgrTranferencia");
 };

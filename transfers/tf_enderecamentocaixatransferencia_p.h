@@ -1,0 +1,94 @@
+#pragma once
+
+// The transfer screen's widgets and wiring; not part of its interface.
+
+#include "transfers/chambertransfer.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
+class QWidget;
+class TF_EnderecamentoCaixaTransferencia;
+class TF_PesquisaGlobal5;
+
+namespace Addressing {
+class NumericEdit;
+}
+
+namespace Platform {
+class GridView;
+}
+
+class TF_EnderecamentoCaixaTransferenciaPrivate
+{
+public:
+    TF_EnderecamentoCaixaTransferenciaPrivate(TF_EnderecamentoCaixaTransferencia *screen,
+                                              Addressing::AddressingSession &rules, TF_PesquisaGlobal5 *lookup);
+
+    void build();
+
+    TF_EnderecamentoCaixaTransferencia *q;
+    Transfers::ChamberTransfer transfer;
+    QPointer<TF_PesquisaGlobal5> lookup;
+    bool refocusing = false;
+    QElapsedTimer eventsTaken; // the window's events, last taken during a transfer
+
+    // Toolbar.
+    QToolButton *btnLocalizar = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+
+    // Origin.
+    Addressing::NumericEdit *EditOrigem = nullptr;
+    QToolButton *b_camara = nullptr;
+    QLabel *Label3 = nullptr;
+    Addressing::NumericEdit *edtEnderecoOrigem = nullptr;
+    QToolButton *btnEnderecoOrigem = nullptr;
+    QLabel *lblEnderecoOrigem = nullptr;
+
+    // Destination.
+    Addressing::NumericEdit *EditDestino = nullptr;
+    QToolButton *btnCamaraDestino = nullptr;
+    QLabel *Label4 = nullptr;
+    Addressing::NumericEdit *edtEnderecoDestino = nullptr;
+    QToolButton *btnEnderecoDestino = nullptr;
+    QLabel *lblEnderecoDestino = nullptr;
+
+    // Boxes.
+    Platform::GridView *cxGrid1 = nullptr;
+    QLabel *lblCamara = nullptr;
+    QProgressBar *pgrTranferencia = nullptr;
+
+private:
+    struct SideWidgets
+    {
+        Addressing::NumericEdit *camara;
+        QToolButton *lookupCamara;
+        QLabel *descricaoCamara;
+        Addressing::NumericEdit *endereco;
+        QToolButton *lookupEndereco;
+        QLabel *descricaoEndereco;
+    };
+
+    QWidget *buildSide(Transfers::Side side, const QString &title);
+    QWidget *buildList();
+    SideWidgets widgets(Transfers::Side side) const;
+
+    // Handlers of the widgets.
+    void btnLocalizarClick();
+    void SpeedButton1Click();
+    void showPlace(Transfers::Side side);
+    void chamberExit(Transfers::Side side);
+    void chamberLookup(Transfers::Side side);
+    void addressExit(Transfers::Side side);
+    void addressLookup(Transfers::Side side);
+    void showProgress(int position, int total);
+    TF_PesquisaGlobal5 *lookupDialog();
+    // A handler of a field's exit: a failure puts the focus back into the field.
+    void bindExit(Addressing::NumericEdit *field, std::function<void()> handler);
+    void focusBack(QWidget *field);
+};
