@@ -76,10 +76,14 @@ public:
         const QFontMetricsF metrics(f, m_painter.device());
         const QRectF rect(dots(box.left), dots(bandTop + box.top), dots(box.width), metrics.lineSpacing());
         m_painter.save();
-        // A value stays in its own column, as on the screen.
+        // A value stays in its own column, as on the screen; a caption sized to its
+        // text grows out of its box, to the left when right-aligned.
+        int flags = int(alignment | Qt::AlignTop | Qt::TextSingleLine);
         if (clipped)
             m_painter.setClipRect(rect);
-        m_painter.drawText(rect, int(alignment | Qt::AlignTop | Qt::TextSingleLine), text);
+        else
+            flags |= Qt::TextDontClip;
+        m_painter.drawText(rect, flags, text);
         m_painter.restore();
     }
 

@@ -13,6 +13,7 @@
 #include "support/modalcloser.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -82,6 +83,7 @@ private slots:
     void reportToPdf_data();
     void reportToPdf();
     void reportLinesStayInsideTheMargins();
+    void pageNumbersPrintWhole();
     void chosenOutputStaysForTheNextPrint();
     void printDialogPrintsToPdfWithoutAPrinter();
     void previewIsOneClickAway();
@@ -296,12 +298,17 @@ void tst_InconsistencyViewer::reportToPdf()
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     for (int p = 0; p < pages.size(); ++p) {
         const QString &page = pages.at(p);
-        for (const char *expected : {"Relação Inconsistências Contabilização", "Empresa:", "Período:", "Empresa",
-                                     "Data", "Chave", "Espécie", "Documento", "Descrição",
+        for (const char *expected : {"Relação Inconsistências Contabilização", "Empresa:", "Período:",
                                      "Torvi - Sistemas Corporativos - RB", "Emissão:"}) {
             QVERIFY2(page.contains(QString::fromUtf8(expected)),
                      qPrintable(QStringLiteral("page %1 lacks %2:\n%3").arg(p + 1).arg(expected, page)));
         }
+        // The column headings stand alone on their own line, each of them, in order.
+        const QStringList headings{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
+        const QStringList lines = page.split(u'\n');
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&](const QString &line) { return line.split(u' ', Qt::SkipEmptyParts) == headings; }),
+                 qPrintable(QStringLiteral("page %1 lacks the headings line:\n%2").arg(p + 1).arg(page)));
         QVERIFY2(page.contains(today), qPrintable(page));
         const QRegularExpression number(QStringLiteral("Pag\\.:\\s*%1\\s*$").arg(p + 1),
                                         QRegularExpression::MultilineOption);
@@ -365,6 +372,58 @@ void tst_InconsistencyViewer::reportLinesStayInsideTheMargins()
     }
     QCOMPARE(lineRows.size(), 4);
     QVERIFY(lineRows.constLast() > bottom - 6 * perMm); // the footer's line at the foot of the page
+}
+
+void tst_InconsistencyViewer::pageNumbersPrintWhole()
+{
+    // 61 one-line rows fill a page: eleven pages, the last two numbered with two digits.
+    QList<Inconsistency> rows;
+    for (int i = 0; i < 620; ++i)
+        rows.append({1, QDate(2026, 3, 1).addDays(i / 50), i, QStringLiteral("NF"), QString::number(i), QStringLiteral("x")});
+    insert(rows);
+    TF_ProcessarContabilizacaoInconsistencia viewer;
+    viewer.reopen();
+    const QString pdf = printToPdf(viewer);
+    const QString text = QString::fromUtf8(poppler(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
+    QCOMPARE(text.count(u'\f'), 11);
+
+    // Read from the page image: a number clipped to its box still reads whole as text.
+    const int dpi = 300;
+    const double perMm = dpi / 25.4;
+    QImage metricsDevice(1, 1, QImage::Format_RGB32);
+    metricsDevice.setDotsPerMeterX(qRound(dpi / 0.0254));
+    metricsDevice.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QFont footer(QStringLiteral("Arial"));
+    footer.setPointSizeF(9);
+    const QFontMetricsF metrics(footer, &metricsDevice);
+    // Below the footer line: the number's box ends 196.9 mm right of the left margin, "Pag.:" before 194 mm.
+    const double boxRight = 6.35 + 196.9;
+    for (int page : {1, 9, 10, 11}) {
+        const QString prefix = m_out.filePath(QStringLiteral("pagina%1").arg(page));
+        poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                             QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                             QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+        const QImage image(prefix + QStringLiteral(".png"));
+        QVERIFY(!image.isNull());
+        int inkLeft = image.width();
+        int inkRight = -1;
+        for (int y = int(273.4 * perMm); y < int(278.5 * perMm); ++y) {
+            for (int x = int(194.0 * perMm); x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        const double inkMm = (inkRight - inkLeft + 1) / perMm;
+        const double expectedMm = metrics.tightBoundingRect(QString::number(page)).width() / perMm;
+        QVERIFY2(inkRight >= 0, qPrintable(QStringLiteral("page %1: no number").arg(page)));
+        QVERIFY2(std::abs(inkMm - expectedMm) < 0.4,
+                 qPrintable(QStringLiteral("page %1: number %2 mm wide, \"%1\" is %3 mm").arg(page).arg(inkMm).arg(expectedMm)));
+        // Right-aligned, it grows to the left of its box.
+        QVERIFY2(std::abs(inkRight / perMm - boxRight) < 0.6,
+                 qPrintable(QStringLiteral("page %1: number ends at %2 mm").arg(page).arg(inkRight / perMm)));
+    }
 }
 
 void tst_InconsistencyViewer::chosenOutputStaysForTheNextPrint()
