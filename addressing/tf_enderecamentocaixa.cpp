@@ -708,8 +708,11 @@ void TF_EnderecamentoCaixaPrivate::openReader()
     reader->close();
     Platform::SerialSettings settings = reader->settings();
     settings.load(Platform::serialSettingsPath());
+    // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
-        Pr_MensagemPainel(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName);
+        Pr_Mensagem(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
+                        QLatin1Char('\n') + reader->failureReason(),
+                    false, true, false, 14);
 }
 
 void TF_EnderecamentoCaixaPrivate::chooseInputMode()
@@ -953,8 +956,8 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
     }
     settings.save(Platform::serialSettingsPath());
     if (!reader->open(settings))
-        messageBox(StandardDialogs::Icon::Error,
-                   QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName);
+        messageBox(StandardDialogs::Icon::Error, QStringLiteral("Não foi possível abrir a porta de comunicação: ") +
+                                                     settings.portName + QLatin1Char('\n') + reader->failureReason());
 }
 
 void TF_EnderecamentoCaixaPrivate::ckbManualClick()

@@ -63,11 +63,12 @@ bool SerialReader::open(const SerialSettings &settings)
         m_port->setFlowControl(portFlow(settings.flowControl));
 
     if (!m_port->open(QIODevice::ReadOnly)) {
-        m_errorText = QStringLiteral("%1: %2").arg(settings.portName, m_port->errorString());
+        noteFailure();
         m_port->clearError();
         return false;
     }
     m_errorText.clear();
+    m_failureReason.clear();
     // DTR is held off at design. Lines a pseudo-terminal lacks are no failure.
     m_port->setDataTerminalReady(false);
     m_port->clearError();
@@ -140,10 +141,37 @@ void SerialReader::readAvailable()
 
 void SerialReader::portFailed()
 {
-    m_errorText = QStringLiteral("%1: %2").arg(m_settings.portName, m_port->errorString());
-    qCWarning(lcSerial).noquote() << m_errorText;
+    noteFailure();
     // The device is gone; nothing more can come from it until it is opened again.
     m_port->close();
+}
+
+void SerialReader::noteFailure()
+{
+    m_errorText = QStringLiteral("%1: %2").arg(m_settings.portName, m_port->errorString());
+    qCWarning(lcSerial).noquote() << "port" << m_errorText;
+    // Qt tells a lock held by another program from a refused device only in its text.
+    QString reason;
+    switch (m_port->error()) {
+    case QSerialPort::DeviceNotFoundError:
+        reason = QStringLiteral("A porta não existe neste computador: verifique se o leitor está ligado e "
+                                "escolha a porta dele em Scanner.");
+        break;
+    case QSerialPort::PermissionError:
+        reason = QStringLiteral("A porta está em uso por outro programa ou o usuário não tem acesso a ela: "
+                                "feche o outro programa ou peça ao suporte o acesso à porta (grupo dialout).");
+        break;
+    case QSerialPort::OpenError:
+        reason = QStringLiteral("A porta já está aberta por este programa.");
+        break;
+    case QSerialPort::ResourceError:
+        reason = QStringLiteral("O leitor foi desligado ou desconectado: ligue-o e abra a tela de novo.");
+        break;
+    default:
+        reason = QStringLiteral("Erro do sistema ao abrir a porta: verifique o leitor e a porta em Scanner.");
+        break;
+    }
+    m_failureReason = QStringLiteral("%1 (%2)").arg(reason, m_port->errorString());
 }
 
 void SerialReader::scheduleDelivery()

@@ -40,8 +40,11 @@ public:
     void close();
     bool isOpen() const;
     // Why the port last failed (it did not open, or the device went away), naming
-    // the port; empty after a successful open.
+    // the port, in the system's words; empty after a successful open. Logged.
     QString errorText() const { return m_errorText; }
+    // The same for the operator, in Portuguese: what happened and what to do, the
+    // system's words in parentheses; empty after a successful open.
+    QString failureReason() const { return m_failureReason; }
     // What the last open was given.
     const SerialSettings &settings() const { return m_settings; }
 
@@ -79,6 +82,7 @@ signals:
 private:
     void readAvailable();
     void portFailed();
+    void noteFailure();
     void scheduleDelivery();
     void deliverNext();
 
@@ -87,6 +91,7 @@ private:
     PacketSplitter m_splitter;
     QQueue<QString> m_pending;
     QString m_errorText;
+    QString m_failureReason;
     int m_processing = 0;
     bool m_delivering = false;
     bool m_scheduled = false;

@@ -496,7 +496,10 @@ void tst_LabelReading::screenAcceptsAPacket()
     TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
     const ScreenWidgets s(screen);
     QCOMPARE(s.session.idCamara(), 200.0);
-    QCOMPARE(m_portMessage, QStringLiteral("Não foi possível iniciar o leitor na porta: nao-existe"));
+    // The Part's words, then why and what to do.
+    QVERIFY2(m_portMessage.startsWith(QStringLiteral("Não foi possível iniciar o leitor na porta: nao-existe\n"
+                                                     "A porta não existe neste computador: ")),
+             qPrintable(m_portMessage));
 
     s.screen.ComDataPacketLeitorPacket(kBox3 + QStringLiteral("\r\n"));
     QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});

@@ -237,31 +237,44 @@ void tst_SerialReader::queueSurvivesReopening()
 void tst_SerialReader::portThatDoesNotOpen_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::newRow("missing path") << "missing";
-    QTest::newRow("name of another system") << "COM1";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing path") << "missing" << "A porta não existe neste computador";
+    QTest::newRow("name of another system") << "COM1" << "A porta não existe neste computador";
+    QTest::newRow("held by another reader") << "reader" << "A porta está em uso por outro programa";
 }
 
 void tst_SerialReader::portThatDoesNotOpen()
 {
     QFETCH(QString, port);
-    if (port == "missing")
+    QFETCH(QString, reason);
+    if (port != "COM1")
         port = m_dir->filePath(port);
+    SerialReader holder;
+    if (port == readerSettings().portName)
+        QVERIFY2(holder.open(readerSettings()), qPrintable(holder.errorText()));
 
+    // The system's own words are logged and shown after the operator's reason.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^port %1: .+").arg(QRegularExpression::escape(port))));
     SerialReader reader;
     SerialSettings settings;
     settings.portName = port;
     QVERIFY(!reader.open(settings));
     QVERIFY(!reader.isOpen());
-    QVERIFY2(reader.errorText().contains(port), qPrintable(reader.errorText()));
-    QVERIFY(reader.errorText().size() > port.size() + 2);
+    QVERIFY2(reader.errorText().startsWith(port + QStringLiteral(": ")), qPrintable(reader.errorText()));
+    const QString systemWords = reader.errorText().mid(port.size() + 2);
+    QVERIFY(!systemWords.isEmpty());
+    QVERIFY2(reader.failureReason().startsWith(reason), qPrintable(reader.failureReason()));
+    QVERIFY2(reader.failureReason().endsWith(QStringLiteral(" (%1)").arg(systemWords)), qPrintable(reader.failureReason()));
 
     // Harmless on a closed port.
     reader.beginProcessing();
     reader.endProcessing();
     reader.close();
 
+    holder.close();
     QVERIFY2(reader.open(readerSettings()), qPrintable(reader.errorText()));
     QVERIFY(reader.errorText().isEmpty());
+    QVERIFY(reader.failureReason().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SerialReader)
