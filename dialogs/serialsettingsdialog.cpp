@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QIntValidator>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -13,13 +14,22 @@ using Platform::SerialSettings;
 
 namespace {
 
-QComboBox *choices(const QStringList &texts, const QString &current, const char *name, QWidget *parent)
+// Each item shows its label, or its text when it has none, and carries the text
+// that "PORT.INI" stores.
+QComboBox *choices(const QStringList &texts, const QString &current, const char *name, QWidget *parent,
+                   const QHash<QString, QString> &labels = {})
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(QLatin1String(name));
-    box->addItems(texts);
+    for (const QString &text : texts)
+        box->addItem(labels.value(text, text), text);
     box->setCurrentIndex(qMax(0, texts.indexOf(current)));
     return box;
+}
+
+QString storedText(const QComboBox *box)
+{
+    return box->currentData().toString();
 }
 
 } // namespace
@@ -43,10 +53,19 @@ SerialSettingsDialog::SerialSettingsDialog(const SerialSettings &settings, QWidg
     baudRateBox->setValidator(new QIntValidator(1, std::numeric_limits<qint32>::max(), baudRateBox));
 
     dataBitsBox = choices(SerialSettings::dataBitsTexts(), SerialSettings::textOf(settings.dataBits), "dataBitsBox", this);
-    parityBox = choices(SerialSettings::parityTexts(), SerialSettings::textOf(settings.parity), "parityBox", this);
+    parityBox = choices(SerialSettings::parityTexts(), SerialSettings::textOf(settings.parity), "parityBox", this,
+                        {{QStringLiteral("None"), QStringLiteral("Nenhuma")},
+                         {QStringLiteral("Odd"), QStringLiteral("Ímpar")},
+                         {QStringLiteral("Even"), QStringLiteral("Par")},
+                         {QStringLiteral("Mark"), QStringLiteral("Marca")},
+                         {QStringLiteral("Space"), QStringLiteral("Espaço")}});
     stopBitsBox = choices(SerialSettings::stopBitsTexts(), SerialSettings::textOf(settings.stopBits), "stopBitsBox", this);
     flowControlBox = choices(SerialSettings::flowControlTexts(), SerialSettings::textOf(settings.flowControl),
-                             "flowControlBox", this);
+                             "flowControlBox", this,
+                             {{QStringLiteral("Hardware"), QStringLiteral("Hardware (RTS/CTS)")},
+                              {QStringLiteral("Software"), QStringLiteral("Software (XON/XOFF)")},
+                              {QStringLiteral("None"), QStringLiteral("Nenhum")},
+                              {QStringLiteral("Custom"), QStringLiteral("Personalizado")}});
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Porta"), portBox);
@@ -75,10 +94,10 @@ SerialSettings SerialSettingsDialog::settings() const
     const int rate = baudRateBox->currentText().toInt(&ok);
     if (ok && rate > 0)
         result.baudRate = rate;
-    result.dataBits = SerialSettings::dataBitsFrom(dataBitsBox->currentText(), result.dataBits);
-    result.parity = SerialSettings::parityFrom(parityBox->currentText(), result.parity);
-    result.stopBits = SerialSettings::stopBitsFrom(stopBitsBox->currentText(), result.stopBits);
-    result.flowControl = SerialSettings::flowControlFrom(flowControlBox->currentText(), result.flowControl);
+    result.dataBits = SerialSettings::dataBitsFrom(storedText(dataBitsBox), result.dataBits);
+    result.parity = SerialSettings::parityFrom(storedText(parityBox), result.parity);
+    result.stopBits = SerialSettings::stopBitsFrom(storedText(stopBitsBox), result.stopBits);
+    result.flowControl = SerialSettings::flowControlFrom(storedText(flowControlBox), result.flowControl);
     return result;
 }
 

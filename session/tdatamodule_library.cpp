@@ -2,6 +2,7 @@
 
 #include "cxlocalizer.h"
 #include "rolepassword.h"
+#include "qttranslations.h"
 #include "silangdispatcher.h"
 
 #include "sql/connection.h"
@@ -89,11 +90,14 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent),
       Database1(new Platform::Connection(QStringLiteral("Data_Base"), this)),
       siLangDispatcher_Main(new TsiLangDispatcher(this)),
-      cxLocalizer(new TcxLocalizer(this))
+      cxLocalizer(new TcxLocalizer(this)),
+      qtTranslations(new Session::QtTranslations(this))
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1->setObjectName(QStringLiteral("Database1"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    connect(siLangDispatcher_Main, &TsiLangDispatcher::languageChanged, qtTranslations,
+            &Session::QtTranslations::setLanguage);
     Database1->setParams(designTimeParams());
     Database1->setOpener(openFromParams);
     Database1->setAfterConnect([this](Platform::Connection &sender) { Database1AfterConnect(sender); });

@@ -10,9 +10,13 @@ namespace Platform {
 class Connection;
 }
 
+namespace Session {
+class QtTranslations;
+}
+
 // The shared data module: Database1, the connection every statement of the
-// library goes through (alias Data_Base), the language dispatcher and the
-// localizer. One instance, DataModule_Library, from the library's first export
+// library goes through (alias Data_Base), the language dispatcher, whose language
+// Qt's own texts follow, and the localizer. One instance, DataModule_Library, from the library's first export
 // to LibExit.
 class TDataModule_Library : public QObject
 {
@@ -32,6 +36,7 @@ public:
     Platform::Connection *Database1 = nullptr;
     TsiLangDispatcher *siLangDispatcher_Main = nullptr;
     TcxLocalizer *cxLocalizer = nullptr;
+    Session::QtTranslations *qtTranslations = nullptr;
 
 protected:
     void DataModuleCreate();

@@ -12,6 +12,7 @@
 #include "session/silangdispatcher.h"
 #include "session/tdatamodule_library.h"
 
+#include "dialogs/serialsettingsdialog.h"
 #include "erpdb/embeddeddatabase.h"
 #include "erpdb/erpsqldriver.h"
 #include "forms/base/tf_single_form5.h"
@@ -28,9 +29,14 @@
 #include "support/erptestdatabase.h"
 #include "support/testdatabase.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include "support/modalcloser.h"
@@ -176,6 +182,7 @@ private slots:
 private:
     void writeRows(const QList<QPair<QString, QString>> &rows);
     void syncWithRows(const QList<QPair<QString, QString>> &rows);
+    static QStringList qtTextsShown();
     void fixServerClock(const QDateTime &server);
     void registerCatalogue();
     // Opens the data module's connection by itself: a fresh in-memory SQLite
@@ -420,14 +427,19 @@ void tst_LibraryFrame::languageOfTheHandOver_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("name");
-    QTest::newRow("1") << "1" << 1 << "Portuguese";
-    QTest::newRow("2") << "2" << 2 << "Spanish";
-    QTest::newRow("3") << "3" << 3 << "English";
-    QTest::newRow("blanks around") << " 3 " << 3 << "English";
-    QTest::newRow("not whole") << "2.0" << 1 << "Portuguese";
-    QTest::newRow("letters") << "Spanish" << 1 << "Portuguese";
-    QTest::newRow("empty") << "" << 1 << "Portuguese";
-    QTest::newRow("outside the list") << "4" << 4 << "";
+    // Qt's own texts on the operator's dialogs: the scanner settings' Cancel, the
+    // print dialog's Print, the file dialog's Open.
+    QTest::addColumn<QStringList>("qtTexts");
+    const QStringList portuguese{"Cancelar", "&Imprimir", "&Abrir"};
+    const QStringList english{"Cancel", "&Print", "&Open"};
+    QTest::newRow("1") << "1" << 1 << "Portuguese" << portuguese;
+    QTest::newRow("2") << "2" << 2 << "Spanish" << QStringList{"Cancelar", "Im&primir", "&Abrir"};
+    QTest::newRow("3") << "3" << 3 << "English" << english;
+    QTest::newRow("blanks around") << " 3 " << 3 << "English" << english;
+    QTest::newRow("not whole") << "2.0" << 1 << "Portuguese" << portuguese;
+    QTest::newRow("letters") << "Spanish" << 1 << "Portuguese" << portuguese;
+    QTest::newRow("empty") << "" << 1 << "Portuguese" << portuguese;
+    QTest::newRow("outside the list") << "4" << 4 << "" << english;
 }
 
 void tst_LibraryFrame::languageOfTheHandOver()
@@ -435,11 +447,41 @@ void tst_LibraryFrame::languageOfTheHandOver()
     QFETCH(QString, value);
     QFETCH(int, language);
     QFETCH(QString, name);
+    QFETCH(QStringList, qtTexts);
     syncWithRows({{"*BDE*LANGUAGE", value}});
 
     const TsiLangDispatcher &dispatcher = *DataModule_Library->siLangDispatcher_Main;
     QCOMPARE(dispatcher.ActiveLanguage(), language);
     QCOMPARE(dispatcher.LangName(), name);
+    QCOMPARE(qtTextsShown(), qtTexts);
+
+    // The host's own Qt texts are Qt's again once the library is gone.
+    Plugin::LibExit();
+    QCOMPARE(qtTextsShown(), (QStringList{"Cancel", "&Print", "&Open"}));
+}
+
+QStringList tst_LibraryFrame::qtTextsShown()
+{
+    auto textOf = [](const QWidget &dialog, QDialogButtonBox::ButtonRole role) {
+        for (const QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>())
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttonRole(button) == role && button->isVisible())
+                    return button->text();
+        return QString();
+    };
+    QStringList texts;
+    SerialSettingsDialog settings{SerialSettings()};
+    settings.show();
+    texts << textOf(settings, QDialogButtonBox::RejectRole);
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    print.show();
+    texts << textOf(print, QDialogButtonBox::AcceptRole);
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    texts << textOf(files, QDialogButtonBox::AcceptRole);
+    return texts;
 }
 
 // ---- Ex_F_EnderecamentoCaixa

@@ -82,9 +82,10 @@ void tst_SerialSettingsDialog::editedValuesComeOut()
     dialog.portBox->setCurrentText(QStringLiteral("ttyACM0"));
     dialog.baudRateBox->setCurrentText(QStringLiteral("250000"));
     dialog.dataBitsBox->setCurrentText(QStringLiteral("5"));
-    dialog.parityBox->setCurrentText(QStringLiteral("Odd"));
+    // The operator picks what the boxes show.
+    dialog.parityBox->setCurrentText(QStringLiteral("Ímpar"));
     dialog.stopBitsBox->setCurrentText(QStringLiteral("2"));
-    dialog.flowControlBox->setCurrentText(QStringLiteral("None"));
+    dialog.flowControlBox->setCurrentText(QStringLiteral("Nenhum"));
 
     const SerialSettings expected = with(SerialSettings(), [](SerialSettings &s) {
         s.portName = "ttyACM0";
