@@ -23,7 +23,7 @@ QString key(const QString &alias)
 } // namespace
 
 Connection::Connection(const QString &alias, QObject *parent)
-    : QObject(parent), m_alias(alias), m_dialect(std::make_unique<SqlDialect>())
+    : QObject(parent), m_alias(alias), m_dialect(SqlDialect::forDriver(QString()))
 {
     setObjectName(alias);
     registry()->insert(key(alias), this);
@@ -139,7 +139,7 @@ void Connection::close()
     m_connected = false;
     m_adopted = false;
     m_database = QSqlDatabase();
-    m_dialect = std::make_unique<SqlDialect>();
+    m_dialect = SqlDialect::forDriver(QString());
     if (!m_ownConnectionName.isEmpty()) {
         {
             QSqlDatabase own = QSqlDatabase::database(m_ownConnectionName, false);

@@ -2,37 +2,12 @@
 
 #include "sql/errors.h"
 #include "sql/preparedstatement.h"
-#include "sql/sqlite/sqlitedialect.h"
-#include "sql/sqltokenizer.h"
 
 #include <QSqlQuery>
 
 namespace Platform {
 
-std::unique_ptr<SqlDialect> SqlDialect::forDriver(const QString &driverName)
-{
-    // QSQLITE and the drivers built on it (QERPSQLITE, the embedded ERP database).
-    if (driverName.contains(QLatin1StringView("SQLITE")))
-        return std::make_unique<SqliteDialect>();
-    return std::make_unique<SqlDialect>();
-}
-
 void SqlDialect::attach(QSqlDatabase) {}
-
-SqlProgram SqlDialect::translate(const QString &sql) const
-{
-    SqlStatement statement;
-    statement.text = sql;
-    statement.positional = false;
-    for (const Sql::Token &t : Sql::tokenize(sql))
-        if (t.kind == Sql::TokenKind::Parameter)
-            statement.placeholders.append(t.text);
-    SqlProgram program;
-    SqlStep step;
-    step.statement = statement;
-    program.steps.append(step);
-    return program;
-}
 
 void SqlDialect::ensureOpen(QSqlDatabase database) const
 {

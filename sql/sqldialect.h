@@ -12,21 +12,24 @@ namespace Platform {
 
 class PreparedStatement;
 
-// What differs between database servers. The statements of the system are written
-// in the ERP server's SQL (Oracle); the base class hands them to the driver
-// unchanged, a subclass rewrites what its engine lacks.
+// What differs between database servers, behind an interface that knows no engine.
+// The statements of the system are written in the ERP server's SQL (Oracle); an
+// engine's dialect says what its engine runs for them (OracleDialect: the text as
+// written; an OracleEmulation rewrites what its engine lacks). What a dialect
+// leaves alone goes through the connection's Qt driver.
 class SqlDialect
 {
 public:
     virtual ~SqlDialect() = default;
 
-    // Chosen by the Qt driver name of the connection ("QSQLITE", "QERPSQLITE", "QOCI", ...).
+    // Chosen by the Qt driver name of the connection ("QSQLITE", "QERPSQLITE", "QOCI",
+    // ...): the one place that knows every engine (dialectfactory.cpp).
     static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
 
     // Prepares a connection that the library starts to use (functions, settings).
     virtual void attach(QSqlDatabase database);
 
-    virtual SqlProgram translate(const QString &sql) const;
+    virtual SqlProgram translate(const QString &sql) const = 0;
     // Changes whenever a text may translate differently than before (a table learned),
     // so that statements kept prepared from earlier translations are let go.
     virtual quint64 translationGeneration() const { return 0; }

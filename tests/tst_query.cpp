@@ -1,7 +1,7 @@
 // The query layer: connections by alias, parameters, values, the cursor, transactions.
 #include "sql/errors.h"
+#include "sql/oracledialect.h"
 #include "sql/preparedstatement.h"
-#include "sql/sqldialect.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "support/testdatabase.h"
@@ -261,8 +261,8 @@ void tst_Query::aConnectionClosedUnderTheLibraryIsReported()
 
 void tst_Query::otherEnginesRunThroughTheDriver()
 {
-    // The base dialect hands statements to Qt's driver as written, binding names.
-    const SqlDialect driver;
+    // The server's dialect hands statements to Qt's driver as written, binding names.
+    const OracleDialect driver;
     SqlStatement update;
     update.text = QStringLiteral("UPDATE torvi__item SET texto = :t WHERE id >= :id");
     update.placeholders = {QStringLiteral("t"), QStringLiteral("id")};

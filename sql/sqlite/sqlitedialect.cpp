@@ -233,10 +233,7 @@ bool SqliteDialect::isKnownTable(const QString &engineName) const
 
 QVariant SqliteDialect::toDatabase(const QVariant &value) const
 {
-    // The server takes an empty text for NULL.
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return QVariant();
-    return Sqlite::toEngine(value);
+    return Sqlite::toEngine(OracleEmulation::toDatabase(value));
 }
 
 void SqliteDialect::ensureOpen(QSqlDatabase database) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql/sqldialect.h"
+#include "sql/oracleemulation.h"
 #include "sql/sqlite/sqlexpressions.h"
 
 #include <QCache>
@@ -23,7 +23,7 @@ class StatementCache;
 // block writers (WAL). Server routines are SQLite functions named by the routine's
 // dotted name with each dot written `__`; whoever opens the connection registers
 // them. A sequence `owner.name` is the row `name` of the table `owner.ORA_SEQUENCES`.
-class SqliteDialect : public SqlDialect
+class SqliteDialect : public OracleEmulation
 {
 public:
     SqliteDialect();

@@ -1,5 +1,6 @@
 #include "sqliterewriter.h"
 
+#include "sql/blockreader.h"
 #include "sql/errors.h"
 #include "sql/sqlite/sqlexpressions.h"
 #include "sql/sqltokenizer.h"
@@ -38,11 +39,6 @@ bool endsTableReference(const Token *t)
     throw DatabaseError(QStringLiteral("%1: not emulated on the embedded database").arg(construct));
 }
 
-[[noreturn]] void blockError(const QString &near)
-{
-    throw DatabaseError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(near.left(40)));
-}
-
 QString quoteLiteral(QString text)
 {
     return u'\'' + text.replace(u'\'', QLatin1StringView("''")) + u'\'';
@@ -55,11 +51,7 @@ QString unquoteName(const Token &t)
     return t.text.mid(1, t.text.size() - 2).replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
 }
 
-} // namespace
-
-namespace {
-
-class Rewriter
+class Rewriter : public StatementWriter
 {
 public:
     Rewriter(const QSet<QString> &knownTables, const ColumnNames &columns)
@@ -72,13 +64,8 @@ public:
         const Tokens tokens = tokenize(sql);
         SqlProgram result;
         const int first = nextSignificant(tokens, 0);
-        if (first < tokens.size() && isOneOf(tokens[first], {"BEGIN", "DECLARE"})) {
-            int i = first;
-            if (tokens[i].isWord(QLatin1StringView("DECLARE")))
-                result.steps = declarations(tokens, ++i);
-            ++i;
-            result.steps += steps(tokens, i, {}, Until::End);
-            result.isBlock = true;
+        if (isBlock(tokens)) {
+            result = readBlock(tokens, *this);
             result.createdTables = m_created;
             return result;
         }
@@ -99,6 +86,150 @@ public:
         }
         result.steps.append(statementStep(statement(tokens, {})));
         result.createdTables = m_created;
+        return result;
+    }
+
+    // The routine as a function of its dotted name, each dot written `__`.
+    SqlStatement call(const QStringList &routine, const Tokens &arguments, const BlockScope &scope) override
+    {
+        Tokens call{Token{TokenKind::Word, QStringLiteral("SELECT ")},
+                    Token{TokenKind::Word, routine.join(QLatin1StringView("__"))}};
+        if (arguments.isEmpty())
+            call.append(Token{TokenKind::Punct, QStringLiteral("()")});
+        else
+            call += arguments;
+        return statement(call, scope);
+    }
+
+    // Names, parameters and sequences as the engine has them, then the expression rules and ROWNUM.
+    SqlStatement statement(const Tokens &tokens, const BlockScope &scope) override
+    {
+        const int firstWord = nextSignificant(tokens, 0);
+        if (firstWord < tokens.size() && tokens[firstWord].isWord(QLatin1StringView("MERGE")))
+            notEmulated(QStringLiteral("MERGE"));
+        SqlStatement result;
+        Tokens out;
+        out.reserve(tokens.size());
+        const int n = int(tokens.size());
+        auto previous = [&out]() -> const Token * {
+            for (auto k = out.size() - 1; k >= 0; --k)
+                if (!out[k].isBlank())
+                    return &out[k];
+            return nullptr;
+        };
+        auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
+        const QSet<QString> advancing = sequencesAdvanced(tokens);
+        const QSet<QString> namedByColumns = tablesNamingColumns(tokens);
+        QSet<QString> drawn;
+
+        for (int i = 0; i < n;) {
+            const Token &t = tokens[i];
+            if (t.kind == TokenKind::Parameter) {
+                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                result.placeholders.append(t.text);
+                ++i;
+                continue;
+            }
+            if (!t.isName()) {
+                out.append(t);
+                ++i;
+                continue;
+            }
+            QStringList parts{t.text};
+            bool quoted = t.kind == TokenKind::QuotedName;
+            int j = i + 1;
+            while (j + 1 < n && tokens[j].isPunct(QLatin1StringView(".")) && tokens[j + 1].isName()) {
+                parts.append(tokens[j + 1].text);
+                quoted = quoted || tokens[j + 1].kind == TokenKind::QuotedName;
+                j += 2;
+            }
+            const int nextIndex = nextSignificant(tokens, j);
+            const Token *next = nextIndex < n ? &tokens[nextIndex] : nullptr;
+            const bool callFollows = next && next->isPunct(QLatin1StringView("("));
+            const Token *before = previous();
+            i = j;
+
+            if (quoted) {
+                out += tokens.mid(i - (2 * parts.size() - 1), 2 * parts.size() - 1);
+                continue;
+            }
+            if (parts.size() == 1) {
+                const QString &w = parts.first();
+                if (!callFollows && scope.variables.contains(w.toUpper())) {
+                    out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                    result.placeholders.append(u'.' + w.toUpper());
+                } else if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
+                    out.append(word(w.toLower() + QStringLiteral("()")));
+                } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
+                           && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
+                    i = nextIndex + 1; // SQLite selects without FROM
+                } else if (t.isWord(QLatin1StringView("DELETE")) && startsStatement(before)
+                           && !(next && next->isWord(QLatin1StringView("FROM")))) {
+                    out.append(t);
+                    out.append(word(QStringLiteral(" FROM")));
+                } else {
+                    out.append(t);
+                }
+                continue;
+            }
+            const QString last = parts.last();
+            if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
+                || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
+                const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
+                // One row takes one value of a sequence: its first reference draws it
+                // (also a CURRVAL before the NEXTVAL), the others repeat it.
+                const QString key = sequence.toUpper();
+                QString function = last.toLower();
+                if (advancing.contains(key))
+                    function = drawn.contains(key) ? QStringLiteral("currval") : QStringLiteral("nextval");
+                drawn.insert(key);
+                out.append(word(function + u'(' + quoteLiteral(sequence) + u')'));
+                continue;
+            }
+            if (parts.size() == 2 && scope.loopRows.contains(parts.first(), Qt::CaseInsensitive)) {
+                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
+                result.placeholders.append(parts.first() + u'.' + parts.last());
+                continue;
+            }
+            const QString engineName = parts[0] + QStringLiteral("__") + parts[1];
+            const QString key = engineName.toLower();
+            if (parts.size() == 2) {
+                const bool defines = before && isOneOf(*before, {"TABLE", "VIEW", "EXISTS"});
+                if (defines) {
+                    if (!isKnownTable(key))
+                        m_created.append(key);
+                    out.append(word(engineName));
+                } else if (isKnownTable(key)) {
+                    out.append(word(engineName));
+                    // Oracle lets a query name an unaliased table by its own name.
+                    if (before && isOneOf(*before, {"FROM", "JOIN"}) && !deleteTarget(out) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" ") + parts[1]));
+                    else if (before && before->isPunct(QLatin1StringView(",")) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" ") + parts[1]));
+                    // The target of UPDATE or DELETE, when schema.table.column names its columns.
+                    else if (before && (before->isWord(QLatin1StringView("UPDATE")) || deleteTarget(out))
+                             && namedByColumns.contains(key) && endsTableReference(next))
+                        out.append(word(QStringLiteral(" AS ") + parts[1]));
+                } else if (callFollows) {
+                    out.append(word(engineName));
+                } else {
+                    out.append(word(parts.join(u'.')));
+                }
+                continue;
+            }
+            if (parts.size() == 3 && isKnownTable(key)) {
+                out.append(word(parts[1] + u'.' + parts[2]));
+                continue;
+            }
+            out.append(word(parts.join(QLatin1StringView("__")) + (callFollows ? QString() : QStringLiteral("()"))));
+        }
+        const int first = nextSignificant(out, 0);
+        // Definitions are written in the engine's own SQL.
+        if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
+            result.dateColumns = rewriteExpressions(out, m_columns).dateColumns;
+        limitRownum(out);
+        keepHintedViewsApart(out);
+        result.text = join(out);
         return result;
     }
 
@@ -169,430 +300,6 @@ private:
         SqlStatement s;
         s.text = QStringLiteral("SELECT set_role(%1, %2)").arg(quoteLiteral(words[0]), quoteLiteral(words[3]));
         return s;
-    }
-
-    enum class Until { End, EndLoop, EndIf };
-
-    // Tokens up to the next semicolon outside parentheses; i ends after it.
-    static Tokens untilSemicolon(const Tokens &tokens, int &i)
-    {
-        Tokens statementTokens;
-        int depth = 0;
-        const int n = int(tokens.size());
-        for (; i < n; ++i) {
-            if (tokens[i].isPunct(QLatin1StringView("(")))
-                ++depth;
-            else if (tokens[i].isPunct(QLatin1StringView(")")))
-                --depth;
-            else if (depth == 0 && tokens[i].isPunct(QLatin1StringView(";")))
-                break;
-            statementTokens.append(tokens[i]);
-        }
-        if (i >= n)
-            blockError(join(statementTokens).trimmed());
-        ++i;
-        return statementTokens;
-    }
-
-    // "SELECT expression" over a block's tokens.
-    SqlStatement valueOf(const Tokens &expression, const QStringList &loopVariables)
-    {
-        return statement(tokenize(QStringLiteral("SELECT ")) + expression, loopVariables);
-    }
-
-    // name [CONSTANT] type [NOT NULL] [:= | DEFAULT value]; ... up to BEGIN. Each
-    // variable starts as its value (NULL without one).
-    QList<SqlStep> declarations(const Tokens &tokens, int &i)
-    {
-        QList<SqlStep> result;
-        for (;;) {
-            i = nextSignificant(tokens, i);
-            if (i >= tokens.size())
-                blockError(QStringLiteral("end-of-file"));
-            if (tokens[i].isWord(QLatin1StringView("BEGIN")))
-                return result;
-            if (tokens[i].kind != TokenKind::Word)
-                blockError(tokens[i].text);
-            const QString name = tokens[i].text.toUpper();
-            const Tokens declaration = untilSemicolon(tokens, i);
-            Tokens value{Token{TokenKind::Word, QStringLiteral("NULL")}};
-            for (int k = 0; k < declaration.size(); ++k) {
-                if (declaration[k].isPunct(QLatin1StringView(":=")) || declaration[k].isWord(QLatin1StringView("DEFAULT"))) {
-                    value = declaration.mid(k + 1);
-                    break;
-                }
-            }
-            SqlStep assign;
-            assign.kind = SqlStep::Kind::Assign;
-            assign.statement = valueOf(value, {});
-            assign.targets = {name};
-            result.append(assign);
-            m_variables.append(name);
-        }
-    }
-
-    // IF condition THEN ... [ELSIF condition THEN ...] [ELSE ...] END IF;
-    SqlStep ifStatement(const Tokens &tokens, int &i, const QStringList &loopVariables)
-    {
-        SqlStep step;
-        step.kind = SqlStep::Kind::If;
-        const int n = int(tokens.size());
-        for (;;) {
-            SqlStep branch;
-            branch.kind = SqlStep::Kind::Branch;
-            if (tokens[i].isWord(QLatin1StringView("ELSE"))) {
-                ++i;
-            } else {
-                Tokens condition;
-                for (++i; i < n && !tokens[i].isWord(QLatin1StringView("THEN")); ++i)
-                    condition.append(tokens[i]);
-                if (i >= n)
-                    blockError(QStringLiteral("IF"));
-                ++i;
-                branch.statement = statement(tokenize(QStringLiteral("SELECT CASE WHEN ")) + condition
-                                                 + tokenize(QStringLiteral(" THEN 1 ELSE 0 END")),
-                                             loopVariables);
-            }
-            branch.body = steps(tokens, i, loopVariables, Until::EndIf);
-            step.body.append(branch);
-            if (i < n && (tokens[i].isWord(QLatin1StringView("ELSIF")) || tokens[i].isWord(QLatin1StringView("ELSE"))))
-                continue;
-            return step;
-        }
-    }
-
-    QList<SqlStep> steps(const Tokens &tokens, int &i, const QStringList &loopVariables, Until until)
-    {
-        QList<SqlStep> result;
-        const int n = int(tokens.size());
-        for (;;) {
-            i = nextSignificant(tokens, i);
-            if (i >= n)
-                blockError(QStringLiteral("end-of-file"));
-            const Token &t = tokens[i];
-            if (until == Until::EndIf && (t.isWord(QLatin1StringView("ELSIF")) || t.isWord(QLatin1StringView("ELSE"))))
-                return result;
-            if (t.isWord(QLatin1StringView("END"))) {
-                i = nextSignificant(tokens, i + 1);
-                if (until != Until::End) {
-                    const char *closing = until == Until::EndLoop ? "LOOP" : "IF";
-                    if (i >= n || !tokens[i].isWord(QLatin1StringView(closing)))
-                        blockError(QStringLiteral("END"));
-                    i = nextSignificant(tokens, i + 1);
-                } else if (i < n && tokens[i].kind == TokenKind::Word) {
-                    i = nextSignificant(tokens, i + 1); // END label;
-                }
-                if (i < n && tokens[i].isPunct(QLatin1StringView(";")))
-                    ++i;
-                return result;
-            }
-            if (t.isWord(QLatin1StringView("BEGIN"))) {
-                ++i;
-                result += steps(tokens, i, loopVariables, Until::End);
-                continue;
-            }
-            if (t.isWord(QLatin1StringView("DECLARE"))) {
-                result += declarations(tokens, ++i);
-                continue;
-            }
-            if (t.isWord(QLatin1StringView("FOR"))) {
-                result.append(loop(tokens, i, loopVariables));
-                continue;
-            }
-            if (t.isWord(QLatin1StringView("IF"))) {
-                result.append(ifStatement(tokens, i, loopVariables));
-                continue;
-            }
-            const Tokens statementTokens = untilSemicolon(tokens, i);
-            const int second = nextSignificant(statementTokens, nextSignificant(statementTokens, 0) + 1);
-            if (second < statementTokens.size() && statementTokens[second].isPunct(QLatin1StringView(":="))) {
-                SqlStep assign;
-                assign.kind = SqlStep::Kind::Assign;
-                assign.targets = {t.text.toUpper()};
-                if (!m_variables.contains(assign.targets.first()))
-                    throw DatabaseError(
-                        QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(assign.targets.first()));
-                assign.statement = valueOf(statementTokens.mid(second + 1), loopVariables);
-                result.append(assign);
-                continue;
-            }
-            if (t.isWord(QLatin1StringView("SELECT"))) {
-                result.append(selectInto(statementTokens, loopVariables));
-                continue;
-            }
-            if (t.isWord(QLatin1StringView("COMMIT"))) {
-                SqlStep commit;
-                commit.kind = SqlStep::Kind::Commit;
-                result.append(commit);
-            } else if (t.isWord(QLatin1StringView("NULL"))) {
-                // nothing to do
-            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
-                result.append(statementStep(statement(statementTokens, loopVariables)));
-            } else {
-                result.append(statementStep(procedureCall(statementTokens, loopVariables)));
-            }
-        }
-    }
-
-    // FOR r IN ( query ) LOOP statements END LOOP;
-    SqlStep loop(const Tokens &tokens, int &i, const QStringList &loopVariables)
-    {
-        const int n = int(tokens.size());
-        int k = nextSignificant(tokens, i + 1);
-        if (k >= n || tokens[k].kind != TokenKind::Word)
-            blockError(QStringLiteral("FOR"));
-        SqlStep step;
-        step.kind = SqlStep::Kind::Loop;
-        step.loopVariable = tokens[k].text;
-        k = nextSignificant(tokens, k + 1);
-        if (k >= n || !tokens[k].isWord(QLatin1StringView("IN")))
-            blockError(step.loopVariable);
-        k = nextSignificant(tokens, k + 1);
-        if (k < n && !tokens[k].isPunct(QLatin1StringView("(")))
-            return numericLoop(tokens, k, i, step.loopVariable, loopVariables);
-        if (k >= n)
-            blockError(QStringLiteral("IN"));
-        Tokens cursor;
-        int depth = 1;
-        for (++k; k < n; ++k) {
-            if (tokens[k].isPunct(QLatin1StringView("(")))
-                ++depth;
-            else if (tokens[k].isPunct(QLatin1StringView(")")) && --depth == 0)
-                break;
-            cursor.append(tokens[k]);
-        }
-        k = nextSignificant(tokens, k + 1);
-        if (k >= n || !tokens[k].isWord(QLatin1StringView("LOOP")))
-            blockError(QStringLiteral(")"));
-        step.statement = statement(cursor, loopVariables);
-        i = k + 1;
-        step.body = steps(tokens, i, loopVariables + QStringList{step.loopVariable}, Until::EndLoop);
-        return step;
-    }
-
-    // FOR i IN [REVERSE] low..high LOOP statements END LOOP; the bounds are read once.
-    SqlStep numericLoop(const Tokens &tokens, int k, int &i, const QString &variable, const QStringList &loopVariables)
-    {
-        SqlStep step;
-        step.kind = SqlStep::Kind::NumericLoop;
-        step.loopVariable = variable.toUpper();
-        const int n = int(tokens.size());
-        if (tokens[k].isWord(QLatin1StringView("REVERSE"))) {
-            step.reverse = true;
-            ++k;
-        }
-        Tokens range;
-        for (; k < n && !tokens[k].isWord(QLatin1StringView("LOOP")); ++k)
-            range.append(tokens[k]);
-        if (k >= n)
-            blockError(QStringLiteral("FOR"));
-        // "1..10" reads as one number; the range splits at the two dots.
-        const QString text = join(range);
-        const qsizetype dots = text.indexOf(QLatin1StringView(".."));
-        if (dots < 0)
-            blockError(text.trimmed());
-        step.statement = valueOf(tokenize(text.left(dots)) + tokenize(QStringLiteral(", ") + text.mid(dots + 2)),
-                                 loopVariables);
-        i = k + 1;
-        const bool known = m_variables.contains(step.loopVariable);
-        if (!known)
-            m_variables.append(step.loopVariable);
-        step.body = steps(tokens, i, loopVariables, Until::EndLoop);
-        if (!known)
-            m_variables.removeOne(step.loopVariable);
-        return step;
-    }
-
-    // SELECT columns INTO variables FROM ...: one row, or the server's error.
-    SqlStep selectInto(const Tokens &tokens, const QStringList &loopVariables)
-    {
-        Tokens query;
-        QStringList targets;
-        int depth = 0;
-        for (int k = 0; k < tokens.size(); ++k) {
-            if (tokens[k].isPunct(QLatin1StringView("(")))
-                ++depth;
-            else if (tokens[k].isPunct(QLatin1StringView(")")))
-                --depth;
-            if (depth == 0 && targets.isEmpty() && tokens[k].isWord(QLatin1StringView("INTO"))) {
-                for (++k; k < tokens.size() && !tokens[k].isWord(QLatin1StringView("FROM")); ++k)
-                    if (tokens[k].kind == TokenKind::Word)
-                        targets.append(tokens[k].text.toUpper());
-                for (const QString &target : std::as_const(targets))
-                    if (!m_variables.contains(target))
-                        throw DatabaseError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(target));
-                query.append(Token{TokenKind::Space, QStringLiteral(" ")});
-            }
-            if (k < tokens.size())
-                query.append(tokens[k]);
-        }
-        if (targets.isEmpty())
-            throw DatabaseError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
-        SqlStep step;
-        step.kind = SqlStep::Kind::SelectInto;
-        step.targets = targets;
-        step.statement = statement(query, loopVariables);
-        return step;
-    }
-
-    // name[(arguments)]: the routine as a function of the same dotted name.
-    SqlStatement procedureCall(const Tokens &tokens, const QStringList &loopVariables)
-    {
-        int i = nextSignificant(tokens, 0);
-        QStringList parts;
-        const int n = int(tokens.size());
-        while (i < n && tokens[i].isName()) {
-            parts.append(unquoteName(tokens[i]));
-            if (i + 2 < n && tokens[i + 1].isPunct(QLatin1StringView(".")) && tokens[i + 2].isName())
-                i += 2;
-            else {
-                ++i;
-                break;
-            }
-        }
-        if (parts.isEmpty())
-            blockError(join(tokens).trimmed());
-        Tokens call{Token{TokenKind::Word, QStringLiteral("SELECT ")},
-                    Token{TokenKind::Word, parts.join(QLatin1StringView("__"))}};
-        const int args = nextSignificant(tokens, i);
-        if (args < n && tokens[args].isPunct(QLatin1StringView("(")))
-            call += tokens.mid(args);
-        else if (args < n)
-            blockError(tokens[args].text);
-        else
-            call.append(Token{TokenKind::Punct, QStringLiteral("()")});
-        return statement(call, loopVariables);
-    }
-
-    SqlStatement statement(const Tokens &tokens, const QStringList &loopVariables)
-    {
-        const int firstWord = nextSignificant(tokens, 0);
-        if (firstWord < tokens.size() && tokens[firstWord].isWord(QLatin1StringView("MERGE")))
-            notEmulated(QStringLiteral("MERGE"));
-        SqlStatement result;
-        Tokens out;
-        out.reserve(tokens.size());
-        const int n = int(tokens.size());
-        auto previous = [&out]() -> const Token * {
-            for (auto k = out.size() - 1; k >= 0; --k)
-                if (!out[k].isBlank())
-                    return &out[k];
-            return nullptr;
-        };
-        auto word = [](const QString &text) { return Token{TokenKind::Word, text}; };
-        const QSet<QString> advancing = sequencesAdvanced(tokens);
-        const QSet<QString> namedByColumns = tablesNamingColumns(tokens);
-        QSet<QString> drawn;
-
-        for (int i = 0; i < n;) {
-            const Token &t = tokens[i];
-            if (t.kind == TokenKind::Parameter) {
-                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
-                result.placeholders.append(t.text);
-                ++i;
-                continue;
-            }
-            if (!t.isName()) {
-                out.append(t);
-                ++i;
-                continue;
-            }
-            QStringList parts{t.text};
-            bool quoted = t.kind == TokenKind::QuotedName;
-            int j = i + 1;
-            while (j + 1 < n && tokens[j].isPunct(QLatin1StringView(".")) && tokens[j + 1].isName()) {
-                parts.append(tokens[j + 1].text);
-                quoted = quoted || tokens[j + 1].kind == TokenKind::QuotedName;
-                j += 2;
-            }
-            const int nextIndex = nextSignificant(tokens, j);
-            const Token *next = nextIndex < n ? &tokens[nextIndex] : nullptr;
-            const bool callFollows = next && next->isPunct(QLatin1StringView("("));
-            const Token *before = previous();
-            i = j;
-
-            if (quoted) {
-                out += tokens.mid(i - (2 * parts.size() - 1), 2 * parts.size() - 1);
-                continue;
-            }
-            if (parts.size() == 1) {
-                const QString &w = parts.first();
-                if (!callFollows && m_variables.contains(w.toUpper())) {
-                    out.append(Token{TokenKind::Punct, QStringLiteral("?")});
-                    result.placeholders.append(u'.' + w.toUpper());
-                } else if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
-                    out.append(word(w.toLower() + QStringLiteral("()")));
-                } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
-                           && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
-                    i = nextIndex + 1; // SQLite selects without FROM
-                } else if (t.isWord(QLatin1StringView("DELETE")) && startsStatement(before)
-                           && !(next && next->isWord(QLatin1StringView("FROM")))) {
-                    out.append(t);
-                    out.append(word(QStringLiteral(" FROM")));
-                } else {
-                    out.append(t);
-                }
-                continue;
-            }
-            const QString last = parts.last();
-            if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
-                || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
-                const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
-                // One row takes one value of a sequence: its first reference draws it
-                // (also a CURRVAL before the NEXTVAL), the others repeat it.
-                const QString key = sequence.toUpper();
-                QString function = last.toLower();
-                if (advancing.contains(key))
-                    function = drawn.contains(key) ? QStringLiteral("currval") : QStringLiteral("nextval");
-                drawn.insert(key);
-                out.append(word(function + u'(' + quoteLiteral(sequence) + u')'));
-                continue;
-            }
-            if (parts.size() == 2 && loopVariables.contains(parts.first(), Qt::CaseInsensitive)) {
-                out.append(Token{TokenKind::Punct, QStringLiteral("?")});
-                result.placeholders.append(parts.first() + u'.' + parts.last());
-                continue;
-            }
-            const QString engineName = parts[0] + QStringLiteral("__") + parts[1];
-            const QString key = engineName.toLower();
-            if (parts.size() == 2) {
-                const bool defines = before && isOneOf(*before, {"TABLE", "VIEW", "EXISTS"});
-                if (defines) {
-                    if (!isKnownTable(key))
-                        m_created.append(key);
-                    out.append(word(engineName));
-                } else if (isKnownTable(key)) {
-                    out.append(word(engineName));
-                    // Oracle lets a query name an unaliased table by its own name.
-                    if (before && isOneOf(*before, {"FROM", "JOIN"}) && !deleteTarget(out) && endsTableReference(next))
-                        out.append(word(QStringLiteral(" ") + parts[1]));
-                    else if (before && before->isPunct(QLatin1StringView(",")) && endsTableReference(next))
-                        out.append(word(QStringLiteral(" ") + parts[1]));
-                    // The target of UPDATE or DELETE, when schema.table.column names its columns.
-                    else if (before && (before->isWord(QLatin1StringView("UPDATE")) || deleteTarget(out))
-                             && namedByColumns.contains(key) && endsTableReference(next))
-                        out.append(word(QStringLiteral(" AS ") + parts[1]));
-                } else if (callFollows) {
-                    out.append(word(engineName));
-                } else {
-                    out.append(word(parts.join(u'.')));
-                }
-                continue;
-            }
-            if (parts.size() == 3 && isKnownTable(key)) {
-                out.append(word(parts[1] + u'.' + parts[2]));
-                continue;
-            }
-            out.append(word(parts.join(QLatin1StringView("__")) + (callFollows ? QString() : QStringLiteral("()"))));
-        }
-        const int first = nextSignificant(out, 0);
-        // Definitions are written in the engine's own SQL.
-        if (first >= out.size() || !out[first].isWord(QLatin1StringView("CREATE")))
-            result.dateColumns = rewriteExpressions(out, m_columns).dateColumns;
-        limitRownum(out);
-        keepHintedViewsApart(out);
-        result.text = join(out);
-        return result;
     }
 
     // The sequences a statement advances (owner.seq.NEXTVAL), upper case.
@@ -810,7 +517,6 @@ private:
 
     const QSet<QString> &m_knownTables;
     const ColumnNames &m_columns;
-    QStringList m_variables; // the block's, upper case
     QStringList m_created; // engine names, lower case, in order
 };
 
@@ -820,6 +526,5 @@ SqlProgram rewriteForSqlite(const QString &sql, const QSet<QString> &knownTables
 {
     return Rewriter(knownTables, columns).program(sql);
 }
-
 
 } // namespace Platform
