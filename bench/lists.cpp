@@ -1,6 +1,6 @@
 #include "bench/lists.h"
 
-#include "addressing/boxlist.h"
+#include "addressing/logic/boxlist.h"
 #include "bench/common.h"
 #include "bench/plants.h"
 #include "platform/gridview.h"

@@ -1,6 +1,6 @@
 #include "bench/readings.h"
 
-#include "addressing/tf_enderecamentocaixa.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 #include "bench/common.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "platform/eventguard.h"

@@ -3,8 +3,8 @@
 // What the readings measure and what the connection ran for them, which the engine
 // baseline replays.
 
-#include "addressing/addressingsession.h"
-#include "addressing/boxlist.h"
+#include "addressing/logic/addressingsession.h"
+#include "addressing/logic/boxlist.h"
 #include "sql/connection.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "bench/transfer.h"
 
-#include "addressing/tf_enderecamentocaixa.h"
-#include "addressing/fieldedits.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
+#include "platform/fieldedits.h"
 #include "bench/common.h"
 #include "platform/eventguard.h"
 #include "sql/errors.h"
@@ -117,8 +117,8 @@ void transferChamber(const QString &plantName, int boxes)
     transfer.setChamberCode(Transfers::Side::Origem, origin);
     transfer.setChamberCode(Transfers::Side::Destino, destination);
     transfer.leaveChamber(Transfers::Side::Destino);
-    named<Addressing::NumericEdit>(screen, "EditOrigem")->setValue(origin);
-    named<Addressing::NumericEdit>(screen, "EditDestino")->setValue(destination);
+    named<Platform::NumericEdit>(screen, "EditOrigem")->setValue(origin);
+    named<Platform::NumericEdit>(screen, "EditDestino")->setValue(destination);
     named<QToolButton>(screen, "btnLocalizar")->click();
     QToolButton *transferir = named<QToolButton>(screen, "SpeedButton1");
     const int listed = transfer.rowCount();

@@ -2,7 +2,7 @@
 
 #include "globals.h"
 
-#include "addressing/tf_enderecamentocaixa.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 
 namespace Plugin {
 

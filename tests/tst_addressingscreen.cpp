@@ -2,8 +2,8 @@
 // address by code and by lookup, the list with its date filter, the last-label
 // panel, the transfer button, the counter, the screen as drawn after readings, the grid's
 // filters, the rules' messages.
-#include "addressing/fieldedits.h"
-#include "addressing/tf_enderecamentocaixa.h"
+#include "platform/fieldedits.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 #include "support/drawing.h"
 #include "support/scannersettings.h"
 #include "support/screenwidgets.h"
@@ -36,7 +36,7 @@
 #include <functional>
 
 using namespace Platform;
-using Addressing::NumericEdit;
+using Platform::NumericEdit;
 
 namespace {
 

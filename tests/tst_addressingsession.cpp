@@ -2,7 +2,7 @@
 // ErpTestDatabase::insertPlant): chamber 12 (id 100) with address 101 (id 1000, one
 // product only, boxes 1 and 2) and the blocked address 102; chamber 13 (id 200) with
 // address 101 (id 2000); chamber 14 inactive; box 3 without a place.
-#include "addressing/addressingsession.h"
+#include "addressing/logic/addressingsession.h"
 #include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "sql/query.h"

@@ -5,7 +5,7 @@
 // and address 1001 (single box, blocked for "Manutenção"); chamber 200 with address
 // 2000 (mixing allowed); box 3 of product 8 without a place; box 4, shipped, with
 // box 1's number.
-#include "addressing/addressrules.h"
+#include "addressing/logic/addressrules.h"
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
 

@@ -1,6 +1,6 @@
 // The addressing list without a window: the whole chamber, read product by product,
 // lists exactly the groups of the designed grouped statement, and its totals.
-#include "addressing/boxlist.h"
+#include "addressing/logic/boxlist.h"
 #include "sql/querymodel.h"
 #include "support/erptestdatabase.h"
 

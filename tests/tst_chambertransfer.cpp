@@ -5,7 +5,7 @@
 // any product); chamber 15 (id 400) holds five boxes of product 7 and two of product
 // 8; chamber 16 (id 500) has address 103 (id 2001, one product only) holding box 20
 // of product 7; chamber 14 is inactive.
-#include "addressing/addressingsession.h"
+#include "addressing/logic/addressingsession.h"
 #include "sql/errors.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"

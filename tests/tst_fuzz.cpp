@@ -5,7 +5,7 @@
 // then random ones from a seed; whatever comes in, nothing crashes or hangs, nothing
 // is written, and a refusal says why. FUZZ_ITERATIONS and FUZZ_SEED make longer or
 // repeatable runs (docs/reliability.md); scripts/sanitize runs it under ASan and UBSan.
-#include "addressing/labelreading.h"
+#include "addressing/logic/labelreading.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "import/collectorimport.h"
 #include "sql/errors.h"

@@ -4,9 +4,9 @@
 // (product 8) open at address 1000 of chamber 100, which forbids mixing; box 3
 // (product 8) without a place; box 4, shipped, with box 1's number; chamber 200
 // with address 2000, mixing allowed.
-#include "addressing/fieldedits.h"
-#include "addressing/labelreading.h"
-#include "addressing/tf_enderecamentocaixa.h"
+#include "platform/fieldedits.h"
+#include "addressing/logic/labelreading.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 #include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"

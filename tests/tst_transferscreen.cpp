@@ -1,7 +1,7 @@
 // The transfers as the operator drives them from the addressing screen, offscreen, on
 // the fixture's plant (see ErpTestDatabase::insertPlant): chamber 12 holds boxes 1
 // and 2 at address 101 (box 1 imported), chamber 13 has address 101.
-#include "addressing/tf_enderecamentocaixa.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/eventguard.h"

@@ -1,7 +1,7 @@
 #include "chambertransfer.h"
 
-#include "addressing/addressingsession.h"
-#include "addressing/chamberselection.h"
+#include "addressing/logic/addressingsession.h"
+#include "addressing/logic/chamberselection.h"
 #include "platform/busycursor.h"
 #include "sql/connection.h"
 #include "sql/errors.h"

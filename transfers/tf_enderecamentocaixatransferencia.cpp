@@ -1,7 +1,7 @@
 #include "transfers/tf_enderecamentocaixatransferencia.h"
 #include "transfers/tf_enderecamentocaixatransferencia_p.h"
 
-#include "addressing/fieldedits.h"
+#include "platform/fieldedits.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
@@ -71,9 +71,9 @@ QToolButton *lookupButton(QWidget *parent, const QString &name)
     return button;
 }
 
-Addressing::NumericEdit *codeField(QWidget *parent, const QString &name)
+Platform::NumericEdit *codeField(QWidget *parent, const QString &name)
 {
-    auto *edit = new Addressing::NumericEdit(parent);
+    auto *edit = new Platform::NumericEdit(parent);
     edit->setObjectName(name);
     edit->setFont(sized(13, true));
     edit->setFixedSize(120, 30);
@@ -199,7 +199,7 @@ QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildSide(Side side, const Q
                      [this, side] { Platform::EventGuard::run([this, side] { addressLookup(side); }); });
     // F3 in a field clicks its lookup button, whatever the shift state.
     for (auto [field, button] : {std::pair{w.camara, w.lookupCamara}, std::pair{w.endereco, w.lookupEndereco}}) {
-        QObject::connect(field, &Addressing::NumericEdit::keyDown, q, [button](int key, Qt::KeyboardModifiers) {
+        QObject::connect(field, &Platform::NumericEdit::keyDown, q, [button](int key, Qt::KeyboardModifiers) {
             if (key == Qt::Key_F3)
                 button->click();
         });
@@ -365,9 +365,9 @@ TF_PesquisaGlobal5 *TF_EnderecamentoCaixaTransferenciaPrivate::lookupDialog()
     return lookup;
 }
 
-void TF_EnderecamentoCaixaTransferenciaPrivate::bindExit(Addressing::NumericEdit *field, std::function<void()> handler)
+void TF_EnderecamentoCaixaTransferenciaPrivate::bindExit(Platform::NumericEdit *field, std::function<void()> handler)
 {
-    QObject::connect(field, &Addressing::NumericEdit::exited, q, [this, field, handler] {
+    QObject::connect(field, &Platform::NumericEdit::exited, q, [this, field, handler] {
         if (refocusing)
             return;
         Platform::EventGuard::run([this, field, &handler] {

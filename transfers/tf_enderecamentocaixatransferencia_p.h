@@ -16,12 +16,9 @@ class QWidget;
 class TF_EnderecamentoCaixaTransferencia;
 class TF_PesquisaGlobal5;
 
-namespace Addressing {
-class NumericEdit;
-}
-
 namespace Platform {
 class GridView;
+class NumericEdit;
 }
 
 class TF_EnderecamentoCaixaTransferenciaPrivate
@@ -43,18 +40,18 @@ public:
     QToolButton *SpeedButton1 = nullptr;
 
     // Origin.
-    Addressing::NumericEdit *EditOrigem = nullptr;
+    Platform::NumericEdit *EditOrigem = nullptr;
     QToolButton *b_camara = nullptr;
     QLabel *Label3 = nullptr;
-    Addressing::NumericEdit *edtEnderecoOrigem = nullptr;
+    Platform::NumericEdit *edtEnderecoOrigem = nullptr;
     QToolButton *btnEnderecoOrigem = nullptr;
     QLabel *lblEnderecoOrigem = nullptr;
 
     // Destination.
-    Addressing::NumericEdit *EditDestino = nullptr;
+    Platform::NumericEdit *EditDestino = nullptr;
     QToolButton *btnCamaraDestino = nullptr;
     QLabel *Label4 = nullptr;
-    Addressing::NumericEdit *edtEnderecoDestino = nullptr;
+    Platform::NumericEdit *edtEnderecoDestino = nullptr;
     QToolButton *btnEnderecoDestino = nullptr;
     QLabel *lblEnderecoDestino = nullptr;
 
@@ -66,10 +63,10 @@ public:
 private:
     struct SideWidgets
     {
-        Addressing::NumericEdit *camara;
+        Platform::NumericEdit *camara;
         QToolButton *lookupCamara;
         QLabel *descricaoCamara;
-        Addressing::NumericEdit *endereco;
+        Platform::NumericEdit *endereco;
         QToolButton *lookupEndereco;
         QLabel *descricaoEndereco;
     };
@@ -89,6 +86,6 @@ private:
     void showProgress(int position, int total);
     TF_PesquisaGlobal5 *lookupDialog();
     // A handler of a field's exit: a failure puts the focus back into the field.
-    void bindExit(Addressing::NumericEdit *field, std::function<void()> handler);
+    void bindExit(Platform::NumericEdit *field, std::function<void()> handler);
     void focusBack(QWidget *field);
 };

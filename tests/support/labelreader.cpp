@@ -1,7 +1,7 @@
 // A second workstation for the label-reading test: reads one label COUNT times,
 // alternating between an address and none in one chamber, and prints how many
 // readings ended each way.
-#include "addressing/labelreading.h"
+#include "addressing/logic/labelreading.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"

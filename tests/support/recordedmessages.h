@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addressing/addressingsession.h"
+#include "addressing/logic/addressingsession.h"
 
 #include <QStringList>
 

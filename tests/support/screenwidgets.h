@@ -3,9 +3,9 @@
 // The addressing and transfer screens' widgets as a test reaches them: by their component
 // names, as the operator (and the host) sees them, never through the screens' insides.
 
-#include "addressing/addressingsession.h"
-#include "addressing/fieldedits.h"
-#include "addressing/tf_enderecamentocaixa.h"
+#include "addressing/logic/addressingsession.h"
+#include "platform/fieldedits.h"
+#include "addressing/screen/tf_enderecamentocaixa.h"
 #include "platform/gridview.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
 
@@ -40,10 +40,10 @@ struct ScreenWidgets
     QToolButton *SpeedButton2 = named<QToolButton>("SpeedButton2");
     QToolButton *B_CodBarManual = named<QToolButton>("B_CodBarManual");
     QToolButton *B_Sair = named<QToolButton>("B_Sair");
-    Addressing::NumericEdit *EditCamara = named<Addressing::NumericEdit>("EditCamara");
+    Platform::NumericEdit *EditCamara = named<Platform::NumericEdit>("EditCamara");
     QToolButton *b_camara = named<QToolButton>("b_camara");
     QLabel *Label2 = named<QLabel>("Label2");
-    Addressing::NumericEdit *EdtEndereco = named<Addressing::NumericEdit>("EdtEndereco");
+    Platform::NumericEdit *EdtEndereco = named<Platform::NumericEdit>("EdtEndereco");
     QToolButton *b_endereco = named<QToolButton>("b_endereco");
     QLabel *LblEndereco = named<QLabel>("LblEndereco");
     QLabel *txtDescricao = named<QLabel>("txtDescricao");
@@ -55,7 +55,7 @@ struct ScreenWidgets
     QLabel *txtTaraTotal = named<QLabel>("txtTaraTotal");
     QLabel *txtPesoLiquido = named<QLabel>("txtPesoLiquido");
     QCheckBox *ckbxData = named<QCheckBox>("ckbxData");
-    Addressing::DateEdit *edtData = named<Addressing::DateEdit>("edtData");
+    Platform::DateEdit *edtData = named<Platform::DateEdit>("edtData");
     QToolButton *btnExecuta = named<QToolButton>("btnExecuta");
     QPushButton *btnTransferirCamara = named<QPushButton>("btnTransferirCamara");
     QWidget *pnlCodigoBarras = named<QWidget>("pnlCodigoBarras");
@@ -107,16 +107,16 @@ struct TransferScreenWidgets
     QToolButton *btnLocalizar = named<QToolButton>("btnLocalizar");
     QToolButton *SpeedButton1 = named<QToolButton>("SpeedButton1");
     QToolButton *B_Sair = named<QToolButton>("B_Sair");
-    Addressing::NumericEdit *EditOrigem = named<Addressing::NumericEdit>("EditOrigem");
+    Platform::NumericEdit *EditOrigem = named<Platform::NumericEdit>("EditOrigem");
     QToolButton *b_camara = named<QToolButton>("b_camara");
     QLabel *Label3 = named<QLabel>("Label3");
-    Addressing::NumericEdit *edtEnderecoOrigem = named<Addressing::NumericEdit>("edtEnderecoOrigem");
+    Platform::NumericEdit *edtEnderecoOrigem = named<Platform::NumericEdit>("edtEnderecoOrigem");
     QToolButton *btnEnderecoOrigem = named<QToolButton>("btnEnderecoOrigem");
     QLabel *lblEnderecoOrigem = named<QLabel>("lblEnderecoOrigem");
-    Addressing::NumericEdit *EditDestino = named<Addressing::NumericEdit>("EditDestino");
+    Platform::NumericEdit *EditDestino = named<Platform::NumericEdit>("EditDestino");
     QToolButton *btnCamaraDestino = named<QToolButton>("btnCamaraDestino");
     QLabel *Label4 = named<QLabel>("Label4");
-    Addressing::NumericEdit *edtEnderecoDestino = named<Addressing::NumericEdit>("edtEnderecoDestino");
+    Platform::NumericEdit *edtEnderecoDestino = named<Platform::NumericEdit>("edtEnderecoDestino");
     QToolButton *btnEnderecoDestino = named<QToolButton>("btnEnderecoDestino");
     QLabel *lblEnderecoDestino = named<QLabel>("lblEnderecoDestino");
     Platform::GridView *cxGrid1 = named<Platform::GridView>("cxGrid1");

@@ -4,8 +4,8 @@
 // accepted label the list is reopened as the screen does. Prints "ready", waits for
 // a line on its input so that all workstations start together, then prints one line
 // per label: "<label> <accepted|inplace|refused|failed> <message>".
-#include "addressing/boxlist.h"
-#include "addressing/labelreading.h"
+#include "addressing/logic/boxlist.h"
+#include "addressing/logic/labelreading.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"

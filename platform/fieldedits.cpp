@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace Addressing {
+namespace Platform {
 
 namespace {
 // Shown as blank: the date edit always holds some date.
@@ -103,4 +103,4 @@ void DateEdit::focusOutEvent(QFocusEvent *event)
         emit exited();
 }
 
-} // namespace Addressing
+} // namespace Platform

@@ -2,8 +2,8 @@
 
 // The addressing screen's widgets and wiring; not part of its interface.
 
-#include "addressing/addressingsession.h"
-#include "addressing/importdialogue.h"
+#include "addressing/logic/addressingsession.h"
+#include "addressing/screen/importdialogue.h"
 #include "import/collectorimport.h"
 #include "platform/standarddialogs.h"
 
@@ -28,15 +28,12 @@ class TF_ImpressaoEtiquetasMensagem;
 class TF_PesquisaGlobal5;
 
 namespace Platform {
-class GridView;
-class SerialReader;
-class ValueLabel;
-}
-
-namespace Addressing {
 class BarcodeEdit;
 class DateEdit;
+class GridView;
 class NumericEdit;
+class SerialReader;
+class ValueLabel;
 }
 
 class TF_EnderecamentoCaixaPrivate : public Addressing::OperatorMessages
@@ -92,10 +89,10 @@ public:
     QToolButton *B_CodBarManual = nullptr;
 
     // Selection panel.
-    Addressing::NumericEdit *EditCamara = nullptr;
+    Platform::NumericEdit *EditCamara = nullptr;
     QToolButton *b_camara = nullptr;
     QLabel *Label2 = nullptr;
-    Addressing::NumericEdit *EdtEndereco = nullptr;
+    Platform::NumericEdit *EdtEndereco = nullptr;
     QToolButton *b_endereco = nullptr;
     QLabel *LblEndereco = nullptr;
 
@@ -111,14 +108,14 @@ public:
 
     // Filter bar.
     QCheckBox *ckbxData = nullptr;
-    Addressing::DateEdit *edtData = nullptr;
+    Platform::DateEdit *edtData = nullptr;
     QToolButton *btnExecuta = nullptr;
     QPushButton *btnTransferirCamara = nullptr;
 
     // Addressed labels.
     QFrame *pnlCodigoBarras = nullptr;
     QLabel *Label12 = nullptr;
-    Addressing::BarcodeEdit *EditCodBar = nullptr;
+    Platform::BarcodeEdit *EditCodBar = nullptr;
     QCheckBox *ckbManual = nullptr;
     Platform::ValueLabel *txtContador = nullptr;
     QPushButton *btnContador = nullptr;

@@ -1,6 +1,6 @@
 #include "addressingsession.h"
 
-#include "addressing/chamberselection.h"
+#include "addressing/logic/chamberselection.h"
 #include "platform/busycursor.h"
 #include "sql/errors.h"
 #include "platform/eventguard.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "addressing/addressrules.h"
-#include "addressing/boxlist.h"
-#include "addressing/labelreading.h"
-#include "addressing/screensettings.h"
+#include "addressing/logic/addressrules.h"
+#include "addressing/logic/boxlist.h"
+#include "addressing/logic/labelreading.h"
+#include "addressing/logic/screensettings.h"
 #include "platform/standarddialogs.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "tf_enderecamentocaixa.h"
 #include "tf_enderecamentocaixa_p.h"
 
-#include "addressing/fieldedits.h"
+#include "platform/fieldedits.h"
 #include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_login_aprovacao.h"
@@ -338,7 +338,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 
     auto *Label1 = caption(pnlSelecao, QStringLiteral("Câmara Destino"), kDescriptionPoints);
     Label1->setObjectName(QStringLiteral("Label1"));
-    EditCamara = new Addressing::NumericEdit(pnlSelecao);
+    EditCamara = new Platform::NumericEdit(pnlSelecao);
     EditCamara->setObjectName(QStringLiteral("EditCamara"));
     b_camara = lookupButton(pnlSelecao, QStringLiteral("b_camara"), QStringLiteral("Pesquisar câmaras (F3)"));
     Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints, kWidestDescription);
@@ -346,13 +346,13 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 
     auto *Label3 = caption(pnlSelecao, QStringLiteral("Endereço"), kDescriptionPoints);
     Label3->setObjectName(QStringLiteral("Label3"));
-    EdtEndereco = new Addressing::NumericEdit(pnlSelecao);
+    EdtEndereco = new Platform::NumericEdit(pnlSelecao);
     EdtEndereco->setObjectName(QStringLiteral("EdtEndereco"));
     b_endereco = lookupButton(pnlSelecao, QStringLiteral("b_endereco"), QStringLiteral("Pesquisar endereços (F3)"));
     LblEndereco = dataText(pnlSelecao, QStringLiteral("LblEndereco"), kDescriptionPoints, kWidestDescription);
     LblEndereco->setText(QStringLiteral("-"));
 
-    for (Addressing::NumericEdit *edit : {EditCamara, EdtEndereco}) {
+    for (Platform::NumericEdit *edit : {EditCamara, EdtEndereco}) {
         edit->setFont(sized(kCodePoints, true));
         edit->setFixedSize(150, 40);
     }
@@ -375,11 +375,11 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
     bind(b_camara, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_camaraClick);
     bind(b_endereco, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_enderecoClick);
     // F3 whatever the shift state, as the key code alone decides.
-    QObject::connect(EditCamara, &Addressing::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
+    QObject::connect(EditCamara, &Platform::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
             guarded([this] { b_camaraClick(); });
     });
-    QObject::connect(EdtEndereco, &Addressing::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
+    QObject::connect(EdtEndereco, &Platform::NumericEdit::keyDown, q, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_F3)
             guarded([this] { b_enderecoClick(); });
     });
@@ -450,7 +450,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
     ckbxData->setObjectName(QStringLiteral("ckbxData"));
     ckbxData->setFont(sized(kCaptionPoints, true));
     ckbxData->setChecked(true);
-    edtData = new Addressing::DateEdit(bar);
+    edtData = new Platform::DateEdit(bar);
     edtData->setObjectName(QStringLiteral("edtData"));
     edtData->setFont(sized(kCaptionPoints + 1, true));
     edtData->setFixedHeight(34);
@@ -498,7 +498,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     barcode->setContentsMargins(0, 0, 0, 0);
     Label12 = caption(pnlCodigoBarras, QStringLiteral("Código de Barras"));
     Label12->setObjectName(QStringLiteral("Label12"));
-    EditCodBar = new Addressing::BarcodeEdit(pnlCodigoBarras);
+    EditCodBar = new Platform::BarcodeEdit(pnlCodigoBarras);
     EditCodBar->setObjectName(QStringLiteral("EditCodBar"));
     EditCodBar->setFont(sized(kCodePoints, true));
     EditCodBar->setFixedHeight(40);

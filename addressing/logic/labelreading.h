@@ -1,6 +1,6 @@
 #pragma once
 
-#include "addressing/addressrules.h"
+#include "addressing/logic/addressrules.h"
 #include "sql/query.h"
 
 #include <QString>

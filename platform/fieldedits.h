@@ -8,7 +8,7 @@
 // The edit fields of the addressing screens. Each reports leaving it (exited) as the
 // screens' exit handlers expect: when the focus moves to another control of the
 // window, not when another window (a message box, a lookup) takes it for a while.
-namespace Addressing {
+namespace Platform {
 
 // Leaving a field is the focus moving to another control of the same window: not
 // another window becoming active, a popup, or a modal dialog opening over it.
@@ -70,4 +70,4 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 };
 
-} // namespace Addressing
+} // namespace Platform

@@ -1,6 +1,6 @@
 #include "importdialogue.h"
 
-#include "addressing/addressingsession.h"
+#include "addressing/logic/addressingsession.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/standarddialogs.h"
 
