@@ -154,14 +154,18 @@ void tst_ChamberTransfer::transfer_data()
     QTest::addColumn<IdList>("moved");
     QTest::addColumn<QString>("place");
     QTest::addColumn<IdList>("stayed");
+    QTest::addColumn<QString>("resultado"); // what the screen shows until the next search
 
-    QTest::newRow("whole chamber, chamber alone") << qint64(0) << qint64(0) << IdList{1, 2, 5, 6} << "200/0" << IdList{};
-    QTest::newRow("whole chamber into an address") << qint64(0) << qint64(101) << IdList{1, 2, 5, 6} << "200/2000"
-                                                   << IdList{};
+    QTest::newRow("whole chamber, chamber alone") << qint64(0) << qint64(0) << IdList{1, 2, 5, 6} << "200/0" << IdList{}
+                                                  << "4 caixas transferidas para a Câmara 13 - Câmara 13";
+    QTest::newRow("whole chamber into an address")
+        << qint64(0) << qint64(101) << IdList{1, 2, 5, 6} << "200/2000" << IdList{}
+        << "4 caixas transferidas para a Câmara 13 - Câmara 13, endereço Rua 1 da 13";
     QTest::newRow("one address, chamber alone") << qint64(101) << qint64(0) << IdList{1, 2, 6} << "200/0"
-                                                << IdList{5};
-    QTest::newRow("one address into an address") << qint64(101) << qint64(101) << IdList{1, 2, 6} << "200/2000"
-                                                 << IdList{5};
+                                                << IdList{5} << "3 caixas transferidas para a Câmara 13 - Câmara 13";
+    QTest::newRow("one address into an address")
+        << qint64(101) << qint64(101) << IdList{1, 2, 6} << "200/2000" << IdList{5}
+        << "3 caixas transferidas para a Câmara 13 - Câmara 13, endereço Rua 1 da 13";
 }
 
 void tst_ChamberTransfer::transfer()
@@ -171,6 +175,7 @@ void tst_ChamberTransfer::transfer()
     QFETCH(IdList, moved);
     QFETCH(QString, place);
     QFETCH(IdList, stayed);
+    QFETCH(QString, resultado);
 
     choose(Side::Origem, 12, origemEndereco);
     m_transfer->localizar();
@@ -212,6 +217,9 @@ void tst_ChamberTransfer::transfer()
     QCOMPARE(int(seen.field(0).asInteger()), int(moved.size()));
     // The list was read again: nothing is left where it looked.
     QCOMPARE(m_transfer->rowCount(), 0);
+    QCOMPARE(m_transfer->resultado(), resultado);
+    m_transfer->localizar();
+    QCOMPARE(m_transfer->resultado(), QString());
 }
 
 void tst_ChamberTransfer::refusedProductStopsAfterWhatMoved()
@@ -232,6 +240,8 @@ void tst_ChamberTransfer::refusedProductStopsAfterWhatMoved()
         QCOMPARE(openAddressings(id), QStringList{QStringLiteral("400/0")});
     QVERIFY(!m_db->connection->inTransaction()); // committed
     QCOMPARE(listedBoxes(), (QStringList{QStringLiteral("16"), QStringLiteral("17")}));
+    QCOMPARE(m_transfer->resultado(),
+             QStringLiteral("5 de 7 caixas transferidas para a Câmara 16 - Câmara 16, endereço Rua 3 da 16"));
 }
 
 void tst_ChamberTransfer::serverFailureUndoesTheClick()

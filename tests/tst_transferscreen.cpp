@@ -13,6 +13,7 @@
 #include "support/screenwidgets.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
 
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
 #include <QtTest>
@@ -119,6 +120,11 @@ TF_EnderecamentoCaixa &tst_TransferScreen::showScreen()
 
 void tst_TransferScreen::chamberTransferFromTheToolbar()
 {
+    // A product name as long as the plants' are.
+    Platform::Query longName;
+    longName.setSql(QStringLiteral("UPDATE torvi_ven.produto SET descricao = 'Contrafilé bovino resfriado embalado a vácuo' "
+                                   "WHERE codigo_produto = '0007'"));
+    longName.exec();
     const ScreenWidgets s(showScreen());
     typeAndEnter(s.EditCamara, QStringLiteral("12"));
     QCOMPARE(s.session.idCamara(), 100.0);
@@ -127,7 +133,10 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
     int listedBefore = -1;
     int listedAfter = -1;
     QStringList progress;
+    QStringList cut;
     QString statusAfter;
+    bool statusWhole = false;
+    QString statusAfterSearch;
     int barAfter = -1;
     QPointer<TF_EnderecamentoCaixaTransferencia> opened;
     QTimer poll;
@@ -143,12 +152,29 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
         listedBefore = t->transfer().model()->rowCount();
         typeAndEnter(w.EditDestino, QStringLiteral("13"));
         QTest::mouseClick(w.btnLocalizar, Qt::LeftButton);
+        // Every listed value and title whole in its column.
+        QTableView *table = w.cxGrid1->table();
+        QCoreApplication::processEvents();
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const int needed = std::max(static_cast<QAbstractItemView *>(table)->sizeHintForColumn(c),
+                                        table->horizontalHeader()->sectionSizeHint(c));
+            if (table->columnWidth(c) < needed)
+                cut << QStringLiteral("%1: %2 of %3 px")
+                           .arg(table->model()->headerData(c, Qt::Horizontal).toString())
+                           .arg(table->columnWidth(c))
+                           .arg(needed);
+        }
         const PaintedTexts painted(w.lblCamara);
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         progress = painted.texts;
         statusAfter = w.lblCamara->text();
+        statusWhole = w.lblCamara->fontMetrics().horizontalAdvance(statusAfter) <= w.lblCamara->contentsRect().width();
         barAfter = w.pgrTranferencia->value();
         listedAfter = t->transfer().model()->rowCount();
+        QTest::mouseClick(w.btnLocalizar, Qt::LeftButton);
+        statusAfterSearch = w.lblCamara->text();
         QTest::mouseClick(w.B_Sair, Qt::LeftButton);
     });
     poll.start();
@@ -156,8 +182,12 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
 
     QCOMPARE(origin, (QStringList{QStringLiteral("Transferir de Câmara"), QStringLiteral("12"), QStringLiteral("Câmara 12")}));
     QCOMPARE(listedBefore, 0); // nothing listed before Localizar
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     QCOMPARE(progress, (QStringList{QStringLiteral("Transferindo 1 de 2"), QStringLiteral("Transferindo 2 de 2")}));
-    QCOMPARE(statusAfter, QString());
+    // What was done stays in sight until the next search.
+    QCOMPARE(statusAfter, QStringLiteral("2 caixas transferidas para a Câmara 13 - Câmara 13"));
+    QVERIFY(statusWhole);
+    QCOMPARE(statusAfterSearch, QString());
     QCOMPARE(barAfter, 0);
     QCOMPARE(listedAfter, 0);
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));

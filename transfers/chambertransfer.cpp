@@ -251,6 +251,7 @@ QString ChamberTransfer::addressLookupSql(Side side) const
 
 void ChamberTransfer::localizar()
 {
+    m_resultado.clear();
     leaveChamber(Side::Origem);
     leaveAddress(Side::Origem);
     const Platform::BusyCursor busy;
@@ -332,6 +333,12 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
         transaction.commit();
     }
     localizar();
+    m_resultado = (moved == total ? QString::number(moved) : QStringLiteral("%1 de %2").arg(moved).arg(total))
+                  + (total == 1 ? QStringLiteral(" caixa transferida") : QStringLiteral(" caixas transferidas"))
+                  + QStringLiteral(" para a Câmara ") + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
+                  + m_destino.descricaoCamara;
+    if (m_destino.codigoEndereco != 0)
+        m_resultado += QStringLiteral(", endereço ") + m_destino.descricaoEndereco;
     return moved;
 }
 

@@ -82,6 +82,10 @@ public:
     // The list is read again at the end. Gives the number of boxes moved; nullopt
     // when the transfer did not start.
     std::optional<int> transferir(const Progress &progress);
+    // What the last transfer did, for the operator until the next search: how many
+    // boxes moved (of how many, when a box was refused) and where to. Empty before
+    // any transfer and after localizar().
+    QString resultado() const { return m_resultado; }
 
     Platform::Query Q_Caixas;
 
@@ -99,6 +103,7 @@ private:
     Place m_destino;
     Platform::QueryModel *m_model;
     Platform::Query m_transfer;
+    QString m_resultado;
 };
 
 } // namespace Transfers

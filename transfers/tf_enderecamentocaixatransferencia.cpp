@@ -224,27 +224,34 @@ QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildList()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its content, the product's taking what is left of the
+    // width, so that a name is cut only when nothing else has room to give.
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->verticalHeader()->hide();
     QObject::connect(transfer.model(), &QAbstractItemModel::modelReset, q, [this] {
         // The six columns of the list; the others serve the transfer.
         Platform::QueryModel *model = transfer.model();
+        QTableView *table = cxGrid1->table();
         for (int c = 0; c < model->columnCount(); ++c)
-            cxGrid1->table()->setColumnHidden(c, true);
+            table->setColumnHidden(c, true);
         for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "NUMERO_CAIXA", "DATA_PRODUCAO", "DATA_VALIDADE",
                                   "DESCRICAO_ENDERECO"}) {
             const int c = model->columnOf(QString::fromLatin1(field));
             if (c >= 0)
-                cxGrid1->table()->setColumnHidden(c, false);
+                table->setColumnHidden(c, false);
         }
+        const int produto = model->columnOf(QStringLiteral("DESCRICAO"));
+        if (produto >= 0)
+            table->horizontalHeader()->setSectionResizeMode(produto, QHeaderView::Stretch);
     });
     column->addWidget(cxGrid1, 1);
 
     lblCamara = new QLabel(group);
     lblCamara->setObjectName(QStringLiteral("lblCamara"));
     lblCamara->setFont(sized(9, true));
-    // Its size fixed, a new count repaints the label alone, without laying out the window.
-    lblCamara->setFixedSize(360, lblCamara->fontMetrics().height() + 4);
+    // Its size fixed, a new count repaints the label alone, without laying out the
+    // window; wide enough for what a transfer did, shown there until the next search.
+    lblCamara->setFixedSize(820, lblCamara->fontMetrics().height() + 4);
     pgrTranferencia = new QProgressBar(group);
     pgrTranferencia->setObjectName(QStringLiteral("pgrTranferencia"));
     pgrTranferencia->setValue(0);
@@ -321,6 +328,7 @@ void TF_EnderecamentoCaixaTransferenciaPrivate::addressLookup(Side side)
 
 void TF_EnderecamentoCaixaTransferenciaPrivate::btnLocalizarClick()
 {
+    lblCamara->clear();
     transfer.setChamberCode(Side::Origem, EditOrigem->value());
     transfer.setAddressCode(Side::Origem, edtEnderecoOrigem->value());
     transfer.localizar();
@@ -338,7 +346,7 @@ void TF_EnderecamentoCaixaTransferenciaPrivate::SpeedButton1Click()
     if (!moved)
         return;
     pgrTranferencia->setValue(0);
-    lblCamara->clear();
+    lblCamara->setText(transfer.resultado());
 }
 
 void TF_EnderecamentoCaixaTransferenciaPrivate::showProgress(int position, int total)
