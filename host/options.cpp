@@ -15,7 +15,13 @@ QString defaultDatabaseFolder()
 
 QString defaultLibrary()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libenderecamentocaixa.so"));
+    // Built, the plug-in lies beside the host; installed, in the library folder, found
+    // from the host's own folder so that the installed tree can move as a whole.
+    const QDir own(QCoreApplication::applicationDirPath());
+    const QString beside = own.filePath(QStringLiteral("libenderecamentocaixa.so"));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(own.filePath(QStringLiteral(HOST_INSTALLED_LIBRARY)));
 }
 
 QString defaultSettingsFile()
@@ -34,7 +40,37 @@ std::optional<int> wholeNumber(const QString &text, int min, int max)
     return value;
 }
 
+// What --help adds after the options: the script's commands and the exit codes
+// (host/README.md and the manual page say more).
+constexpr char kHelpEnd[] = R"(
+Script commands (--script FILE, one a line; blank lines and lines starting with # are skipped):
+  camara CODE                       types the chamber's code into EditCamara and presses Enter
+  endereco CODE                     the same with EdtEndereco; 0 is the chamber alone
+  etiqueta LABEL                    reads a label through the virtual scanner
+  digita LABEL                      types the label into EditCodBar and presses Enter
+  rajada LABEL LABEL ...            a scanner's burst: every label in one write
+  importa LAYOUT FILE               imports the collector file with that layout
+  transferir ORIGEM END_ORIGEM DESTINO END_DESTINO
+                                    moves an address's boxes on "Transferir de Câmara"
+  transferir-selecionadas DESTINO [CAIXA ...]
+                                    moves the selected boxes of the list to the chamber
+  contabilizacao N                  a failed online accounting with N inconsistencies
+  pausa MS                          waits MS milliseconds (at most 60000)
+  repete SEGUNDOS ... fim           the lines between again until SEGUNDOS have passed
+  (câmara, endereço and contabilização are understood too)
+
+Exit codes: 0 done; 1 any other failure; 2 the library cannot be loaded; 3 it lacks an
+export; 4 the database cannot be opened or the log-on is refused; 5 the library showed
+an error message; 64 bad options or a script line not understood.
+)";
+
 } // namespace
+
+QString versionText()
+{
+    return QStringLiteral("%1 %2\n").arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                                         QStringLiteral(ENDERECAMENTO_VERSION));
+}
 
 ParseResult parseOptions(const QStringList &arguments)
 {
@@ -46,6 +82,7 @@ ParseResult parseOptions(const QStringList &arguments)
         "The password comes from ERP_PASSWORD, else from the settings file ([logon] password=), "
         "else it is the demo user's default."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption db(QStringLiteral("db"),
                                 QStringLiteral("Folder of the embedded database (default %1).").arg(defaultDatabaseFolder()),
                                 QStringLiteral("folder"), defaultDatabaseFolder());
@@ -66,9 +103,8 @@ ParseResult parseOptions(const QStringList &arguments)
                                       QStringLiteral("Settings file (default %1).").arg(defaultSettingsFile()),
                                       QStringLiteral("file"), defaultSettingsFile());
     const QCommandLineOption script(QStringLiteral("script"),
-                                    QStringLiteral("Work in the screen as the file says, one command a line: "
-                                                   "camara CODE, endereco CODE, etiqueta LABEL (through the "
-                                                   "virtual scanner), digita LABEL (typed)."),
+                                    QStringLiteral("Work in the screen as the file says, one command a line "
+                                                   "(below), through the virtual scanner."),
                                     QStringLiteral("file"));
     const QCommandLineOption scanner(QStringLiteral("scanner"),
                                      QStringLiteral("Open a virtual scanner (socat) and say how to scan into it."));
@@ -83,7 +119,11 @@ ParseResult parseOptions(const QStringList &arguments)
         return result;
     }
     if (parser.isSet(help)) {
-        result.help = parser.helpText();
+        result.help = parser.helpText() + QString::fromUtf8(kHelpEnd);
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.help = versionText();
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {

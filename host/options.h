@@ -39,12 +39,14 @@ struct ParseResult
 {
     std::optional<Options> options; // empty with an error, or after help
     QString error;
-    QString help;                   // set when --help was asked
+    QString help;                   // set when --help or --version was asked: the text to print
 };
 
 // Parses the arguments as QApplication left them (program name first).
 ParseResult parseOptions(const QStringList &arguments);
 
+// "host 1.2.3", with the name the program was started as.
+QString versionText();
 QString defaultDatabaseFolder();
 QString defaultLibrary();
 QString defaultSettingsFile();

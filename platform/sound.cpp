@@ -85,8 +85,13 @@ void RecordingOutput::beep()
 
 QString defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/enderecamento/sons");
+    // The user's own folder wins; without one, the system's the package installed
+    // (XDG_DATA_DIRS), so that one copy serves every user of the workstation.
+    const QString relative = QStringLiteral("enderecamento/sons");
+    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative,
+                                                 QStandardPaths::LocateDirectory);
+    return found.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' + relative
+                           : found;
 }
 
 QString folder()

@@ -36,8 +36,9 @@ public:
 
 inline constexpr char kFolderVariable[] = "ENDERECAMENTO_SOUNDS";
 
-// The folder: the one set with setFolder, else $ENDERECAMENTO_SOUNDS, else
-// <GenericDataLocation>/enderecamento/sons (~/.local/share/enderecamento/sons).
+// The folder: the one set with setFolder, else $ENDERECAMENTO_SOUNDS, else the first
+// enderecamento/sons that exists in the user's data folder (~/.local/share), then in
+// the system's (XDG_DATA_DIRS: /usr/local/share, /usr/share), else the user's.
 QString folder();
 QString defaultFolder();
 // An empty folder goes back to the variable or the default.

@@ -21,6 +21,8 @@ private slots:
     void cleanup();
     void folderSetting_data();
     void folderSetting();
+    void userThenSystemFolder_data();
+    void userThenSystemFolder();
     void fileOrBeep_data();
     void fileOrBeep();
     void failuresAreSwallowed();
@@ -30,11 +32,15 @@ private slots:
 
 private:
     Sound::RecordingOutput *m_output = nullptr;
+    QTemporaryDir m_systemData; // stands for XDG_DATA_DIRS, whatever this machine has installed
 };
 
 void tst_Sound::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_systemData.isValid());
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(m_systemData.filePath(QStringLiteral("one")) + u':'
+                                               + m_systemData.filePath(QStringLiteral("two"))));
 }
 
 void tst_Sound::init()
@@ -74,6 +80,36 @@ void tst_Sound::folderSetting()
     Sound::setFolder(set);
     QCOMPARE(Sound::folder(), expected);
     QCOMPARE(Sound::filePath(QStringLiteral("Erro.wav")), expected + QStringLiteral("/Erro.wav"));
+}
+
+void tst_Sound::userThenSystemFolder_data()
+{
+    QTest::addColumn<QStringList>("holding"); // the data folders that have enderecamento/sons
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("user's and system's") << QStringList{"user", "one", "two"} << "user";
+    QTest::newRow("system's only") << QStringList{"one"} << "one";
+    QTest::newRow("second system folder") << QStringList{"two"} << "two";
+    QTest::newRow("both system folders") << QStringList{"one", "two"} << "one";
+    QTest::newRow("none") << QStringList{} << "user";
+}
+
+void tst_Sound::userThenSystemFolder()
+{
+    QFETCH(QStringList, holding);
+    QFETCH(QString, expected);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    auto soundsIn = [&](const QString &which) {
+        return (which == QLatin1StringView("user") ? user : m_systemData.filePath(which))
+               + QStringLiteral("/enderecamento/sons");
+    };
+    for (const QString &which : {QStringLiteral("user"), QStringLiteral("one"), QStringLiteral("two")})
+        QVERIFY(QDir(soundsIn(which)).removeRecursively());
+    for (const QString &which : holding)
+        QVERIFY(QDir().mkpath(soundsIn(which)));
+
+    QCOMPARE(Sound::folder(), soundsIn(expected));
+    QCOMPARE(Sound::filePath(QStringLiteral("Ok.wav")), soundsIn(expected) + QStringLiteral("/Ok.wav"));
+    QVERIFY(QDir(soundsIn(QStringLiteral("user"))).removeRecursively());
 }
 
 void tst_Sound::fileOrBeep_data()

@@ -77,8 +77,21 @@ int fail(int code, const QString &text)
 
 int main(int argc, char **argv)
 {
+    const char *const usage = "uso: CONVXPF /FD:C5,N5,N5,C14 ENTRADA SAIDA";
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("CONVXPF %s\n", ENDERECAMENTO_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("%s\nConverte um arquivo binário do coletor em uma tabela dBASE III, um registro por linha.\n"
+                    "Campos: Cw texto de w bytes, Nw inteiro (4 bytes até 9 dígitos, 8 até 18).\n"
+                    "Saída: 0 feito, 1 arquivo ilegível ou não gravado, 2 linha de comando ou descritor inválido,\n"
+                    "3 o arquivo não tem registros inteiros do descritor.\n",
+                    usage);
+        return 0;
+    }
     if (argc != 4)
-        return fail(2, QStringLiteral("uso: CONVXPF /FD:C5,N5,N5,C14 ENTRADA SAIDA"));
+        return fail(2, QString::fromLatin1(usage));
     const std::optional<QList<Field>> fields = parseDescriptor(QString::fromLocal8Bit(argv[1]));
     if (!fields)
         return fail(2, QStringLiteral("descritor de campos inválido: %1").arg(QString::fromLocal8Bit(argv[1])));

@@ -43,12 +43,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("makeplant"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ENDERECAMENTO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Cria o banco ERP embutido (erp.db) na pasta e o preenche com uma planta de demonstração.\n"
         "Senhas dos usuários: ERPDB_DEMO_PASSWORD_<USUÁRIO>, ERPDB_DEMO_PASSWORD ou o nome em minúsculas."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("tiny, demo (padrão), small ou large."),
                                         QStringLiteral("tamanho"), QStringLiteral("demo"));
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Semente (padrão 1)."),

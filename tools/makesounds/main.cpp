@@ -76,11 +76,23 @@ bool write(const std::filesystem::path &path, const std::vector<std::int16_t> &s
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makesounds FOLDER\n");
+    const char *const usage = "usage: makesounds FOLDER\n";
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--version") {
+        std::printf("makesounds %s\n", ENDERECAMENTO_VERSION);
+        return 0;
+    }
+    if (argument == "--help" || argument == "-h") {
+        std::printf("%sWrites the two sounds of the screens, Erro.wav and Ok.wav, into FOLDER (made when missing).\n",
+                    usage);
+        return 0;
+    }
+    // An option it does not know is not a folder's name.
+    if (argc != 2 || argument.starts_with('-')) {
+        std::fputs(usage, stderr);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = argument;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
 
