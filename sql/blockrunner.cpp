@@ -12,8 +12,6 @@ namespace Platform {
 
 namespace {
 const QString kSavepoint = QStringLiteral("ora_block");
-// A block's statements kept prepared at most; more are prepared for each use.
-constexpr std::size_t kKeptStatements = 64;
 }
 
 BlockRunner::BlockRunner(Connection &connection, Execute execute)
@@ -26,53 +24,33 @@ BlockRunner::~BlockRunner() = default;
 void BlockRunner::execute(const SqlStatement &statement, const Row &row,
                           const std::function<void(PreparedStatement &)> &read)
 {
-    std::unique_ptr<PreparedStatement> once;
-    std::unique_ptr<PreparedStatement> *holder = &once;
-    if (m_keep) {
-        const auto kept = m_prepared.find(statement.text);
-        if (kept == m_prepared.end()) {
-            if (m_prepared.size() < kKeptStatements)
-                holder = &m_prepared[statement.text];
-        } else if (!kept->second || !kept->second->isActive()) {
-            holder = &kept->second; // not when still being read by an outer use of the same text
-        }
-    }
-    PreparedStatement &q = m_execute(statement, row, *holder);
-    // Reset after use: a kept statement holds no read snapshot or lock between runs.
-    const auto reset = qScopeGuard([&q] { q.finish(); });
-    read(q);
+    // Taken out while in use: an outer use of the same text still being read keeps its own.
+    std::unique_ptr<PreparedStatement> holder = m_connection.takePrepared(statement.text);
+    const auto keep = qScopeGuard([&] { m_connection.keepPrepared(std::move(holder), m_secret); });
+    read(m_execute(statement, row, holder));
 }
 
 int BlockRunner::run(const SqlProgram &program)
 {
-    const quint64 generation = m_connection.dialect().translationGeneration();
-    if (generation != m_generation) {
-        m_prepared.clear();
-        m_generation = generation;
-    }
-    m_keep = !program.carriesPassword;
-
+    m_secret = program.carriesPassword;
     // The block is atomic as on the server: its work since the last COMMIT in it
     // is undone when it fails.
-    SqlDialect &dialect = m_connection.dialect();
-    QSqlDatabase db = m_connection.database();
     const bool owns = !m_connection.inTransaction();
     m_rowsAffected = 0;
-    if (owns) {
-        m_connection.releaseSnapshots();
-        dialect.begin(db);
-    } else
-        dialect.savepoint(db, kSavepoint);
+    if (owns)
+        m_connection.startTransaction();
+    else
+        m_connection.savepoint(kSavepoint);
     try {
         Row variables;
         runSteps(program.steps, variables, owns);
     } catch (...) {
         try {
             if (owns) {
-                dialect.rollback(db);
+                m_connection.rollback();
             } else {
-                dialect.rollbackToSavepoint(db, kSavepoint);
-                dialect.releaseSavepoint(db, kSavepoint);
+                m_connection.rollbackToSavepoint(kSavepoint);
+                m_connection.releaseSavepoint(kSavepoint);
             }
         } catch (const DatabaseError &) {
             // the block's own failure is the one to report
@@ -80,9 +58,9 @@ int BlockRunner::run(const SqlProgram &program)
         throw;
     }
     if (owns)
-        dialect.commit(db);
+        m_connection.commit();
     else
-        dialect.releaseSavepoint(db, kSavepoint);
+        m_connection.releaseSavepoint(kSavepoint);
     return m_rowsAffected;
 }
 
@@ -102,18 +80,12 @@ QVariantList BlockRunner::singleRow(const SqlStatement &statement, const Row &ro
 
 void BlockRunner::runSteps(const QList<SqlStep> &steps, Row &row, bool ownsTransaction)
 {
-    SqlDialect &dialect = m_connection.dialect();
     for (const SqlStep &step : steps) {
         switch (step.kind) {
         case SqlStep::Kind::Commit:
-            if (ownsTransaction) {
-                dialect.commit(m_connection.database());
-                m_connection.releaseSnapshots();
-                dialect.begin(m_connection.database());
-            } else {
-                m_connection.commitWork();
-                dialect.savepoint(m_connection.database(), kSavepoint);
-            }
+            m_connection.commitWork();
+            if (!ownsTransaction)
+                m_connection.savepoint(kSavepoint);
             break;
         case SqlStep::Kind::Statement:
             execute(step.statement, row, [this](PreparedStatement &q) { m_rowsAffected += std::max(0, q.rowsAffected()); });

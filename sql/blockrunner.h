@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 namespace Platform {
 
@@ -19,10 +18,9 @@ class PreparedStatement;
 // an open one), COMMIT inside it, FOR loops over a cursor (the row as r.column)
 // or a range, IF ... ELSIF ... ELSE, variables, assignments and SELECT ... INTO.
 //
-// A block is often run once per label, record or box: its statements stay prepared
-// from one run to the next (a bounded number, reset after each use so that none
-// holds a read or a lock), until the dialect translates differently (a table
-// learned). A statement carrying a role's password is never kept.
+// Its transaction and savepoints are the connection's (Connection::startTransaction,
+// savepoint, ...). A block is often run once per label, record or box: its statements
+// are kept prepared from one run to the next among the connection's (StatementCache).
 class BlockRunner
 {
 public:
@@ -49,9 +47,7 @@ private:
     Connection &m_connection;
     Execute m_execute;
     int m_rowsAffected = 0;
-    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared; // by the engine's statement text
-    quint64 m_generation = 0; // the dialect's translations m_prepared came from
-    bool m_keep = true;       // whether this run's statements may be kept
+    bool m_secret = false; // this run's statements carry a role's password
 };
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include <QGlobalStatic>
 #include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <exception>
@@ -73,10 +74,8 @@ void Connection::adopt(const QString &qtConnectionName)
     if (!database.isValid() || !database.isOpen())
         throw DatabaseError(
             QStringLiteral("A conexão \"%1\" do programa hospedeiro não existe ou não está aberta.").arg(qtConnectionName));
-    auto dialect = SqlDialect::forDriver(database.driverName());
-    dialect->attach(database);
+    attachDialect(database);
     m_database = database;
-    m_dialect = std::move(dialect);
     m_adopted = true;
     m_connected = true;
 }
@@ -96,10 +95,8 @@ void Connection::open()
             close();
             throw DatabaseError(failure);
         }
-        auto dialect = SqlDialect::forDriver(database.driverName());
-        dialect->attach(database);
+        attachDialect(database);
         m_database = database;
-        m_dialect = std::move(dialect);
         m_adopted = false;
         m_connected = true;
     }
@@ -111,6 +108,15 @@ void Connection::open()
             throw;
         }
     }
+}
+
+void Connection::attachDialect(QSqlDatabase database)
+{
+    auto dialect = SqlDialect::forDriver(database.driverName());
+    auto statements = std::make_shared<StatementCache>();
+    dialect->attach(database, statements);
+    m_dialect = std::move(dialect);
+    m_statements = std::move(statements);
 }
 
 void Connection::ensureConnected()
@@ -127,10 +133,9 @@ void Connection::close()
     for (Query *q : queries)
         q->forgetConnection();
     m_queries.clear();
-    m_prepared.clear();
     if (m_connected && !m_adopted && m_inTransaction && m_database.isOpen()) {
         try {
-            m_dialect->rollback(m_database);
+            rollback();
         } catch (const DatabaseError &) {
             // closing discards the work anyway
         }
@@ -138,6 +143,9 @@ void Connection::close()
     m_inTransaction = false;
     m_connected = false;
     m_adopted = false;
+    // Every statement finalized before the connection closes, and none kept for the
+    // next one; the kept statements go before the dialect they were prepared by.
+    m_statements.reset();
     m_database = QSqlDatabase();
     m_dialect = SqlDialect::forDriver(QString());
     if (!m_ownConnectionName.isEmpty()) {
@@ -161,18 +169,16 @@ void Connection::startTransaction()
     if (m_inTransaction)
         throw DatabaseError(QStringLiteral("Já existe uma transação em andamento na conexão \"%1\".").arg(m_alias));
     releaseSnapshots();
-    m_dialect->begin(m_database);
+    transactionStep(SqlDialect::TransactionStep::Begin);
     m_inTransaction = true;
-    observe({Observed::Kind::Begin, {}, {}});
 }
 
 void Connection::commit()
 {
     if (!m_inTransaction)
         return;
-    m_dialect->commit(m_database);
+    transactionStep(SqlDialect::TransactionStep::Commit);
     m_inTransaction = false;
-    observe({Observed::Kind::Commit, {}, {}});
 }
 
 void Connection::rollback()
@@ -180,48 +186,70 @@ void Connection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    m_dialect->rollback(m_database);
-    observe({Observed::Kind::Rollback, {}, {}});
+    transactionStep(SqlDialect::TransactionStep::Rollback);
 }
 
 void Connection::commitWork()
 {
     if (!m_inTransaction)
         return;
-    m_dialect->commit(m_database);
-    releaseSnapshots();
-    m_dialect->begin(m_database);
+    commit();
+    startTransaction();
+}
+
+void Connection::savepoint(const QString &name)
+{
+    transactionStep(SqlDialect::TransactionStep::Savepoint, name);
+}
+
+void Connection::rollbackToSavepoint(const QString &name)
+{
+    transactionStep(SqlDialect::TransactionStep::RollbackToSavepoint, name);
+}
+
+void Connection::releaseSavepoint(const QString &name)
+{
+    transactionStep(SqlDialect::TransactionStep::ReleaseSavepoint, name);
+}
+
+void Connection::transactionStep(SqlDialect::TransactionStep step, const QString &savepoint)
+{
+    using Step = SqlDialect::TransactionStep;
+    static_assert(int(Observed::Kind::Begin) == int(Step::Begin) + 1
+                  && int(Observed::Kind::ReleaseSavepoint) == int(Step::ReleaseSavepoint) + 1);
+    const auto kind = Observed::Kind(int(step) + 1);
+    const QString text = m_dialect->transactionStatement(step, savepoint);
+    if (text.isEmpty()) {
+        m_dialect->driverTransaction(m_database, step);
+        static const QString named[] = {QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")};
+        observe({kind, int(step) < 3 ? named[int(step)] : QString(), {}});
+        return;
+    }
+    m_dialect->ensureOpen(m_database);
+    SqlStatement statement;
+    statement.text = text;
+    std::unique_ptr<PreparedStatement> prepared = takePrepared(text);
+    if (!prepared)
+        prepared = m_dialect->prepare(m_database, statement);
+    const auto keep = qScopeGuard([&] { keepPrepared(std::move(prepared)); });
+    prepared->execute();
+    observe({kind, text, {}});
 }
 
 std::unique_ptr<PreparedStatement> Connection::takePrepared(const QString &text)
 {
-    const auto it = m_prepared.find(text);
-    if (it == m_prepared.end())
-        return nullptr;
-    std::unique_ptr<PreparedStatement> statement = std::move(it->second);
-    m_prepared.erase(it);
-    return statement;
+    return m_statements ? m_statements->take(text, m_dialect->translationGeneration()) : nullptr;
 }
 
-void Connection::keepPrepared(std::unique_ptr<PreparedStatement> statement)
+void Connection::keepPrepared(std::unique_ptr<PreparedStatement> statement, bool carriesPassword)
 {
-    // A few dozen texts cover what runs again; past that, any one makes room.
-    constexpr size_t kKept = 64;
-    if (!m_connected || !statement || m_prepared.contains(statement->text()))
-        return;
-    if (m_prepared.size() >= kKept)
-        m_prepared.erase(m_prepared.begin());
-    statement->finish();
-    const QString text = statement->text();
-    m_prepared.emplace(text, std::move(statement));
+    if (m_connected && m_statements)
+        m_statements->keep(std::move(statement), carriesPassword);
 }
 
 QStringList Connection::preparedTexts() const
 {
-    QStringList texts;
-    for (const auto &[text, statement] : m_prepared)
-        texts.append(text);
-    return texts;
+    return m_statements ? m_statements->texts() : QStringList();
 }
 
 void Connection::releaseSnapshots()

@@ -2,6 +2,7 @@
 
 #include "sql/preparedstatement.h"
 #include "sql/sqldialect.h"
+#include "sql/statementcache.h"
 
 #include <QObject>
 #include <QSet>
@@ -11,10 +12,10 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 namespace Platform {
 
+class BlockRunner;
 class Query;
 
 // A database connection of the library, found by its alias (letter case ignored).
@@ -55,13 +56,14 @@ public:
     void ensureConnected();
 
     // Sees every statement that the queries on this connection hand to the driver, with
-    // the values bound, and every transaction's start and end; the bench replays what it
-    // saw straight on the engine to know what the work itself costs.
+    // the values bound, and every transaction's and savepoint's start and end, a block's
+    // too; the bench replays what it saw straight on the engine to know what the work
+    // itself costs.
     struct Observed
     {
-        enum class Kind { Statement, Begin, Commit, Rollback };
+        enum class Kind { Statement, Begin, Commit, Rollback, Savepoint, RollbackToSavepoint, ReleaseSavepoint };
         Kind kind = Kind::Statement;
-        QString text;        // the engine's text of a statement
+        QString text;        // the engine's text of the statement or of the transaction's step
         QVariantList values; // in the order of its placeholders, as the engine takes them
     };
     using Observer = std::function<void(const Observed &)>;
@@ -89,19 +91,28 @@ public:
     // A COMMIT inside a server block: ends the open work; a transaction of the
     // library carries on in a new one, as on the server.
     void commitWork();
+    // A mark inside the open transaction that its later work can be undone to.
+    void savepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
 
-    // The engine's texts of the statements that queries let go, kept prepared for the
-    // next query of the same text.
+    // The engine's texts of the statements let go by queries, blocks and the dialect,
+    // kept prepared for the next use of the same text.
     QStringList preparedTexts() const;
 
 private:
+    friend class BlockRunner;
     friend class Query;
     void attachQuery(Query *query) { m_queries.insert(query); }
     void detachQuery(Query *query) { m_queries.remove(query); }
-    // Statements a query prepared and let go, kept for the next query of the same text
-    // (a routine's query is made and dropped on every call). Null when none is kept.
+    // The connection's one statement cache (a routine's query is made and dropped on
+    // every call, a block runs once per label). Null when none of that text is kept.
     std::unique_ptr<PreparedStatement> takePrepared(const QString &text);
-    void keepPrepared(std::unique_ptr<PreparedStatement> statement);
+    void keepPrepared(std::unique_ptr<PreparedStatement> statement, bool carriesPassword = false);
+    // Every transaction's and savepoint's step runs here, seen by the observer.
+    void transactionStep(SqlDialect::TransactionStep step, const QString &savepoint = QString());
+    // The dialect of a newly opened or adopted connection, attached with a cache of its own.
+    void attachDialect(QSqlDatabase database);
 
     QString m_alias;
     QStringList m_params;
@@ -115,7 +126,9 @@ private:
     std::function<void(Connection &)> m_afterConnect;
     Observer m_observer;
     QSet<Query *> m_queries;
-    std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared; // by the engine's text
+    // Shared with the dialect's functions on the connection, which may outlive it on an
+    // adopted connection; null while not connected.
+    std::shared_ptr<StatementCache> m_statements;
 };
 
 // Rolls back unless committed; a guard on a connection already in a transaction

@@ -208,8 +208,8 @@ void Query::close()
 void Query::forgetConnection()
 {
     close();
-    if (m_attached && !m_statementSecret)
-        m_attached->keepPrepared(std::move(m_statement));
+    if (m_attached)
+        m_attached->keepPrepared(std::move(m_statement), m_statementSecret);
     m_statement.reset();
     m_block.reset();
     m_program.reset();

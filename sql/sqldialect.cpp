@@ -3,11 +3,9 @@
 #include "sql/errors.h"
 #include "sql/preparedstatement.h"
 
-#include <QSqlQuery>
-
 namespace Platform {
 
-void SqlDialect::attach(QSqlDatabase) {}
+void SqlDialect::attach(QSqlDatabase, const std::shared_ptr<StatementCache> &) {}
 
 void SqlDialect::ensureOpen(QSqlDatabase database) const
 {
@@ -20,48 +18,42 @@ std::unique_ptr<PreparedStatement> SqlDialect::prepare(QSqlDatabase database, co
     return std::make_unique<DriverStatement>(database, statement, *this);
 }
 
-void SqlDialect::begin(QSqlDatabase database)
+QString SqlDialect::transactionStatement(TransactionStep step, const QString &savepoint) const
 {
-    if (!database.transaction())
+    // Qt's driver keeps the transaction itself (OCI's calls, not statements).
+    switch (step) {
+    case TransactionStep::Begin:
+    case TransactionStep::Commit:
+    case TransactionStep::Rollback:
+        return QString();
+    case TransactionStep::Savepoint:
+        return QStringLiteral("SAVEPOINT ") + savepoint;
+    case TransactionStep::RollbackToSavepoint:
+        return QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint;
+    case TransactionStep::ReleaseSavepoint:
+        return QStringLiteral("RELEASE SAVEPOINT ") + savepoint;
+    }
+    return QString();
+}
+
+void SqlDialect::driverTransaction(QSqlDatabase database, TransactionStep step)
+{
+    bool done = false;
+    switch (step) {
+    case TransactionStep::Begin:
+        done = database.transaction();
+        break;
+    case TransactionStep::Commit:
+        done = database.commit();
+        break;
+    case TransactionStep::Rollback:
+        done = database.rollback();
+        break;
+    default:
+        break;
+    }
+    if (!done)
         throwDatabaseError(*this, database.lastError());
-}
-
-void SqlDialect::commit(QSqlDatabase database)
-{
-    if (!database.commit())
-        throwDatabaseError(*this, database.lastError());
-}
-
-void SqlDialect::rollback(QSqlDatabase database)
-{
-    if (!database.rollback())
-        throwDatabaseError(*this, database.lastError());
-}
-
-namespace {
-
-void execute(const SqlDialect &dialect, QSqlDatabase database, const QString &sql)
-{
-    QSqlQuery q(database);
-    if (!q.exec(sql))
-        throwDatabaseError(dialect, q.lastError());
-}
-
-} // namespace
-
-void SqlDialect::savepoint(QSqlDatabase database, const QString &name)
-{
-    execute(*this, database, QStringLiteral("SAVEPOINT ") + name);
-}
-
-void SqlDialect::rollbackToSavepoint(QSqlDatabase database, const QString &name)
-{
-    execute(*this, database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-}
-
-void SqlDialect::releaseSavepoint(QSqlDatabase database, const QString &name)
-{
-    execute(*this, database, QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 QVariant SqlDialect::changeMark(QSqlDatabase) const

@@ -11,6 +11,7 @@
 namespace Platform {
 
 class PreparedStatement;
+class StatementCache;
 
 // What differs between database servers, behind an interface that knows no engine.
 // The statements of the system are written in the ERP server's SQL (Oracle); an
@@ -26,8 +27,9 @@ public:
     // ...): the one place that knows every engine (dialectfactory.cpp).
     static std::unique_ptr<SqlDialect> forDriver(const QString &driverName);
 
-    // Prepares a connection that the library starts to use (functions, settings).
-    virtual void attach(QSqlDatabase database);
+    // Prepares a connection that the library starts to use (functions, settings); the
+    // dialect's own statements are kept among the connection's.
+    virtual void attach(QSqlDatabase database, const std::shared_ptr<StatementCache> &statements);
 
     virtual SqlProgram translate(const QString &sql) const = 0;
     // Changes whenever a text may translate differently than before (a table learned),
@@ -42,13 +44,13 @@ public:
     // The statement prepared on the connection, to be run again and again.
     virtual std::unique_ptr<PreparedStatement> prepare(QSqlDatabase database, const SqlStatement &statement) const;
 
-    virtual void begin(QSqlDatabase database);
-    virtual void commit(QSqlDatabase database);
-    virtual void rollback(QSqlDatabase database);
-    // A mark inside the open transaction that its later work can be undone to.
-    virtual void savepoint(QSqlDatabase database, const QString &name);
-    virtual void rollbackToSavepoint(QSqlDatabase database, const QString &name);
-    virtual void releaseSavepoint(QSqlDatabase database, const QString &name);
+    // A transaction's start or end, or a mark inside the open one that its later work
+    // can be undone to; the connection runs each (Connection::startTransaction, ...).
+    enum class TransactionStep { Begin, Commit, Rollback, Savepoint, RollbackToSavepoint, ReleaseSavepoint };
+    // The engine's statement for the step, prepared and run as any other; empty where
+    // the driver's own calls do it (driverTransaction).
+    virtual QString transactionStatement(TransactionStep step, const QString &savepoint) const;
+    virtual void driverTransaction(QSqlDatabase database, TransactionStep step);
 
     // Whether an open read cursor keeps a snapshot that a later write transaction
     // of the same connection cannot start from once another connection commits.

@@ -6,10 +6,11 @@
 #include "sql/sqlite/sqlitefunctions.h"
 #include "sql/sqlite/sqliterewriter.h"
 #include "sql/sqlite/sqlitestatement.h"
+#include "sql/statementcache.h"
 
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSqlQuery>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -94,21 +95,74 @@ Sqlite::Shortcut shortcutOf(const char *name)
 
 } // namespace
 
+// The connection's settings, what its schema holds, a sequence's next value and the
+// change mark are statements of the dialect's own: prepared and kept as a query's
+// are, among the connection's statements, the same way inside a routine's call.
+struct SqliteDialect::Own
+{
+    sqlite3 *db = nullptr;
+    std::weak_ptr<StatementCache> kept;
+    const SqliteDialect *dialect = nullptr; // null once it is gone: a function may outlive it
+
+    // Runs the statement with its values and hands it to read, at its first row.
+    void run(const QString &sql, const QVariantList &values = {},
+             const std::function<void(PreparedStatement &)> &read = {}) const
+    {
+        static const SqliteDialect unattached; // words the failures once the dialect is gone
+        const std::shared_ptr<StatementCache> statements = dialect ? kept.lock() : nullptr;
+        std::unique_ptr<PreparedStatement> statement =
+            statements ? statements->take(sql, dialect->translationGeneration()) : nullptr;
+        if (!statement) {
+            SqlStatement text;
+            text.text = sql;
+            statement = std::make_unique<SqliteStatement>(db, text, dialect ? *dialect : unattached);
+        }
+        const auto keep = qScopeGuard([&] {
+            if (statements)
+                statements->keep(std::move(statement));
+        });
+        for (int i = 0; i < values.size(); ++i)
+            statement->bind(i, Sqlite::toEngine(values.at(i)));
+        statement->execute();
+        if (read)
+            read(*statement);
+    }
+    // The first column of the first row; null when none.
+    QVariant value(const QString &sql, const QVariantList &values = {}) const
+    {
+        QVariant first;
+        run(sql, values, [&first](PreparedStatement &statement) {
+            if (statement.next())
+                first = statement.value(0);
+        });
+        return first;
+    }
+    void eachRow(const QString &sql, const std::function<void(const PreparedStatement &)> &row) const
+    {
+        run(sql, {}, [&row](PreparedStatement &statement) {
+            while (statement.next())
+                row(statement);
+        });
+    }
+};
+
 SqliteDialect::SqliteDialect() = default;
 
 SqliteDialect::~SqliteDialect()
 {
-    // Before the connection closes: it cannot close over statements still prepared.
-    if (m_statements)
-        m_statements->close();
+    if (m_own)
+        m_own->dialect = nullptr;
 }
 
-void SqliteDialect::attach(QSqlDatabase database)
+void SqliteDialect::attach(QSqlDatabase database, const std::shared_ptr<StatementCache> &statements)
 {
     sqlite3 *db = Sqlite::handle(database);
-    if (m_statements)
-        m_statements->close();
-    m_statements = std::make_shared<Sqlite::StatementCache>(db);
+    if (m_own)
+        m_own->dialect = nullptr;
+    m_own = std::make_shared<Own>();
+    m_own->db = db;
+    m_own->kept = statements;
+    m_own->dialect = this;
     const std::shared_ptr<NlsSettings> nls = nlsSettingsOf(db);
     for (const OracleFunctions::Entry &entry : OracleFunctions::all()) {
         Sqlite::ScalarFunction call = [function = entry.function, nls](const QVariantList &args) {
@@ -131,7 +185,7 @@ void SqliteDialect::attach(QSqlDatabase database)
     });
 
     auto lastValues = std::make_shared<QHash<QString, QVariant>>();
-    Sqlite::addFunction(db, QStringLiteral("nextval"), 1, [statements = m_statements, lastValues](const QVariantList &args) {
+    Sqlite::addFunction(db, QStringLiteral("nextval"), 1, [own = m_own, lastValues](const QVariantList &args) {
         const QString name = args.value(0).toString().toUpper();
         static const QRegularExpression valid(QStringLiteral("^(?:([A-Z_][A-Z0-9_$#]*)\\.)?([A-Z_][A-Z0-9_$#]*)$"));
         const QRegularExpressionMatch m = valid.match(name);
@@ -142,10 +196,10 @@ void SqliteDialect::attach(QSqlDatabase database)
                                                       : m.captured(1) + QStringLiteral("__ORA_SEQUENCES");
         QVariant value;
         try {
-            value = statements->execute(QStringLiteral("UPDATE \"%1\" SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
-                                                       "WHERE SEQUENCE_NAME = ?1 RETURNING LAST_NUMBER")
-                                            .arg(table),
-                                        {m.captured(2)});
+            value = own->value(QStringLiteral("UPDATE \"%1\" SET LAST_NUMBER = LAST_NUMBER + INCREMENT_BY "
+                                              "WHERE SEQUENCE_NAME = ?1 RETURNING LAST_NUMBER")
+                                   .arg(table),
+                               {m.captured(2)});
         } catch (const DatabaseError &) {
             throw DatabaseError(missing);
         }
@@ -162,29 +216,26 @@ void SqliteDialect::attach(QSqlDatabase database)
         return lastValues->value(name);
     });
 
-    QSqlQuery pragma(database);
-    if (!pragma.exec(QStringLiteral("PRAGMA case_sensitive_like = ON")))
-        throwDatabaseError(*this, pragma.lastError());
+    m_own->run(QStringLiteral("PRAGMA case_sensitive_like = ON"));
 
     m_tables.clear();
     m_cache.clear();
     ++m_generation;
     m_db = db;
     learnColumns();
-    Sqlite::Statement tables(db, QStringLiteral("SELECT lower(name) FROM sqlite_master "
-                                                "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\' "
-                                                "UNION SELECT lower(name) FROM sqlite_temp_master "
-                                                "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\'"));
-    while (tables.step())
-        m_tables.insert(tables.column(0).toString());
+    m_own->eachRow(QStringLiteral("SELECT lower(name) FROM sqlite_master "
+                                  "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\' "
+                                  "UNION SELECT lower(name) FROM sqlite_temp_master "
+                                  "WHERE type IN ('table', 'view') AND name LIKE '%\\_\\_%' ESCAPE '\\'"),
+                   [this](const PreparedStatement &table) { m_tables.insert(table.value(0).toString()); });
 }
 
 void SqliteDialect::learnColumns() const
 {
     m_columns = {};
     m_columnsStale = false;
-    Sqlite::Statement columns(
-        m_db, QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), min(c.\"notnull\" OR c.pk > 0), "
+    m_own->eachRow(
+        QStringLiteral("SELECT lower(c.name), max(upper(c.type) = 'DATE'), min(c.\"notnull\" OR c.pk > 0), "
                              "min(upper(c.type) GLOB 'NUMBER*' OR upper(c.type) GLOB '*INT*' "
                              "OR upper(c.type) GLOB 'DECIMAL*' OR upper(c.type) GLOB 'NUMERIC*' "
                              "OR upper(c.type) GLOB 'FLOAT*' OR upper(c.type) GLOB 'REAL*' "
@@ -192,18 +243,18 @@ void SqliteDialect::learnColumns() const
                              "min(upper(c.type) GLOB '*CHAR*' OR upper(c.type) GLOB '*CLOB*' "
                              "OR upper(c.type) GLOB '*TEXT*') "
                              "FROM sqlite_master t, pragma_table_info(t.name) c "
-                             "WHERE t.type = 'table' GROUP BY lower(c.name)"));
-    while (columns.step()) {
-        const QString name = columns.column(0).toString();
-        if (columns.column(1).toLongLong() == 1)
-            m_columns.dates.insert(name);
-        if (columns.column(2).toLongLong() == 1)
-            m_columns.notNull.insert(name);
-        if (columns.column(3).toLongLong() == 1)
-            m_columns.numbers.insert(name);
-        if (columns.column(4).toLongLong() == 1)
-            m_columns.texts.insert(name);
-    }
+                             "WHERE t.type = 'table' GROUP BY lower(c.name)"),
+        [this](const PreparedStatement &column) {
+            const QString name = column.value(0).toString();
+            if (column.value(1).toLongLong() == 1)
+                m_columns.dates.insert(name);
+            if (column.value(2).toLongLong() == 1)
+                m_columns.notNull.insert(name);
+            if (column.value(3).toLongLong() == 1)
+                m_columns.numbers.insert(name);
+            if (column.value(4).toLongLong() == 1)
+                m_columns.texts.insert(name);
+        });
 }
 
 SqlProgram SqliteDialect::translate(const QString &sql) const
@@ -248,51 +299,26 @@ std::unique_ptr<PreparedStatement> SqliteDialect::prepare(QSqlDatabase, const Sq
     return std::make_unique<SqliteStatement>(m_db, statement, *this);
 }
 
-void SqliteDialect::transactionStatement(const QString &sql) const
+QString SqliteDialect::transactionStatement(TransactionStep step, const QString &savepoint) const
 {
-    try {
-        m_statements->execute(sql);
-    } catch (const DatabaseError &e) {
-        throwDatabaseError(*this, QSqlError(QString(), e.message()));
+    switch (step) {
+    case TransactionStep::Begin:
+        // Take the write lock at once: a deferred transaction that reads first and
+        // writes later can fail on another workstation's lock with no retry.
+        return QStringLiteral("BEGIN IMMEDIATE");
+    case TransactionStep::Commit:
+        return QStringLiteral("COMMIT");
+    case TransactionStep::Rollback:
+        return QStringLiteral("ROLLBACK");
+    default:
+        return SqlDialect::transactionStatement(step, savepoint);
     }
-}
-
-void SqliteDialect::begin(QSqlDatabase)
-{
-    // Take the write lock at once: a deferred transaction that reads first and
-    // writes later can fail on another workstation's lock with no retry.
-    transactionStatement(QStringLiteral("BEGIN IMMEDIATE"));
-}
-
-void SqliteDialect::commit(QSqlDatabase)
-{
-    transactionStatement(QStringLiteral("COMMIT"));
-}
-
-void SqliteDialect::rollback(QSqlDatabase)
-{
-    transactionStatement(QStringLiteral("ROLLBACK"));
-}
-
-void SqliteDialect::savepoint(QSqlDatabase, const QString &name)
-{
-    transactionStatement(QStringLiteral("SAVEPOINT ") + name);
-}
-
-void SqliteDialect::rollbackToSavepoint(QSqlDatabase, const QString &name)
-{
-    transactionStatement(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-}
-
-void SqliteDialect::releaseSavepoint(QSqlDatabase, const QString &name)
-{
-    transactionStatement(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 QVariant SqliteDialect::changeMark(QSqlDatabase database) const
 {
     sqlite3 *db = Sqlite::handle(database);
-    const qint64 others = m_statements->execute(QStringLiteral("PRAGMA data_version")).toLongLong();
+    const qint64 others = m_own->value(QStringLiteral("PRAGMA data_version")).toLongLong();
     return QVariantList{others, qint64(sqlite3_total_changes64(db))};
 }
 

@@ -12,10 +12,6 @@ struct sqlite3;
 
 namespace Platform {
 
-namespace Sqlite {
-class StatementCache;
-}
-
 // Lets the embedded SQLite database run the server's (Oracle's) statements unchanged.
 //
 // The ERP's schemas live in one database file, a table `schema.table` being the
@@ -28,7 +24,7 @@ class SqliteDialect : public OracleEmulation
 public:
     SqliteDialect();
     ~SqliteDialect() override;
-    void attach(QSqlDatabase database) override;
+    void attach(QSqlDatabase database, const std::shared_ptr<StatementCache> &statements) override;
     SqlProgram translate(const QString &sql) const override;
     quint64 translationGeneration() const override { return m_generation; }
     QVariant toDatabase(const QVariant &value) const override;
@@ -36,12 +32,8 @@ public:
     void ensureOpen(QSqlDatabase database) const override;
     // Straight on the engine, not through Qt's driver.
     std::unique_ptr<PreparedStatement> prepare(QSqlDatabase database, const SqlStatement &statement) const override;
-    void begin(QSqlDatabase database) override;
-    void commit(QSqlDatabase database) override;
-    void rollback(QSqlDatabase database) override;
-    void savepoint(QSqlDatabase database, const QString &name) override;
-    void rollbackToSavepoint(QSqlDatabase database, const QString &name) override;
-    void releaseSavepoint(QSqlDatabase database, const QString &name) override;
+    // Each a statement on the engine, BEGIN IMMEDIATE for a start.
+    QString transactionStatement(TransactionStep step, const QString &savepoint) const override;
     QString errorText(const QSqlError &error) const override;
     // Other connections' commits (data_version) and this connection's changed rows.
     QVariant changeMark(QSqlDatabase database) const override;
@@ -58,12 +50,12 @@ private:
     mutable QSet<QString> m_tables;
     void learnColumns() const;
 
-    // Runs a transaction's or a savepoint's start or end on the prepared statement kept for it.
-    void transactionStatement(const QString &sql) const;
+    // The dialect's own statements, kept among the connection's; shared with the
+    // functions registered on the connection that run statements of their own.
+    struct Own;
+    std::shared_ptr<Own> m_own;
 
     sqlite3 *m_db = nullptr;
-    // Shared with the routines registered on the connection that run statements of their own.
-    std::shared_ptr<Sqlite::StatementCache> m_statements;
     mutable Sql::ColumnNames m_columns;
     mutable bool m_columnsStale = false;
     mutable QCache<QString, SqlProgram> m_cache{512}; // the least recently used go first

@@ -262,30 +262,4 @@ QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values)
     return runToEnd(statement, values);
 }
 
-QVariant StatementCache::execute(const QString &sql, const QVariantList &values)
-{
-    if (m_closed)
-        return Platform::Sqlite::execute(m_db, sql, values);
-    std::shared_ptr<Statement> statement = m_statements.value(sql);
-    if (!statement) {
-        // A few texts run again and again; past that, any one makes room.
-        constexpr qsizetype kKept = 32;
-        if (m_statements.size() >= kKept)
-            m_statements.erase(m_statements.begin());
-        statement = std::make_shared<Statement>(m_db, sql);
-        m_statements.insert(sql, statement);
-    }
-    // Held here too: a routine the statement calls may close the cache.
-    if (statement->isRunning()) // reentered from inside its own run
-        return Platform::Sqlite::execute(m_db, sql, values);
-    try {
-        const QVariant first = runToEnd(*statement, values);
-        statement->reset();
-        return first;
-    } catch (...) {
-        statement->reset();
-        throw;
-    }
-}
-
 } // namespace Platform::Sqlite

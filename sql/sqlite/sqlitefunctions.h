@@ -66,25 +66,4 @@ private:
 // Runs one statement to the end and gives the first column of its first row (null when none).
 QVariant execute(sqlite3 *db, const QString &sql, const QVariantList &values = {});
 
-// execute() for the few statements a connection runs all the time (a transaction's
-// start and end, a sequence's next value): each prepared once and run again. The
-// statements must be finalized before their connection closes: close() does it, and
-// from then on each statement is prepared for its run only.
-class StatementCache
-{
-public:
-    explicit StatementCache(sqlite3 *db) : m_db(db) {}
-    QVariant execute(const QString &sql, const QVariantList &values = {});
-    void close()
-    {
-        m_statements.clear();
-        m_closed = true;
-    }
-
-private:
-    sqlite3 *m_db;
-    QHash<QString, std::shared_ptr<Statement>> m_statements;
-    bool m_closed = false;
-};
-
 } // namespace Platform::Sqlite
