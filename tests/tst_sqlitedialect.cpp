@@ -7,7 +7,11 @@
 #include "sql/sqlite/sqlitefunctions.h"
 #include "support/testdatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace Platform;
 
@@ -31,6 +35,10 @@ private slots:
     void blockLoopsOverCursorAndCommits();
     void failingBlockLeavesNothing();
     void failingBlockInsideTransactionKeepsEarlierWork();
+    void theEngineReplayingWhatWasObservedEndsWithTheSameRows_data();
+    void theEngineReplayingWhatWasObservedEndsWithTheSameRows();
+    void keptStatementsHoldNoLockBetweenUses_data();
+    void keptStatementsHoldNoLockBetweenUses();
     void errors_data();
     void errors();
     void setRoleReachesTheServer();
@@ -321,6 +329,139 @@ void tst_SqliteDialect::failingBlockInsideTransactionKeepsEarlierWork()
     QVERIFY(c.inTransaction());
     c.commit();
     QCOMPARE(scalar(QStringLiteral("select count(*) from torvi.clausula_in where chave = 6")), QStringLiteral("1"));
+}
+
+namespace {
+
+// The rows of the test's table, as the engine holds them.
+QStringList clausulaRows(sqlite3 *db)
+{
+    QStringList rows;
+    Sqlite::Statement select(db, QStringLiteral("SELECT chave, caracter FROM torvi__clausula_in ORDER BY rowid"));
+    while (select.step())
+        rows.append(select.column(0).toString() + u'|' + select.column(1).toString());
+    return rows;
+}
+
+} // namespace
+
+void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows_data()
+{
+    // "[" opens a transaction of the library, "]" commits it, "]x" rolls it back; any
+    // other line runs as a query, its failure expected or not.
+    QTest::addColumn<QStringList>("work");
+    const QString failing = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (1, 'bloco'); "
+                                           "torvi.pkg_teste.falha; END;");
+    const QString committing = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (2, 'antes'); "
+                                              "COMMIT; INSERT INTO torvi.clausula_in (chave, caracter) VALUES (2, 'depois'); "
+                                              "torvi.pkg_teste.falha; END;");
+    const QString atomic = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (3, 'um'); "
+                                          "INSERT INTO torvi.clausula_in (chave, caracter) VALUES (3, 'dois'); END;");
+    const QString before = QStringLiteral("INSERT INTO torvi.clausula_in (chave, caracter) VALUES (0, 'antes')");
+    QTest::newRow("a failing block alone") << QStringList{failing, atomic};
+    QTest::newRow("a failing block inside a transaction") << QStringList{"[", before, failing, atomic, "]"};
+    QTest::newRow("a block's COMMIT, then its failure") << QStringList{committing};
+    QTest::newRow("a block's COMMIT inside a transaction") << QStringList{"[", before, committing, atomic, "]"};
+    QTest::newRow("a transaction rolled back after blocks") << QStringList{"[", before, atomic, failing, "]x"};
+}
+
+void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows()
+{
+    // The bench's baseline replays what the observer saw straight on the engine: only
+    // with every transaction's and savepoint's step among it does a copy of the
+    // database end as the original does.
+    QFETCH(QStringList, work);
+    sqlite3 *original = Sqlite::handle(m_db->database());
+    QTemporaryDir dir;
+    const QString copyPath = dir.filePath(QStringLiteral("copia.db"));
+    Sqlite::execute(original, QStringLiteral("VACUUM INTO ?1"), {copyPath});
+    sqlite3 *copy = nullptr;
+    QCOMPARE(sqlite3_open_v2(copyPath.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto closeCopy = qScopeGuard([copy] { sqlite3_close(copy); });
+    Sqlite::addFunction(copy, QStringLiteral("torvi__pkg_teste__falha"), 0, [](const QVariantList &) -> QVariant {
+        throw DatabaseError(QStringLiteral("ORA-20001: falhou"));
+    });
+
+    Connection &c = *m_db->connection;
+    QList<Connection::Observed> seen;
+    c.setObserver([&seen](const Connection::Observed &what) { seen.append(what); });
+    {
+        std::unique_ptr<TransactionGuard> guard;
+        for (const QString &line : std::as_const(work)) {
+            if (line == u'[') {
+                guard = std::make_unique<TransactionGuard>(c);
+            } else if (line == u']') {
+                guard->commit();
+                guard.reset();
+            } else if (line == QLatin1StringView("]x")) {
+                guard.reset();
+            } else {
+                try {
+                    exec(line);
+                } catch (const DatabaseError &) {
+                    // the rows tell what it left
+                }
+            }
+        }
+    }
+    c.setObserver({});
+    QVERIFY(!c.inTransaction());
+
+    for (const Connection::Observed &what : std::as_const(seen)) {
+        try {
+            Sqlite::Statement statement(copy, what.text);
+            for (int i = 0; i < what.values.size(); ++i)
+                statement.bind(i + 1, what.values.at(i));
+            while (statement.step()) {
+            }
+        } catch (const DatabaseError &) {
+            // it failed on the original too
+        }
+    }
+    QVERIFY(sqlite3_get_autocommit(copy) != 0); // no transaction left open by the replay
+    QCOMPARE(clausulaRows(copy), clausulaRows(original));
+}
+
+void tst_SqliteDialect::keptStatementsHoldNoLockBetweenUses_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a block's cursor and statements")
+        << "BEGIN FOR r IN (SELECT caracter FROM torvi.clausula_in) LOOP torvi.pkg_teste.registra(r.caracter, 1); "
+           "END LOOP; END;";
+    QTest::newRow("a sequence's next value") << "SELECT TORVI_PCP.SQ_TESTE.NEXTVAL SEQUENCIAL FROM DUAL";
+    QTest::newRow("a block inside its own transaction")
+        << "BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (9, 'b'); COMMIT; END;";
+}
+
+void tst_SqliteDialect::keptStatementsHoldNoLockBetweenUses()
+{
+    // Run twice, so that the second run is on the statements kept from the first; with a
+    // rollback journal an unfinished read or an open transaction blocks every other writer.
+    QFETCH(QString, sql);
+    for (const char *box : {"a", "b"})
+        exec(QStringLiteral("INSERT INTO torvi.clausula_in (chave, caracter) VALUES (1, :c)"), {{"c", box}});
+    QSqlQuery(m_db->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    writer.setDatabaseName(m_db->path());
+    writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+    QVERIFY(writer.open());
+    for (int run = 0; run < 2; ++run) {
+        {
+            Query q;
+            q.setSql(sql);
+            if (sql.startsWith(QLatin1StringView("SELECT")))
+                q.open();
+            else
+                q.exec();
+        }
+        QVERIFY(!m_db->connection->preparedTexts().isEmpty());
+        QSqlQuery write(writer);
+        QVERIFY2(write.exec(QStringLiteral("UPDATE torvi__clausula_in SET numero = %1").arg(run)),
+                 qPrintable(write.lastError().text()));
+    }
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
 
 void tst_SqliteDialect::errors_data()
