@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Bench {
 
 // Runs what the connection saw straight through SQLite's C API: each statement
@@ -27,20 +29,9 @@ public:
     EngineReplay(const EngineReplay &) = delete;
     EngineReplay &operator=(const EngineReplay &) = delete;
 
-    // firstRows: as many rows as a statement's reader takes at most.
-    void run(const Observed &what, int firstRows)
-    {
-        switch (what.kind) {
-        case Observed::Kind::Begin:
-            return step(prepared(QStringLiteral("BEGIN IMMEDIATE")), {}, firstRows);
-        case Observed::Kind::Commit:
-            return step(prepared(QStringLiteral("COMMIT")), {}, firstRows);
-        case Observed::Kind::Rollback:
-            return step(prepared(QStringLiteral("ROLLBACK")), {}, firstRows);
-        case Observed::Kind::Statement:
-            return step(prepared(what.text), what.values, firstRows);
-        }
-    }
+    // firstRows: as many rows as a statement's reader takes at most. A transaction's
+    // and a savepoint's steps run as the connection ran them, by their engine's text.
+    void run(const Observed &what, int firstRows) { step(prepared(what.text), what.values, firstRows); }
 
 private:
     [[noreturn]] void fail() const
@@ -126,6 +117,10 @@ void Baseline::replay(const TraceSegment &segment, QList<KindTimes> &times, As a
         return;
     }
     t.baseline.ms.append(double(timer.nsecsElapsed()) / 1e6);
+    t.statements = int(segment.work.size());
+    t.transactionSteps = int(std::count_if(segment.work.cbegin(), segment.work.cend(), [](const Observed &what) {
+        return what.kind != Observed::Kind::Statement;
+    }));
     for (qsizetype i = 0; i < segment.steps.size(); ++i)
         t.baselineSteps[segment.steps.at(i)].ms.append(double(stepNs.at(i)) / 1e6);
 }

@@ -292,6 +292,8 @@ void pool(QList<KindTimes> &into, const QList<KindTimes> &round)
         add(t.drawn, r.drawn);
         add(t.baseline, r.baseline);
         add(t.isolated, r.isolated);
+        t.statements = std::max(t.statements, r.statements);
+        t.transactionSteps = std::max(t.transactionSteps, r.transactionSteps);
         for (auto it = r.steps.cbegin(); it != r.steps.cend(); ++it)
             add(t.steps[it.key()], it.value());
         for (auto it = r.baselineSteps.cbegin(); it != r.baselineSteps.cend(); ++it)
@@ -307,7 +309,8 @@ void printReadings(const QString &plantName, int load, const QList<KindTimes> &t
               << ms(t.reading.percentile(0.5)) << " ms, p99 " << ms(t.reading.percentile(0.99)) << " ms ("
               << t.reading.ms.size() << " leituras"
               << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
-              << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms, leitura/base "
+              << "); linha de base " << ms(t.baseline.percentile(0.5)) << " ms (" << t.statements
+              << " instruções por etiqueta, " << t.transactionSteps << " de transação), leitura/base "
               << QString::number(t.reading.percentile(0.5) / std::max(t.baseline.percentile(0.5), 1e-3), 'f', 2)
               << ", parcela da tela " << ms(screenShare(t).percentile(0.5)) << " ms (isolada " << ms(t.isolated.percentile(0.5)) << " ms, leitura/isolada "
               << QString::number(t.reading.percentile(0.5) / std::max(t.isolated.percentile(0.5), 1e-3), 'f', 2)

@@ -48,6 +48,10 @@ struct KindTimes
     Samples baseline;
     QMap<Step, Samples> baselineSteps; // the baseline of each step's statements
     Samples isolated;                  // the baseline run alone, after every label was read
+    // What the baseline ran for a label: every statement, and of them a transaction's
+    // or a savepoint's steps (BEGIN, COMMIT, SAVEPOINT, RELEASE, ROLLBACK ...).
+    int statements = 0;
+    int transactionSteps = 0;
 };
 
 // What the connection ran, label by label, in order: the baseline replays it.

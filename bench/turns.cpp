@@ -72,6 +72,8 @@ QByteArray toJson(const QList<KindTimes> &times)
             {QStringLiteral("baseline"), toJson(t.baseline)},
             {QStringLiteral("baselineSteps"), toJson(t.baselineSteps)},
             {QStringLiteral("isolated"), toJson(t.isolated)},
+            {QStringLiteral("statements"), t.statements},
+            {QStringLiteral("transactionSteps"), t.transactionSteps},
         });
     }
     return QJsonDocument(kinds).toJson(QJsonDocument::Compact);
@@ -90,6 +92,8 @@ QList<KindTimes> timesFromJson(const QByteArray &json)
         t.baseline = samplesFromJson(kind[QStringLiteral("baseline")]);
         t.baselineSteps = stepsFromJson(kind[QStringLiteral("baselineSteps")]);
         t.isolated = samplesFromJson(kind[QStringLiteral("isolated")]);
+        t.statements = kind[QStringLiteral("statements")].toInt();
+        t.transactionSteps = kind[QStringLiteral("transactionSteps")].toInt();
         times.append(t);
     }
     return times;

@@ -1,33 +1,31 @@
 #include "collectorsamples.h"
 
 #include "sql/errors.h"
+#include "sql/sqlite/sqlitefunctions.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace ErpDb {
 
 namespace {
 
-QSqlQuery run(QSqlDatabase db, const QString &sql, const QVariantList &values)
+using Platform::Sqlite::Statement;
+
+// The samples are the demo plant's, read straight on its file as the server's own
+// routines are (not the library's work, which goes through its queries).
+std::unique_ptr<Statement> run(QSqlDatabase db, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw Platform::DatabaseError(q.lastError().text());
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw Platform::DatabaseError(q.lastError().text());
-    return q;
+    auto statement = std::make_unique<Statement>(Platform::Sqlite::handle(db), sql);
+    statement->bindAll(values);
+    return statement;
 }
 
 // The company's collector layout of that format (TEXTO: one box a line, by box number).
 double layoutOf(QSqlDatabase db, int company, bool text)
 {
-    QSqlQuery q = run(db,
+    const auto q = run(db,
                       QStringLiteral("SELECT MIN(l.ID_LAYOUT_IMP) FROM torvi_ven__LAYOUT_IMP l "
                                      "JOIN torvi_ven__LAYOUT_IMP_REGISTRO r ON r.ID_LAYOUT_IMP = l.ID_LAYOUT_IMP "
                                      "WHERE l.ORIGEM = 'CO' AND l.CODIGO_EMPRESA = ? AND (l.FORMATO = 'TEXTO') = ? "
@@ -35,7 +33,7 @@ double layoutOf(QSqlDatabase db, int company, bool text)
                                      "torvi_ven__LAYOUT_IMP_CAMPO c WHERE c.ID_LAYOUT_IMP_REGISTRO = "
                                      "r.ID_LAYOUT_IMP_REGISTRO AND c.NOME = 'NUMERO_CAIXA')))"),
                       {company, text ? 1 : 0, text ? 1 : 0});
-    return q.next() ? q.value(0).toDouble() : 0;
+    return q->step() ? q->column(0).toDouble() : 0;
 }
 
 struct Box
@@ -46,7 +44,7 @@ struct Box
 
 QList<Box> boxesInStock(QSqlDatabase db, int company, int count)
 {
-    QSqlQuery q = run(db,
+    const auto q = run(db,
                       QStringLiteral("SELECT l.NUMERO_CAIXA, l.PESO FROM torvi_pcp__LOTE_ENTRADA l "
                                      "JOIN torvi_mat__ALMOXARIFADO a ON a.CODIGO_ALMOXARIFADO = l.CODIGO_ALMOXARIFADO "
                                      "WHERE a.CODIGO_EMPRESA = ? AND l.ID_CAMARA IS NULL AND l.EXPEDIDO = 0 "
@@ -58,8 +56,8 @@ QList<Box> boxesInStock(QSqlDatabase db, int company, int count)
                                      "ORDER BY l.DATA_PRODUCAO DESC, l.ID_LOTE_ENTRADA DESC LIMIT ?"),
                       {company, count});
     QList<Box> boxes;
-    while (q.next())
-        boxes.append({q.value(0).toString(), q.value(1).toDouble()});
+    while (q->step())
+        boxes.append({q->column(0).toString(), q->column(1).toDouble()});
     return boxes;
 }
 
@@ -67,17 +65,17 @@ QList<Box> boxesInStock(QSqlDatabase db, int company, int count)
 // time and the weight; blanks for any other field.
 QByteArray textLine(QSqlDatabase db, double layout, const Box &box, const QDateTime &readAt)
 {
-    QSqlQuery q = run(db,
+    const auto q = run(db,
                       QStringLiteral("SELECT c.NOME, c.TAMANHO, c.POSICAO_INICIAL, c.FORMATO FROM "
                                      "torvi_ven__LAYOUT_IMP_CAMPO c JOIN torvi_ven__LAYOUT_IMP_REGISTRO r ON "
                                      "r.ID_LAYOUT_IMP_REGISTRO = c.ID_LAYOUT_IMP_REGISTRO WHERE r.ID_LAYOUT_IMP = ? "
                                      "ORDER BY c.POSICAO_INICIAL"),
                       {layout});
     QByteArray line;
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const int width = q.value(1).toInt();
-        line = line.leftJustified(q.value(2).toInt() - 1, ' ');
+    while (q->step()) {
+        const QString name = q->column(0).toString();
+        const int width = q->column(1).toInt();
+        line = line.leftJustified(q->column(2).toInt() - 1, ' ');
         QString value;
         if (name == QLatin1StringView("NUMERO_CAIXA"))
             value = box.number.leftJustified(width, u' ', true);

@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,12 +16,17 @@ namespace ErpDb::Internal {
 
 namespace {
 
+// The server's side of the connection, on the raw handle as its routines are,
+// before the library's dialect attaches to it.
 void pragma(QSqlDatabase database, const QString &statement, const QString &expected = QString())
 {
-    QSqlQuery q(database);
-    if (!q.exec(statement))
-        raise(q.lastError().text());
-    if (!expected.isEmpty() && !(q.next() && q.value(0).toString().compare(expected, Qt::CaseInsensitive) == 0))
+    QVariant answer;
+    try {
+        answer = Platform::Sqlite::execute(Platform::Sqlite::handle(database), statement);
+    } catch (const Platform::Error &e) {
+        raise(e.message());
+    }
+    if (!expected.isEmpty() && answer.toString().compare(expected, Qt::CaseInsensitive) != 0)
         raise(QStringLiteral("O banco de dados não aceitou \"%1\".").arg(statement));
 }
 

@@ -14,7 +14,6 @@
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 namespace ErpDb::Internal {
