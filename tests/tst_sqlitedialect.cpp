@@ -350,6 +350,7 @@ void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows_dat
     // "[" opens a transaction of the library, "]" commits it, "]x" rolls it back; any
     // other line runs as a query, its failure expected or not.
     QTest::addColumn<QStringList>("work");
+    QTest::addColumn<QStringList>("rows"); // the table's, after the work
     const QString failing = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (1, 'bloco'); "
                                            "torvi.pkg_teste.falha; END;");
     const QString committing = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (2, 'antes'); "
@@ -358,11 +359,14 @@ void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows_dat
     const QString atomic = QStringLiteral("BEGIN INSERT INTO torvi.clausula_in (chave, caracter) VALUES (3, 'um'); "
                                           "INSERT INTO torvi.clausula_in (chave, caracter) VALUES (3, 'dois'); END;");
     const QString before = QStringLiteral("INSERT INTO torvi.clausula_in (chave, caracter) VALUES (0, 'antes')");
-    QTest::newRow("a failing block alone") << QStringList{failing, atomic};
-    QTest::newRow("a failing block inside a transaction") << QStringList{"[", before, failing, atomic, "]"};
-    QTest::newRow("a block's COMMIT, then its failure") << QStringList{committing};
-    QTest::newRow("a block's COMMIT inside a transaction") << QStringList{"[", before, committing, atomic, "]"};
-    QTest::newRow("a transaction rolled back after blocks") << QStringList{"[", before, atomic, failing, "]x"};
+    QTest::newRow("a failing block alone") << QStringList{failing, atomic} << QStringList{"3|um", "3|dois"};
+    QTest::newRow("a failing block inside a transaction")
+        << QStringList{"[", before, failing, atomic, "]"} << QStringList{"0|antes", "3|um", "3|dois"};
+    QTest::newRow("a block's COMMIT, then its failure") << QStringList{committing} << QStringList{"2|antes"};
+    QTest::newRow("a block's COMMIT inside a transaction")
+        << QStringList{"[", before, committing, atomic, "]"} << QStringList{"0|antes", "2|antes", "3|um", "3|dois"};
+    QTest::newRow("a transaction rolled back after blocks")
+        << QStringList{"[", before, atomic, failing, "]x"} << QStringList{};
 }
 
 void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows()
@@ -371,6 +375,7 @@ void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows()
     // with every transaction's and savepoint's step among it does a copy of the
     // database end as the original does.
     QFETCH(QStringList, work);
+    QFETCH(QStringList, rows);
     sqlite3 *original = Sqlite::handle(m_db->database());
     QTemporaryDir dir;
     const QString copyPath = dir.filePath(QStringLiteral("copia.db"));
@@ -406,6 +411,7 @@ void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows()
     }
     c.setObserver({});
     QVERIFY(!c.inTransaction());
+    QCOMPARE(clausulaRows(original), rows);
 
     for (const Connection::Observed &what : std::as_const(seen)) {
         try {
