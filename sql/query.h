@@ -124,7 +124,7 @@ private:
     std::optional<SqlProgram> m_program; // the text's translation on m_attached
     quint64 m_programGeneration = 0;     // the dialect's translations it came from
     bool m_statementSecret = false; // it carries a role's password: never kept for another query
-    std::unique_ptr<BlockRunner> m_block; // a block's runner, keeping its statements prepared between runs
+    std::unique_ptr<BlockRunner> m_block; // a block's runner, made once for its text
     // The rows read so far, one after another, a value per column each: the
     // statement reads forward once, the cursor goes back over these.
     QList<QVariant> m_rows;
