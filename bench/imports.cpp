@@ -4,6 +4,7 @@
 #include "erpdb/collectorsamples.h"
 #include "import/collectorimport.h"
 #include "import/progress.h"
+#include "platform/operatormessages.h"
 #include "sql/errors.h"
 #include "sql/query.h"
 
@@ -19,16 +20,22 @@ namespace Bench {
 
 namespace {
 
-// The import's dialogue, answered: Yes to the confirmation; the time at which each
-// stage of a route began (a stage sets its range: staging, then applying).
-class TimedImport : public Import::ImportDialogue, public Import::Progress
+// The import's messages and dialogue, answered: Yes to the confirmation; what went
+// wrong; the time at which each stage of a route began (a stage sets its range:
+// staging, then applying).
+class TimedImport : public Platform::OperatorMessages, public Import::ImportDialogue, public Import::Progress
 {
 public:
     explicit TimedImport(QElapsedTimer &clock) : m_clock(clock) {}
     void labelMessage(const QString &text) override { said << text; }
-    void errorBox(const QString &text) override { said << text; }
-    void informationBox(const QString &) override {}
+    void panelMessage(const QString &text) override { said << text; }
+    void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) override
+    {
+        if (icon != Platform::StandardDialogs::Icon::Information)
+            said << text;
+    }
     bool confirm(const QString &) override { return true; }
+    void accepted() override {}
     QVariant chooseLayout(const QString &) override { return {}; }
     QString chooseFile() override { return {}; }
     Import::Progress &progress() override { return *this; }
@@ -95,7 +102,7 @@ void importFiles(const QString &plantName, int textRecords, int binaryRecords)
           std::tuple{QStringLiteral("binária"), QStringLiteral("DBASE"), binaryFile, binaryRecords}}) {
         QElapsedTimer clock;
         TimedImport dialogue(clock);
-        Import::CollectorImport import(dialogue);
+        Import::CollectorImport import(dialogue, dialogue);
         import.v_IdLayout = layoutId(formato);
         import.v_NomeArquivo = path;
         clock.start();

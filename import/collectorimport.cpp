@@ -9,6 +9,8 @@
 
 namespace Import {
 
+using Icon = Platform::StandardDialogs::Icon;
+
 QString CollectorImport::layoutLookupSql(const QVariant &empresa)
 {
     return QStringList{QStringLiteral("SELECT /*PRG# 6886*/ id_layout_imp \"Código\", descricao \"Descrição\""),
@@ -21,7 +23,7 @@ QString CollectorImport::layoutLookupSql(const QVariant &empresa)
 CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, double idCamara)
 {
     if (idCamara == 0) {
-        m_dialogue.labelMessage(QStringLiteral("É necessário informar a câmara."));
+        m_messages.labelMessage(QStringLiteral("É necessário informar a câmara."));
         return Outcome::Stopped;
     }
 
@@ -34,7 +36,8 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
     layouts.setParam(QStringLiteral("codigo_empresa"), empresa);
     layouts.open();
     if (layouts.isEmpty()) {
-        m_dialogue.errorBox(QStringLiteral("Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
+        m_messages.messageBox(Icon::Error,
+                              QStringLiteral("Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
         return Outcome::Stopped;
     }
     if (layouts.field(QStringLiteral("qtde")).asInteger() == 1) {
@@ -46,8 +49,8 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
     }
     layouts.close();
     if (v_IdLayout == 0) {
-        m_dialogue.errorBox(QStringLiteral("Nenhum layout de importação foi escolhido. Escolha um layout na lista "
-                                           "para importar o arquivo."));
+        m_messages.messageBox(Icon::Error, QStringLiteral("Nenhum layout de importação foi escolhido. Escolha um layout "
+                                                          "na lista para importar o arquivo."));
         return Outcome::Stopped;
     }
 
@@ -56,7 +59,7 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
         return Outcome::Done;
     v_NomeArquivo = chosenFile;
     if (!QFile::exists(v_NomeArquivo)) {
-        m_dialogue.errorBox(QStringLiteral("Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
+        m_messages.messageBox(Icon::Error, QStringLiteral("Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
         return Outcome::FileMissing;
     }
     ImportarArquivos(idCamara);
@@ -66,13 +69,13 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
 void CollectorImport::ImportarArquivos(double idCamara)
 {
     const std::optional<Layout> layout = loadLayout(v_IdLayout);
-    if (!m_dialogue.confirm(QStringLiteral("Confirma importação de arquivo?")))
+    if (!m_messages.confirm(QStringLiteral("Confirma importação de arquivo?")))
         return;
     if (!layout)
         throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
     if (layout->isText()) {
         TextRoute(m_dialogue.progress()).run(*layout, v_NomeArquivo, idCamara);
-        m_dialogue.informationBox(QStringLiteral("Importação de arquivo Concluída!"));
+        m_messages.messageBox(Icon::Information, QStringLiteral("Importação de arquivo Concluída!"));
     } else {
         BinaryRoute route(m_dialogue.progress(), m_localTables);
         route.setConversionTimeoutMs(m_conversionTimeoutMs);

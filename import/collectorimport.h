@@ -2,6 +2,7 @@
 
 #include "import/collectorlayout.h"
 #include "import/localtables.h"
+#include "platform/operatormessages.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,19 +11,13 @@ namespace Import {
 
 class Progress;
 
-// How the import speaks to the operator. The addressing screen answers with its
+// What the import asks of the operator besides its messages: the layout and the
+// file, and where its progress shows. The addressing screen answers with its
 // dialogs; a test scripts the answers.
 class ImportDialogue
 {
 public:
     virtual ~ImportDialogue() = default;
-    // The operator message dialog, text in its label, only OK.
-    virtual void labelMessage(const QString &text) = 0;
-    // A standard box with OK: error or information.
-    virtual void errorBox(const QString &text) = 0;
-    virtual void informationBox(const QString &text) = 0;
-    // A confirmation with Yes and No; true for Yes.
-    virtual bool confirm(const QString &text) = 0;
     // The lookup dialog over the statement (result and default field 1, word search);
     // the chosen id_layout_imp, or null when cancelled.
     virtual QVariant chooseLayout(const QString &sql) = 0;
@@ -43,7 +38,10 @@ public:
         Done,        // imported, cancelled or not confirmed: the list and the panel are reloaded
     };
 
-    explicit CollectorImport(ImportDialogue &dialogue) : m_dialogue(dialogue) {}
+    CollectorImport(Platform::OperatorMessages &messages, ImportDialogue &dialogue)
+        : m_messages(messages), m_dialogue(dialogue)
+    {
+    }
 
     // btnImportarClick: the whole dialogue for the company, into the chamber (0: none).
     // Failures of a route leave as exceptions, after its rollback.
@@ -56,12 +54,12 @@ public:
 
     // How long the binary route waits for the converter.
     void setConversionTimeoutMs(int ms) { m_conversionTimeoutMs = ms; }
-    LocalTables &DataBaseTmp() { return m_localTables; }
 
     // The lookup statement of the company's collector layouts.
     static QString layoutLookupSql(const QVariant &empresa);
 
 private:
+    Platform::OperatorMessages &m_messages;
     ImportDialogue &m_dialogue;
     LocalTables m_localTables;
     int m_conversionTimeoutMs = 120000;

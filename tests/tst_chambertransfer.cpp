@@ -6,6 +6,7 @@
 // 8; chamber 16 (id 500) has address 103 (id 2001, one product only) holding box 20
 // of product 7; chamber 14 is inactive.
 #include "addressing/logic/addressingsession.h"
+#include "dialogs/screenmessages.h"
 #include "sql/errors.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
@@ -89,6 +90,7 @@ private:
     ScriptedDialogs *m_dialogs = nullptr;
     std::unique_ptr<RecordedMessages> m_messages;
     std::unique_ptr<AddressingSession> m_rules;
+    std::unique_ptr<ScreenMessages> m_boxes;
     std::unique_ptr<ChamberTransfer> m_transfer;
 };
 
@@ -118,12 +120,15 @@ void tst_ChamberTransfer::init()
     StandardDialogs::install(std::move(dialogs));
     m_messages = std::make_unique<RecordedMessages>();
     m_rules = std::make_unique<AddressingSession>(*m_messages);
-    m_transfer = std::make_unique<ChamberTransfer>(*m_rules);
+    // The transfer's own messages go to the standard dialogs, as on its screen.
+    m_boxes = std::make_unique<ScreenMessages>(nullptr);
+    m_transfer = std::make_unique<ChamberTransfer>(*m_rules, *m_boxes);
 }
 
 void tst_ChamberTransfer::cleanup()
 {
     m_transfer.reset();
+    m_boxes.reset();
     m_rules.reset();
     m_messages.reset();
     StandardDialogs::install(nullptr);

@@ -218,7 +218,7 @@ QString tst_CollectorImport::writeFile(const QString &name, const QByteArray &co
 
 void tst_CollectorImport::runText(double idLayout, const QString &file)
 {
-    CollectorImport import(*m_dialogue);
+    CollectorImport import(*m_dialogue, *m_dialogue);
     import.v_IdLayout = idLayout;
     import.v_NomeArquivo = file;
     import.ImportarArquivos(kChamber);
@@ -564,7 +564,7 @@ void tst_CollectorImport::dialogue()
     m_dialogue->fileAnswer = file == QLatin1StringView("ok")        ? writeFile(QStringLiteral("c.txt"), "ab\n")
                              : file == QLatin1StringView("missing") ? missing
                                                                     : QString();
-    CollectorImport import(*m_dialogue);
+    CollectorImport import(*m_dialogue, *m_dialogue);
     QCOMPARE(int(import.importar(1, chamber)), outcome);
     QCOMPARE(m_dialogue->said, said);
     QCOMPARE(results().size(), rows);
@@ -684,7 +684,7 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", slow.path().toLocal8Bit() + ':' + path);
 
-    CollectorImport import(*m_dialogue);
+    CollectorImport import(*m_dialogue, *m_dialogue);
     import.setConversionTimeoutMs(2000);
     import.v_IdLayout = layout;
     import.v_NomeArquivo = file;

@@ -214,7 +214,7 @@ double addLayout(double id, const char *formato, bool quebra, const QString &upd
 // it went through.
 QString import(ScriptedDialogue &dialogue, double layout, const QString &file)
 {
-    Import::CollectorImport collector(dialogue);
+    Import::CollectorImport collector(dialogue, dialogue);
     collector.v_IdLayout = layout;
     collector.v_NomeArquivo = file;
     try {

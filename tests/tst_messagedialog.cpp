@@ -1,10 +1,14 @@
 // The operator message dialog: buttons and Esc, focus across showings, one sound per
-// showing, and everything a caller set carrying over.
+// showing, and everything a caller set carrying over; a screen's operator messages on it.
+#include "dialogs/screenmessages.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "platform/sound.h"
+#include "sql/errors.h"
+#include "support/modalcloser.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -85,6 +89,8 @@ private slots:
     void onceSoundPerShowing();
     void soundFailureStillShows();
     void settingsCarryOver();
+    void screenMessages_data();
+    void screenMessages();
 
 private:
     // Shows d modally, records what the operator meets, then closes it as asked.
@@ -350,6 +356,108 @@ void tst_MessageDialog::settingsCarryOver()
     show(d, Close::ClickOk);
     QCOMPARE(d.Panel1->caption(), QStringLiteral("Operação não permitida!"));
     QCOMPARE(d.Label1->text(), QStringLiteral("só o rótulo"));
+}
+
+namespace {
+
+// The standard dialogs, noting whether the screen held its scanner when each showed.
+class HeldDialogs : public ScriptedDialogs
+{
+public:
+    explicit HeldDialogs(const int &holds) : m_holds(holds) {}
+    Answer message(QWidget *parent, Icon icon, const QString &text, Buttons buttons) override
+    {
+        held.append(m_holds > 0);
+        return ScriptedDialogs::message(parent, icon, text, buttons);
+    }
+    QList<bool> held;
+
+private:
+    const int &m_holds;
+};
+
+} // namespace
+
+void tst_MessageDialog::screenMessages_data()
+{
+    QTest::addColumn<QString>("say");
+    QTest::addColumn<QStringList>("met");
+    const QString text = QStringLiteral("Caixa está cancelada!");
+    QTest::newRow("label") << "label" << QStringList{"held operator dialog, label in 18 points: " + text, "beep"};
+    QTest::newRow("label in 14 points")
+        << "label 14" << QStringList{"held operator dialog, label in 14 points: " + text, "beep"};
+    QTest::newRow("panel") << "panel" << QStringList{"held operator dialog, panel: " + text, "beep"};
+    QTest::newRow("error box") << "error" << QStringList{"held box Erro, OK: " + text};
+    QTest::newRow("question answered Yes") << "yes" << QStringList{"held box Confirmação, Sim Não: " + text, "Yes"};
+    QTest::newRow("question answered No") << "no" << QStringList{"held box Confirmação, Sim Não: " + text, "No"};
+    QTest::newRow("failure") << "failure" << QStringList{"held error handler: " + text};
+    QTest::newRow("accepted") << "accepted" << QStringList{"Ok.wav"};
+}
+
+void tst_MessageDialog::screenMessages()
+{
+    QFETCH(QString, say);
+    QFETCH(QStringList, met);
+    const QString text = QStringLiteral("Caixa está cancelada!");
+    QFile ok(m_folder.filePath(QStringLiteral("Ok.wav")));
+    QVERIFY(ok.open(QIODevice::WriteOnly));
+    ok.close();
+
+    int holds = 0;
+    QStringList seen;
+    auto dialogs = std::make_unique<HeldDialogs>(holds);
+    HeldDialogs *boxes = dialogs.get();
+    StandardDialogs::install(std::move(dialogs));
+    boxes->answerMessage(say == QLatin1String("no") ? StandardDialogs::Answer::No : StandardDialogs::Answer::Yes);
+    EventGuard::setHandler([&](const std::exception &e) {
+        seen << QStringLiteral("%1error handler: %2").arg(holds > 0 ? "held " : "", EventGuard::messageOf(e));
+    });
+    QWidget screen;
+    screen.show();
+    ScreenMessages messages(&screen, [&holds](const std::function<void()> &show) {
+        ++holds;
+        show();
+        --holds;
+    });
+    ModalCloser closer([&](QWidget *modal) {
+        auto *d = qobject_cast<TF_ImpressaoEtiquetasMensagem *>(modal);
+        QVERIFY(d);
+        seen << QStringLiteral("%1operator dialog, %2")
+                    .arg(holds > 0 ? "held " : "",
+                         d->Panel1->caption().isEmpty()
+                             ? QStringLiteral("label in %1 points: %2").arg(d->Label1->font().pointSize()).arg(d->Label1->text())
+                             : QStringLiteral("panel: ") + d->Panel1->caption() + d->Label1->text());
+    });
+
+    if (say == QLatin1String("label"))
+        messages.labelMessage(text);
+    else if (say == QLatin1String("label 14"))
+        messages.labelMessage(text, 14);
+    else if (say == QLatin1String("panel"))
+        messages.panelMessage(text);
+    else if (say == QLatin1String("error"))
+        messages.messageBox(StandardDialogs::Icon::Error, text);
+    else if (say == QLatin1String("yes") || say == QLatin1String("no"))
+        seen << (messages.confirm(text) ? QStringLiteral("Yes") : QStringLiteral("No"));
+    else if (say == QLatin1String("failure"))
+        messages.failure(Platform::Error(text));
+    else
+        messages.accepted();
+    EventGuard::resetHandler();
+
+    const auto buttons = [](StandardDialogs::Buttons b) {
+        return b == StandardDialogs::Buttons::YesNo ? QStringLiteral("Sim Não") : QStringLiteral("OK");
+    };
+    for (int i = 0; i < boxes->shown().size(); ++i) {
+        const ScriptedDialogs::Shown &box = boxes->shown().at(i);
+        seen.prepend(QStringLiteral("%1box %2, %3: %4")
+                         .arg(boxes->held.at(i) ? "held " : "", StandardDialogs::captionFor(box.icon),
+                              buttons(box.buttons), box.text));
+    }
+    StandardDialogs::install(nullptr);
+    for (const QString &sound : m_sounds->played)
+        seen << QFileInfo(sound).fileName();
+    QCOMPARE(seen, met);
 }
 
 QTEST_MAIN(tst_MessageDialog)

@@ -3,10 +3,10 @@
 #include "addressing/logic/addressingsession.h"
 #include "addressing/logic/chamberselection.h"
 #include "platform/busycursor.h"
+#include "platform/operatormessages.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/querymodel.h"
-#include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 
 namespace Transfers {
@@ -86,8 +86,9 @@ const ListColumn kListColumns[] = {
 
 } // namespace
 
-ChamberTransfer::ChamberTransfer(Addressing::AddressingSession &rules, QWidget *dialogParent, QObject *parent)
-    : QObject(parent), m_rules(rules), m_dialogParent(dialogParent), m_model(new Platform::QueryModel(&Q_Caixas, this))
+ChamberTransfer::ChamberTransfer(Addressing::AddressingSession &rules, Platform::OperatorMessages &messages,
+                                 QObject *parent)
+    : QObject(parent), m_rules(rules), m_messages(messages), m_model(new Platform::QueryModel(&Q_Caixas, this))
 {
     Q_Caixas.setSql(listSql());
     Q_Caixas.setReopenOnDemand(true);
@@ -125,8 +126,7 @@ void ChamberTransfer::setAddressCode(Side side, qint64 codigo)
 
 void ChamberTransfer::warn(const QString &text) const
 {
-    StandardDialogs::instance().message(m_dialogParent, StandardDialogs::Icon::Warning, text,
-                                        StandardDialogs::Buttons::Ok);
+    m_messages.messageBox(StandardDialogs::Icon::Warning, text);
 }
 
 bool ChamberTransfer::leaveChamber(Side side)
@@ -152,10 +152,9 @@ bool ChamberTransfer::leaveChamber(Side side)
         emit placeChanged(side);
         return true;
     }
-    StandardDialogs::instance().message(m_dialogParent, StandardDialogs::Icon::Information,
-                                        side == Side::Origem ? QStringLiteral("Câmara de Origem Inexistente! ")
-                                                             : QStringLiteral("Câmara de Destino Inexistente! "),
-                                        StandardDialogs::Buttons::Ok);
+    m_messages.messageBox(StandardDialogs::Icon::Information, side == Side::Origem
+                                                                  ? QStringLiteral("Câmara de Origem Inexistente! ")
+                                                                  : QStringLiteral("Câmara de Destino Inexistente! "));
     p.codigoCamara = 0;
     p.descricaoCamara.clear();
     emit placeChanged(side);
@@ -287,9 +286,7 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
                              + QStringLiteral(" serão transferidas para a Câmara ")
                              + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
                              + m_destino.descricaoCamara + QStringLiteral("! Deseja continuar?");
-    if (StandardDialogs::instance().message(m_dialogParent, StandardDialogs::Icon::Question, question,
-                                            StandardDialogs::Buttons::YesNo)
-        != StandardDialogs::Answer::Yes)
+    if (!m_messages.confirm(question))
         return std::nullopt;
     if (m_origem.codigoCamara <= 0 || m_destino.codigoCamara <= 0) {
         warn(QStringLiteral("É necessário informar as Câmaras de Origem e de Destino! "));

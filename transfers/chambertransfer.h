@@ -8,21 +8,21 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
-
 namespace Addressing {
 class AddressingSession;
 }
 
 namespace Platform {
+class OperatorMessages;
 class QueryModel;
 }
 
 // What the chamber transfer screen does, without its widgets: the origin and the
 // destination (chamber and address, as typed and as found), the list of the boxes
 // at the origin, and the transfer of every listed box. The address rules are the
-// live addressing screen's, so a moved box is checked as a read one is. Messages
-// go through the standard dialogs, with the screen as their parent.
+// live addressing screen's, so a moved box is checked as a read one is. Its own
+// messages go to the transfer screen's operator messages, the rules' to the
+// addressing screen's.
 namespace Transfers {
 
 enum class Side { Origem, Destino };
@@ -43,7 +43,8 @@ class ChamberTransfer : public QObject
     Q_OBJECT
 
 public:
-    ChamberTransfer(Addressing::AddressingSession &rules, QWidget *dialogParent = nullptr, QObject *parent = nullptr);
+    ChamberTransfer(Addressing::AddressingSession &rules, Platform::OperatorMessages &messages,
+                    QObject *parent = nullptr);
     ~ChamberTransfer() override;
 
     const Place &place(Side side) const { return side == Side::Origem ? m_origem : m_destino; }
@@ -98,7 +99,7 @@ private:
     void clearAddress(Side side);
 
     Addressing::AddressingSession &m_rules;
-    QWidget *m_dialogParent;
+    Platform::OperatorMessages &m_messages;
     Place m_origem;
     Place m_destino;
     Platform::QueryModel *m_model;

@@ -120,7 +120,7 @@ Transfers::ChamberTransfer &TF_EnderecamentoCaixaTransferencia::transfer()
 
 TF_EnderecamentoCaixaTransferenciaPrivate::TF_EnderecamentoCaixaTransferenciaPrivate(
     TF_EnderecamentoCaixaTransferencia *screen, Addressing::AddressingSession &rules, TF_PesquisaGlobal5 *lookup)
-    : q(screen), transfer(rules, screen), lookup(lookup)
+    : q(screen), messages(screen), transfer(rules, messages), lookup(lookup)
 {
 }
 

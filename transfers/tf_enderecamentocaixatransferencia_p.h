@@ -2,6 +2,7 @@
 
 // The transfer screen's widgets and wiring; not part of its interface.
 
+#include "dialogs/screenmessages.h"
 #include "transfers/chambertransfer.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@ public:
     void build();
 
     TF_EnderecamentoCaixaTransferencia *q;
+    ScreenMessages messages;
     Transfers::ChamberTransfer transfer;
     QPointer<TF_PesquisaGlobal5> lookup;
     bool refocusing = false;

@@ -3,7 +3,6 @@
 #include "addressing/logic/chamberselection.h"
 #include "platform/busycursor.h"
 #include "sql/errors.h"
-#include "platform/eventguard.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "services/utorvi.h"
@@ -14,7 +13,7 @@ using Platform::StandardDialogs;
 using Outcome = ReadingResult::Outcome;
 using Display = ReadingResult::Display;
 
-AddressingSession::AddressingSession(OperatorMessages &messages, QObject *parent)
+AddressingSession::AddressingSession(Platform::OperatorMessages &messages, QObject *parent)
     : QObject(parent), m_messages(messages), m_day(QDate::currentDate())
 {
     // Ticked at design: the marker is replaced now, the list stays closed.
@@ -294,7 +293,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
         Q_Transferencia.exec();
     } catch (const Platform::Error &failure) {
         // The boxes before the failing one were committed and left the list.
-        Platform::EventGuard::report(failure);
+        m_messages.failure(failure);
         reloadList();
         throw Platform::SilentAbort();
     }

@@ -4,7 +4,7 @@
 #include "addressing/logic/boxlist.h"
 #include "addressing/logic/labelreading.h"
 #include "addressing/logic/screensettings.h"
-#include "platform/standarddialogs.h"
+#include "platform/operatormessages.h"
 
 #include <QDate>
 #include <QObject>
@@ -19,22 +19,6 @@
 // The screen wires its widgets to it and shows what it says; the transfer and the
 // import call the same object, so a box is checked the same way on every road.
 namespace Addressing {
-
-// How the session speaks to the operator. The screen shows these on its own
-// operator dialog and message boxes; a test records them.
-class OperatorMessages
-{
-public:
-    virtual ~OperatorMessages() = default;
-    // The operator dialog with the text in its label, only OK (read from a distance).
-    virtual void labelMessage(const QString &text) = 0;
-    // The operator dialog with the text as its panel caption, only OK.
-    virtual void panelMessage(const QString &text) = 0;
-    // The standard message box with OK.
-    virtual void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) = 0;
-    // The accepted-label sound.
-    virtual void accepted() = 0;
-};
 
 class AddressingSession : public QObject
 {
@@ -51,7 +35,7 @@ public:
     };
     Q_ENUM(Step)
 
-    explicit AddressingSession(OperatorMessages &messages, QObject *parent = nullptr);
+    explicit AddressingSession(Platform::OperatorMessages &messages, QObject *parent = nullptr);
     ~AddressingSession() override;
 
     // ---- Selection; 0 means none.
@@ -87,7 +71,6 @@ public:
     // The date filter (btnExecuta): the day's addressings when on (an invalid day
     // lists none), every open one when off; the list is reloaded.
     void applyDateFilter(bool on, const QDate &day);
-    bool dateFilterOn() const { return m_dateFilterOn; }
     // Closes and opens the list for the selection; the panel follows.
     void reloadList();
     BoxList &boxList() { return m_boxList; }
@@ -140,7 +123,7 @@ signals:
 private:
     void clearList();
 
-    OperatorMessages &m_messages;
+    Platform::OperatorMessages &m_messages;
     ScreenSettings m_settings;
     AddressRules m_rules;
     LabelReading m_reading;

@@ -1,6 +1,5 @@
 #include "importdialogue.h"
 
-#include "addressing/logic/addressingsession.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/standarddialogs.h"
 
@@ -10,35 +9,10 @@ using Platform::StandardDialogs;
 
 namespace Addressing {
 
-ScreenImportDialogue::ScreenImportDialogue(QWidget *screen, OperatorMessages &messages,
-                                           std::function<TF_PesquisaGlobal5 *()> lookup, ModalRunner modal)
-    : m_screen(screen), m_messages(messages), m_lookup(std::move(lookup)), m_modal(std::move(modal))
+ScreenImportDialogue::ScreenImportDialogue(QWidget *screen, std::function<TF_PesquisaGlobal5 *()> lookup,
+                                           ModalRunner modal)
+    : m_screen(screen), m_lookup(std::move(lookup)), m_modal(std::move(modal))
 {
-}
-
-void ScreenImportDialogue::labelMessage(const QString &text)
-{
-    m_messages.labelMessage(text);
-}
-
-void ScreenImportDialogue::errorBox(const QString &text)
-{
-    m_messages.messageBox(StandardDialogs::Icon::Error, text);
-}
-
-void ScreenImportDialogue::informationBox(const QString &text)
-{
-    m_messages.messageBox(StandardDialogs::Icon::Information, text);
-}
-
-bool ScreenImportDialogue::confirm(const QString &text)
-{
-    StandardDialogs::Answer answer = StandardDialogs::Answer::No;
-    m_modal([&] {
-        answer = StandardDialogs::instance().message(m_screen, StandardDialogs::Icon::Question, text,
-                                                     StandardDialogs::Buttons::YesNo);
-    });
-    return answer == StandardDialogs::Answer::Yes;
 }
 
 QVariant ScreenImportDialogue::chooseLayout(const QString &sql)

@@ -11,25 +11,18 @@ class TF_PesquisaGlobal5;
 
 namespace Addressing {
 
-class OperatorMessages;
-
-// The addressing screen's side of the collector import: its operator dialog, the
-// standard boxes, its lookup dialog and ProgressBar1. Every dialog is shown through
-// the screen's modal runner, so labels read meanwhile wait their turn.
+// The addressing screen's side of the collector import besides its messages: its
+// lookup dialog, the file dialog and ProgressBar1. Every dialog is shown through the
+// screen's modal runner, so labels read meanwhile wait their turn.
 class ScreenImportDialogue : public Import::ImportDialogue, private Import::Progress
 {
 public:
     using ModalRunner = std::function<void(const std::function<void()> &)>;
 
-    ScreenImportDialogue(QWidget *screen, OperatorMessages &messages, std::function<TF_PesquisaGlobal5 *()> lookup,
-                         ModalRunner modal);
+    ScreenImportDialogue(QWidget *screen, std::function<TF_PesquisaGlobal5 *()> lookup, ModalRunner modal);
     // The screen's ProgressBar1, once built.
     void setProgressBar(QProgressBar *bar) { m_bar = bar; }
 
-    void labelMessage(const QString &text) override;
-    void errorBox(const QString &text) override;
-    void informationBox(const QString &text) override;
-    bool confirm(const QString &text) override;
     QVariant chooseLayout(const QString &sql) override;
     QString chooseFile() override;
     Import::Progress &progress() override { return *this; }
@@ -41,7 +34,6 @@ private:
     void hide() override;
 
     QWidget *m_screen;
-    OperatorMessages &m_messages;
     QProgressBar *m_bar = nullptr;
     std::function<TF_PesquisaGlobal5 *()> m_lookup;
     ModalRunner m_modal;

@@ -14,7 +14,6 @@
 #include "sql/querymodel.h"
 #include "platform/serialreader.h"
 #include "platform/serialsettings.h"
-#include "platform/sound.h"
 #include "platform/valuelabel.h"
 #include "services/utorvi.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
@@ -173,16 +172,6 @@ bool TF_EnderecamentoCaixa::validaEnderecoCamara(double id_camara, double id_end
     return d->session.validaEnderecoCamara(id_camara, id_endereco);
 }
 
-int TF_EnderecamentoCaixa::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte)
-{
-    return d->Pr_Mensagem(Msg, Sim, OK, Nao, TamanhoFonte);
-}
-
-int TF_EnderecamentoCaixa::Pr_MensagemPainel(const QString &Msg)
-{
-    return d->Pr_MensagemPainel(Msg);
-}
-
 TF_ImpressaoEtiquetasMensagem *TF_EnderecamentoCaixa::messageDialog() const
 {
     return d->F_ImpressaoEtiquetasMensagem;
@@ -211,16 +200,6 @@ QProgressBar *TF_EnderecamentoCaixa::ProgressBar1() const
 Addressing::BoxList &TF_EnderecamentoCaixa::boxList() const
 {
     return d->session.boxList();
-}
-
-Platform::GridView *TF_EnderecamentoCaixa::cxGrid1() const
-{
-    return d->cxGrid1;
-}
-
-void TF_EnderecamentoCaixa::reloadList()
-{
-    d->session.reloadList();
 }
 
 void TF_EnderecamentoCaixa::setLookupDialog(TF_PesquisaGlobal5 *dialog)
@@ -279,10 +258,11 @@ void TF_EnderecamentoCaixa::done(int result)
 // ---- Building and wiring
 
 TF_EnderecamentoCaixaPrivate::TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen)
-    : q(screen), session(*this, screen),
-      importDialogue(screen, *this, [this] { return lookupDialog(); },
-                     [this](const std::function<void()> &show) { modal(show); }),
-      collectorImport(importDialogue)
+    : q(screen), messages(screen, [this](const std::function<void()> &show) { modal(show); }),
+      session(messages, screen),
+      importDialogue(
+          screen, [this] { return lookupDialog(); }, [this](const std::function<void()> &show) { modal(show); }),
+      collectorImport(messages, importDialogue)
 {
 }
 
@@ -678,6 +658,7 @@ void TF_EnderecamentoCaixaPrivate::guarded(const std::function<void()> &work)
 void TF_EnderecamentoCaixaPrivate::create()
 {
     F_ImpressaoEtiquetasMensagem = new TF_ImpressaoEtiquetasMensagem(q);
+    messages.setDialog(F_ImpressaoEtiquetasMensagem);
     reader = new Platform::SerialReader(q);
     reader->setObjectName(QStringLiteral("ComPortLeitor"));
     QObject::connect(reader, &Platform::SerialReader::packet, q, [this](const QString &text) {
@@ -710,9 +691,9 @@ void TF_EnderecamentoCaixaPrivate::openReader()
     settings.load(Platform::serialSettingsPath());
     // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
-        Pr_Mensagem(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
-                        QLatin1Char('\n') + reader->failureReason(),
-                    false, true, false, 14);
+        messages.labelMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
+                                  QLatin1Char('\n') + reader->failureReason(),
+                              14);
 }
 
 void TF_EnderecamentoCaixaPrivate::chooseInputMode()
@@ -865,48 +846,6 @@ void TF_EnderecamentoCaixaPrivate::DesativarFiltrosClick()
 
 // ---- Messages
 
-int TF_EnderecamentoCaixaPrivate::Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte)
-{
-    TF_ImpressaoEtiquetasMensagem &m = *F_ImpressaoEtiquetasMensagem;
-    m.SpeedButton2->setVisible(Sim);
-    m.SpeedButton1->setVisible(OK);
-    m.SpeedButton3->setVisible(Nao);
-    m.Panel1->setCaption(QString());
-    QFont font = m.Label1->font();
-    font.setPointSize(TamanhoFonte);
-    m.Label1->setFont(font);
-    m.Label1->setText(Msg);
-    modal([&m] { return m.exec(); });
-    return m.resultado;
-}
-
-int TF_EnderecamentoCaixaPrivate::Pr_MensagemPainel(const QString &Msg)
-{
-    setPanelMessage(*F_ImpressaoEtiquetasMensagem, Msg);
-    modal([this] { return F_ImpressaoEtiquetasMensagem->exec(); });
-    return F_ImpressaoEtiquetasMensagem->resultado;
-}
-
-void TF_EnderecamentoCaixaPrivate::labelMessage(const QString &text)
-{
-    Pr_Mensagem(text, false, true, false, 18);
-}
-
-void TF_EnderecamentoCaixaPrivate::panelMessage(const QString &text)
-{
-    Pr_MensagemPainel(text);
-}
-
-void TF_EnderecamentoCaixaPrivate::messageBox(StandardDialogs::Icon icon, const QString &text)
-{
-    modal([&] { StandardDialogs::instance().message(q, icon, text, StandardDialogs::Buttons::Ok); });
-}
-
-void TF_EnderecamentoCaixaPrivate::accepted()
-{
-    Platform::Sound::play(QStringLiteral("Ok.wav"));
-}
-
 // ---- Label reading
 
 void TF_EnderecamentoCaixaPrivate::read(const QString &text)
@@ -956,8 +895,9 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
     }
     settings.save(Platform::serialSettingsPath());
     if (!reader->open(settings))
-        messageBox(StandardDialogs::Icon::Error, QStringLiteral("Não foi possível abrir a porta de comunicação: ") +
-                                                     settings.portName + QLatin1Char('\n') + reader->failureReason());
+        messages.messageBox(StandardDialogs::Icon::Error,
+                            QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName
+                                + QLatin1Char('\n') + reader->failureReason());
 }
 
 void TF_EnderecamentoCaixaPrivate::ckbManualClick()

@@ -9,7 +9,6 @@ class TF_ImpressaoEtiquetasMensagem;
 class TF_PesquisaGlobal5;
 
 namespace Platform {
-class GridView;
 class SerialReader;
 }
 
@@ -42,10 +41,7 @@ public:
     bool F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco, const QString &P_Numero_Caixa);
     bool validaEnderecoCamara(double id_camara, double id_endereco);
 
-    // The label message on this screen's own dialog; gives the dialog's resultado.
-    int Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte);
-    // The panel message: the text as the panel caption, only OK.
-    int Pr_MensagemPainel(const QString &Msg);
+    // The operator dialog of the label and panel messages.
     TF_ImpressaoEtiquetasMensagem *messageDialog() const;
 
     // Around each label, and around a transfer: labels read meanwhile wait their turn.
@@ -53,12 +49,9 @@ public:
     void Pr_LiberaLeitor();
     Platform::SerialReader *ComPortLeitor() const;
 
-    // For the transfer screens: the progress bar under the list, the list and its grid.
+    // The progress bar under the list (the import's) and the list.
     QProgressBar *ProgressBar1() const;
     Addressing::BoxList &boxList() const;
-    Platform::GridView *cxGrid1() const;
-    // Closes and opens the list for the selected chamber and address; the panel follows.
-    void reloadList();
 
     // The process-wide lookup dialog; without one the screen makes its own.
     void setLookupDialog(TF_PesquisaGlobal5 *dialog);

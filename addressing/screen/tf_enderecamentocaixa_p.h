@@ -4,6 +4,7 @@
 
 #include "addressing/logic/addressingsession.h"
 #include "addressing/screen/importdialogue.h"
+#include "dialogs/screenmessages.h"
 #include "import/collectorimport.h"
 #include "platform/standarddialogs.h"
 
@@ -36,7 +37,7 @@ class SerialReader;
 class ValueLabel;
 }
 
-class TF_EnderecamentoCaixaPrivate : public Addressing::OperatorMessages
+class TF_EnderecamentoCaixaPrivate
 {
 public:
     explicit TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen);
@@ -46,14 +47,6 @@ public:
     void show();
     void close();
 
-    // The operator's side of the session.
-    void labelMessage(const QString &text) override;
-    void panelMessage(const QString &text) override;
-    void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) override;
-    void accepted() override;
-
-    int Pr_Mensagem(const QString &Msg, bool Sim, bool OK, bool Nao, int TamanhoFonte);
-    int Pr_MensagemPainel(const QString &Msg);
     TF_PesquisaGlobal5 *lookupDialog();
 
     // The reading entry; labels that arrive meanwhile wait in the reader.
@@ -70,6 +63,8 @@ public:
     void guarded(const std::function<void()> &work);
 
     TF_EnderecamentoCaixa *q;
+    // How the session, the import and the screen speak to the operator.
+    ScreenMessages messages;
     Addressing::AddressingSession session;
     Addressing::ScreenImportDialogue importDialogue;
     Import::CollectorImport collectorImport;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "addressing/logic/addressingsession.h"
+#include "platform/operatormessages.h"
 
 #include <QStringList>
 
-// What the addressing session told the operator, in order: "label: …", "panel: …",
-// "box: …", "sound".
-class RecordedMessages : public Addressing::OperatorMessages
+// What the library told the operator, in order: "label: …", "panel: …", "box: …",
+// "confirm: …", "sound". A confirmation is answered with confirmAnswer; a failure
+// goes to the event guard, as on a screen.
+class RecordedMessages : public Platform::OperatorMessages
 {
 public:
     void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
@@ -15,7 +16,13 @@ public:
     {
         said << QStringLiteral("box: ") + text;
     }
+    bool confirm(const QString &text) override
+    {
+        said << QStringLiteral("confirm: ") + text;
+        return confirmAnswer;
+    }
     void accepted() override { said << QStringLiteral("sound"); }
 
     QStringList said;
+    bool confirmAnswer = true;
 };

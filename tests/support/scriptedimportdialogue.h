@@ -1,20 +1,29 @@
 #pragma once
 
-// The collector import's dialogue and progress with scripted answers; what the
-// operator was told, in order.
+// The collector import's messages, dialogue and progress with scripted answers;
+// what the operator was told, in order.
 
 #include "import/collectorimport.h"
 #include "import/progress.h"
+#include "platform/operatormessages.h"
 
 #include <QStringList>
 #include <QVariant>
 
-class ScriptedDialogue : public Import::ImportDialogue, public Import::Progress
+class ScriptedDialogue : public Platform::OperatorMessages, public Import::ImportDialogue, public Import::Progress
 {
 public:
     void labelMessage(const QString &text) override { said << QStringLiteral("label: ") + text; }
-    void errorBox(const QString &text) override { said << QStringLiteral("error: ") + text; }
-    void informationBox(const QString &text) override { said << QStringLiteral("info: ") + text; }
+    void panelMessage(const QString &text) override { said << QStringLiteral("panel: ") + text; }
+    void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) override
+    {
+        using Icon = Platform::StandardDialogs::Icon;
+        said << (icon == Icon::Error         ? QStringLiteral("error: ")
+                 : icon == Icon::Information ? QStringLiteral("info: ")
+                                             : QStringLiteral("box: "))
+                    + text;
+    }
+    void accepted() override { said << QStringLiteral("sound"); }
     bool confirm(const QString &text) override
     {
         said << QStringLiteral("confirm: ") + text;
