@@ -35,8 +35,8 @@ public:
 
     Addressing::AddressingSession &session() const;
 
-    // The address rules, for this screen and for the transfer screen; their refusals
-    // are shown on this screen.
+    // The session's address rules; their refusals are shown on this screen (the
+    // transfer screen calls the session itself).
     void Pr_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado, const QString &P_Msg);
     bool F_ValidaPermiteMisturarProdutos(double P_id_camara, double P_id_endereco, const QString &P_Numero_Caixa);
     bool validaEnderecoCamara(double id_camara, double id_endereco);
