@@ -1,6 +1,7 @@
 #include "embeddeddatabase.h"
 
 #include "connectionsetup.h"
+#include "logfiles.h"
 #include "passwordhash.h"
 #include "routinevalues.h"
 #include "schemaloader.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QUrl>
 
 namespace ErpDb {
 
@@ -64,6 +66,7 @@ QSqlDatabase open(const OpenOptions &options)
                                                                           : options.rolePassword);
     }
 
+    const auto checked = Internal::checkLogFiles(path, false);
     Internal::configureEngine();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), options.connectionName);
     db.setDatabaseName(Internal::fileUri(path));
@@ -71,7 +74,13 @@ QSqlDatabase open(const OpenOptions &options)
     try {
         if (!db.open())
             raise(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(path, db.lastError().text()));
-        Internal::prepareConnection(db);
+        Internal::connectionOpened(path);
+        try {
+            Internal::prepareConnection(db);
+        } catch (...) {
+            Internal::connectionClosed(path);
+            throw;
+        }
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -85,8 +94,10 @@ void close(const QString &connectionName)
 {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (db.isValid())
+        if (db.isOpen()) {
             db.close();
+            Internal::connectionClosed(QUrl(db.databaseName()).toLocalFile());
+        }
     }
     QSqlDatabase::removeDatabase(connectionName);
 }

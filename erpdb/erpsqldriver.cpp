@@ -2,6 +2,7 @@
 
 #include "connectionsetup.h"
 #include "embeddeddatabase.h"
+#include "logfiles.h"
 
 #include "sql/errors.h"
 
@@ -95,6 +96,12 @@ bool ErpSqlDriver::open(const QString &db, const QString &user, const QString &p
                                   QStringLiteral("O caminho do banco de dados não foi informado."),
                                   QSqlError::ConnectionError));
     const InnerOptions options = innerOptions(connectOptions);
+    std::unique_ptr<QLockFile> checked;
+    try {
+        checked = Internal::checkLogFiles(db, options.readOnly);
+    } catch (const Platform::Error &e) {
+        return failOpen(QSqlError(QStringLiteral("Error opening database"), e.message(), QSqlError::ConnectionError));
+    }
     Internal::configureEngine();
     m_inner.setDatabaseName(Internal::fileUri(db, options.readOnly));
     m_inner.setConnectOptions(options.connectOptions);
@@ -103,16 +110,19 @@ bool ErpSqlDriver::open(const QString &db, const QString &user, const QString &p
         m_inner.close();
         return failOpen(error);
     }
+    m_file = db;
+    Internal::connectionOpened(m_file);
+    checked.reset();
     try {
         Internal::prepareConnection(m_inner);
         logOn(m_inner, user, password);
     } catch (const Platform::Error &e) {
-        m_inner.close();
+        close();
         return failOpen(QSqlError(QStringLiteral("Unable to logon"), e.message(), QSqlError::ConnectionError,
                                   nativeCode(e.message())));
     } catch (const std::exception &) {
         // Nothing may be thrown through Qt SQL; a failure of any other kind has no text worth showing.
-        m_inner.close();
+        close();
         return failOpen(QSqlError(QStringLiteral("Unable to logon"), QString(), QSqlError::ConnectionError));
     }
     setOpen(true);
@@ -131,6 +141,10 @@ bool ErpSqlDriver::failOpen(const QSqlError &error)
 void ErpSqlDriver::close()
 {
     m_inner.close();
+    if (!m_file.isEmpty()) {
+        Internal::connectionClosed(m_file);
+        m_file.clear();
+    }
     if (isOpen())
         setOpen(false);
     setOpenError(false);

@@ -66,6 +66,7 @@ private:
     // Never registered by name: removing a named connection from a driver's
     // destructor would deadlock inside QSqlDatabase::removeDatabase.
     QSqlDatabase m_inner;
+    QString m_file; // while m_inner is open
 };
 
 } // namespace ErpDb

@@ -1,6 +1,7 @@
 #include "schemaloader.h"
 
 #include "connectionsetup.h"
+#include "logfiles.h"
 #include "passwordhash.h"
 #include "routinevalues.h"
 
@@ -106,6 +107,7 @@ void createDatabaseFile(const QString &path, const QString &rolePassword)
     if (target.exists())
         return;
     removeUnfinished(target);
+    removeOrphanLog(path);
     const QString building = path + kBuildingSuffix + QUuid::createUuid().toString(QUuid::Id128);
     try {
         build(building, rolePassword);

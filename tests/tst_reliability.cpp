@@ -39,10 +39,15 @@ const QString kRolePassword = QStringLiteral("PAPEL8ZtK4wR1nNj6Hc");
 class HostRun
 {
 public:
-    HostRun(const QString &folder, const QStringList &arguments, const QStringList &environment = {})
+    // `wrapper` runs the host (another user's, for instance) when given.
+    HostRun(const QString &folder, const QStringList &arguments, const QStringList &environment = {},
+            const QStringList &wrapper = {})
     {
         m_process.setProcessEnvironment(hostEnvironment(folder, environment));
-        m_process.start(QStringLiteral(HOST_PROGRAM), arguments);
+        if (wrapper.isEmpty())
+            m_process.start(QStringLiteral(HOST_PROGRAM), arguments);
+        else
+            m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(HOST_PROGRAM)} + arguments);
     }
     ~HostRun()
     {
@@ -147,6 +152,27 @@ QStringList heldStagingLocks(const QString &dbFolder)
     return held;
 }
 
+// A file's rights bind root only through another user: as root, the host runs as
+// nobody on a folder given to nobody.
+QStringList asOrdinaryUser(const QString &folder)
+{
+    if (::geteuid() != 0)
+        return {};
+    QDirIterator every(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    const auto give = [](const QString &path) { return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0; };
+    give(folder);
+    while (every.hasNext())
+        give(every.next());
+    return {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--")};
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class tst_Reliability : public QObject
@@ -160,6 +186,8 @@ private slots:
     void twoWorkstationsOnTheSameBoxes();
     void scannerRhythmWhileTheListReloads();
     void passwordsNeverWrittenInTheClear();
+    void filesBesideTheDatabase_data();
+    void filesBesideTheDatabase();
 
 private:
     // One kind of work the host is killed in the middle of. More kinds (transfers,
@@ -701,6 +729,97 @@ void tst_Reliability::passwordsNeverWrittenInTheClear()
             QVERIFY2(!bytes.contains(form), qPrintable(file.fileName()));
     }
     QVERIFY(files >= 3);
+}
+
+void tst_Reliability::filesBesideTheDatabase_data()
+{
+    // What lies beside erp.db when the host starts, and what the start must give.
+    QTest::addColumn<QString>("beside");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // in the output
+
+    // A killed session's log holds readings it committed: they are kept.
+    QTest::newRow("own log of a killed session") << "own log" << 0 << "database opened";
+    // The file was removed, its log stayed: a new plant is built, whole.
+    QTest::newRow("log of a removed file") << "orphan log" << 0 << "database created with the demo plant";
+    // An older copy put back beside the log of later work: refused, nothing read or written.
+    QTest::newRow("older copy beside a newer log") << "older copy" << 4 << "não pertence ao banco de dados";
+    // Rights: said before SQLite leaves a log file nobody can write.
+    QTest::newRow("read-only database file") << "read-only file" << 4 << "erp.db\" não aceita gravação";
+    QTest::newRow("read-only log index") << "read-only shm" << 4 << "erp.db-shm\" do registro de transações";
+}
+
+void tst_Reliability::filesBesideTheDatabase()
+{
+    QFETCH(QString, beside);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    const QString file = QDir(m_db).filePath(QStringLiteral("erp.db"));
+    const QStringList labels = m_stock.mid(0, 12);
+    const auto session = [&](const QString &address) {
+        QStringList lines{"camara 1", "endereco " + address};
+        for (const QString &label : labels)
+            lines << "etiqueta " + label;
+        return writeFile(scriptPath("beside.txt"), lines.join(u'\n'));
+    };
+    // Every reading of a session committed, then the host killed before it closed: its log stays.
+    const auto killedAfterReadings = [&](const QString &address) {
+        HostRun host(m_dir->path(), hostArguments(session(address)), environment());
+        QVERIFY2(host.waitForLines(QStringLiteral("host: etiqueta "), int(labels.size())), qPrintable(host.output()));
+        host.kill();
+        QVERIFY(QFileInfo(file + "-wal").size() > 32);
+    };
+
+    QByteArray older;
+    if (beside == QLatin1String("older copy")) {
+        older = contentsOf(file);
+        HostRun first(m_dir->path(), hostArguments(session(m_addresses.at(0))), environment());
+        QVERIFY2(first.finish() == 0, qPrintable(first.output()));
+    }
+    if (beside == QLatin1String("own log") || beside == QLatin1String("older copy")
+        || beside == QLatin1String("orphan log"))
+        killedAfterReadings(m_addresses.at(1));
+    if (beside == QLatin1String("orphan log"))
+        QVERIFY(QFile::remove(file));
+    if (beside == QLatin1String("older copy")) {
+        QFile put(file);
+        QVERIFY(put.open(QIODevice::WriteOnly | QIODevice::Truncate) && put.write(older) == older.size());
+    }
+    QStringList wrapper;
+    if (beside == QLatin1String("read-only file")) {
+        wrapper = asOrdinaryUser(m_dir->path());
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    if (beside == QLatin1String("read-only shm")) {
+        // As a read-only start leaves it: SQLite gives the index the rights of the file.
+        QVERIFY(!writeFile(file + "-shm", QString()).isEmpty());
+        wrapper = asOrdinaryUser(m_dir->path());
+        QVERIFY(QFile::setPermissions(file + "-shm", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QByteArray before = contentsOf(file);
+
+    // A plant built anew gets the run's passwords.
+    HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("empty.txt"), "# nothing\n")),
+                 environment() + QStringList{"ERPDB_DEMO_PASSWORD=" + kUserPassword}, wrapper);
+    QVERIFY2(host.finish() == exitCode, qPrintable(host.output()));
+    QVERIFY2(host.output().contains(said), qPrintable(host.output()));
+    if (exitCode != 0) {
+        // Refused before anything was read through the log: the file is as it was.
+        QVERIFY(contentsOf(file) == before);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+    }
+    const ErpFile erp(m_db);
+    QCOMPARE(databaseProblem(erp), QString());
+    if (beside == QLatin1String("own log")) {
+        QCOMPARE(placementCheck(labels)(erp), QString());
+        QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e JOIN torvi_pcp__LOTE_ENTRADA l "
+                            "ON l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA WHERE e.DATA_SAIDA IS NULL "
+                            "AND e.ID_ENDERECO_ALMOXARIFADO = ? AND l.NUMERO_CAIXA IN (" + placeholders(labels.size()) + ")",
+                            QVariantList{m_addressIds.at(1)} + values(labels)),
+                 QStringList{QString::number(labels.size())});
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Reliability)
