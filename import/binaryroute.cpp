@@ -1,5 +1,6 @@
 #include "binaryroute.h"
 
+#include "import/collectorfile.h"
 #include "import/localtables.h"
 #include "import/progress.h"
 #include "import/updatebinding.h"
@@ -61,6 +62,8 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
     const ProgressScope shown(m_progress);
     const QString table = NomeBaseArquivo(fileName);
 
+    if (const QString problem = collectorFileProblem(fileName); !problem.isEmpty())
+        throw Platform::Error(problem);
     // The driver is looked at first, so that a layout it cannot read converts nothing.
     m_tables.open(layout.formato, folderOf(fileName));
     convert(fileName);

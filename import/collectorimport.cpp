@@ -1,6 +1,7 @@
 #include "collectorimport.h"
 
 #include "import/binaryroute.h"
+#include "import/collectorfile.h"
 #include "import/textroute.h"
 #include "sql/errors.h"
 #include "sql/query.h"
@@ -60,6 +61,10 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
     v_NomeArquivo = chosenFile;
     if (!QFile::exists(v_NomeArquivo)) {
         m_messages.messageBox(Icon::Error, QStringLiteral("Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
+        return Outcome::FileMissing;
+    }
+    if (const QString problem = collectorFileProblem(v_NomeArquivo); !problem.isEmpty()) {
+        m_messages.messageBox(Icon::Error, problem);
         return Outcome::FileMissing;
     }
     ImportarArquivos(idCamara);

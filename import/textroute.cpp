@@ -1,5 +1,6 @@
 #include "textroute.h"
 
+#include "import/collectorfile.h"
 #include "import/progress.h"
 #include "import/stagingtablelock.h"
 #include "import/updatebinding.h"
@@ -63,6 +64,9 @@ QString recordError(qint64 record, const QString &message)
 
 QStringList TextRoute::readLines(const QString &fileName)
 {
+    // Asked again here: the file may have been replaced since it was chosen.
+    if (const QString problem = collectorFileProblem(fileName); !problem.isEmpty())
+        throw Platform::Error(problem);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw Platform::Error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(fileName, file.errorString()));

@@ -3,6 +3,7 @@
 // transaction per record layout, the staging table's lock), the dialogue around
 // it, and the binary route through the converter CONVXPF found on PATH.
 #include "import/binaryroute.h"
+#include "import/collectorfile.h"
 #include "import/collectorimport.h"
 #include "import/progress.h"
 #include "import/stagingtablelock.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using Import::CollectorImport;
 
@@ -528,6 +531,20 @@ void tst_CollectorImport::dialogue_data()
     QTest::newRow("file missing") << kChamber << -1 << QVariant() << QStringLiteral("missing") << true
                                   << int(O::FileMissing) << QStringList{QStringLiteral("error: Arquivo \"MISSING\", não encontrado.")}
                                   << 0;
+    // No file to read whole: refused before it is opened.
+    const QString notAFile = QStringLiteral("error: \"MISSING\" não é um arquivo comum (é uma pasta, um dispositivo ou "
+                                            "um pipe) e não foi importado. Escolha o arquivo que o coletor gravou.");
+    QTest::newRow("named pipe") << kChamber << -1 << QVariant() << QStringLiteral("pipe") << true
+                                << int(O::FileMissing) << QStringList{notAFile} << 0;
+    QTest::newRow("endless device") << kChamber << -1 << QVariant() << QStringLiteral("/dev/zero") << true
+                                    << int(O::FileMissing) << QStringList{notAFile} << 0;
+    QTest::newRow("folder") << kChamber << -1 << QVariant() << QStringLiteral("folder") << true << int(O::FileMissing)
+                            << QStringList{notAFile} << 0;
+    QTest::newRow("larger than the limit")
+        << kChamber << -1 << QVariant() << QStringLiteral("large") << true << int(O::FileMissing)
+        << QStringList{QStringLiteral("error: O arquivo \"MISSING\" tem 65 MB, mais que os 64 MB que a importação do "
+                                      "coletor aceita, e não foi importado. Divida-o em arquivos menores e importe cada um.")}
+        << 0;
     QTest::newRow("not confirmed") << kChamber << -1 << QVariant() << QStringLiteral("ok") << false << int(O::Done)
                                    << QStringList{confirm} << 0;
 }
@@ -555,15 +572,32 @@ void tst_CollectorImport::dialogue()
     }
     for (int i = 0; i < layouts; ++i)
         addLayout(QStringLiteral("TEXTO"));
-    const QString missing = QDir(m_files->path()).filePath(QStringLiteral("nada.txt"));
+    const QDir files(m_files->path());
+    QString chosen;
+    if (file == QLatin1StringView("ok")) {
+        chosen = writeFile(QStringLiteral("c.txt"), "ab\n");
+    } else if (file == QLatin1StringView("missing")) {
+        chosen = files.filePath(QStringLiteral("nada.txt"));
+    } else if (file == QLatin1StringView("pipe")) {
+        chosen = files.filePath(QStringLiteral("coletor.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(chosen).constData(), 0600), 0);
+    } else if (file == QLatin1StringView("folder")) {
+        chosen = files.filePath(QStringLiteral("coletor"));
+        QVERIFY(files.mkpath(chosen));
+    } else if (file == QLatin1StringView("large")) {
+        // Sparse: nothing of it is written.
+        chosen = writeFile(QStringLiteral("grande.txt"), "ab\n");
+        QFile large(chosen);
+        QVERIFY(large.resize(Import::kLargestCollectorFileBytes + 1));
+    } else {
+        chosen = file;
+    }
     for (QString &s : said)
-        s.replace(QLatin1StringView("MISSING"), missing);
+        s.replace(QLatin1StringView("MISSING"), chosen);
 
     m_dialogue->layoutAnswer = lookup == QVariant(QStringLiteral("new")) ? QVariant(added) : lookup;
     m_dialogue->confirmAnswer = confirm;
-    m_dialogue->fileAnswer = file == QLatin1StringView("ok")        ? writeFile(QStringLiteral("c.txt"), "ab\n")
-                             : file == QLatin1StringView("missing") ? missing
-                                                                    : QString();
+    m_dialogue->fileAnswer = chosen;
     CollectorImport import(*m_dialogue, *m_dialogue);
     QCOMPARE(int(import.importar(1, chamber)), outcome);
     QCOMPARE(m_dialogue->said, said);
