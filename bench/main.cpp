@@ -87,8 +87,8 @@ int main(int argc, char *argv[])
         if (only != QLatin1String("importacao"))
             ensurePlant(large, QStringLiteral("large"));
 
-        // The converter of the binary import, as the host finds it beside itself.
-        qputenv("PATH", QFile::encodeName(QStringLiteral(CONVXPF_DIR ":") + qEnvironmentVariable("PATH")));
+        // The converter of the binary import, by its absolute path as a site configures it.
+        qputenv("ENDERECAMENTO_CONVXPF", QFile::encodeName(QStringLiteral(CONVXPF_DIR "/CONVXPF")));
         // The screen's scanner settings in a private work folder, which the plant readers inherit.
         QTemporaryDir work;
         qputenv("TMPDIR", QFile::encodeName(work.path()));

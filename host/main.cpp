@@ -105,13 +105,6 @@ int run(const Options &options, bool offscreen)
             say(QStringLiteral("to scan a label by hand: printf '%s\\r\\n' 31000000001 > %1").arg(scanner.scannerPath()));
     }
 
-    // The collector converter CONVXPF is built beside the host: the import's shell finds
-    // it on PATH, after whatever a site installed.
-    const QString ownFolder = QCoreApplication::applicationDirPath();
-    const QString path = qEnvironmentVariable("PATH");
-    if (!path.split(u':').contains(ownFolder))
-        qputenv("PATH", (path.isEmpty() ? ownFolder : path + u':' + ownFolder).toLocal8Bit());
-
     PluginLibrary library;
     switch (library.load(options.library)) {
     case PluginLibrary::Status::MissingLibrary:

@@ -1,5 +1,6 @@
 #include "virtualscanner.h"
 
+#include "platform/childenvironment.h"
 #include "platform/serialsettings.h"
 
 #include <QDeadlineTimer>
@@ -42,6 +43,7 @@ bool VirtualScanner::start()
 
     m_socat = std::make_unique<QProcess>();
     m_socat->setProgram(socat);
+    m_socat->setProcessEnvironment(Platform::environmentWithoutSecrets());
     m_socat->setArguments({QStringLiteral("-d"), QStringLiteral("-d"),
                            QStringLiteral("pty,raw,echo=0,link=") + readerPath(),
                            QStringLiteral("pty,raw,echo=0,link=") + scannerPath()});

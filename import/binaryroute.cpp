@@ -5,6 +5,7 @@
 #include "import/progress.h"
 #include "import/updatebinding.h"
 #include "platform/busycursor.h"
+#include "platform/childenvironment.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace Import {
@@ -43,15 +45,34 @@ QString BinaryRoute::shellQuoted(const QString &text)
     return u'\'' + quoted + u'\'';
 }
 
-QStringList BinaryRoute::batchLines(const QString &fileName)
+QString BinaryRoute::converterPath()
+{
+    const QString configured = qEnvironmentVariable(kConverterVariable);
+    if (!configured.isEmpty()) {
+        if (QDir::isRelativePath(configured))
+            throw Platform::Error(QStringLiteral("A configuração %1 (\"%2\") não é um caminho absoluto: indique nela o "
+                                                 "caminho completo do conversor CONVXPF.")
+                                      .arg(QLatin1StringView(kConverterVariable), configured));
+        return QDir::cleanPath(configured);
+    }
+    Dl_info module = {};
+    if (::dladdr(reinterpret_cast<const void *>(&BinaryRoute::converterPath), &module) == 0 || !module.dli_fname)
+        throw Platform::Error(QStringLiteral("Não foi possível saber onde o conversor CONVXPF está instalado: indique "
+                                             "o caminho completo dele na configuração %1.")
+                                  .arg(QLatin1StringView(kConverterVariable)));
+    return QFileInfo(QFile::decodeName(module.dli_fname)).absoluteDir().filePath(QStringLiteral("CONVXPF"));
+}
+
+QStringList BinaryRoute::batchLines(const QString &fileName, const QString &converter)
 {
     const QString batch = QDir(folderOf(fileName)).filePath(kBatchName);
     const QString table = convertedTable(fileName);
     return {
         QStringLiteral("cd /"),
         QStringLiteral("rm -f -- ") + shellQuoted(table),
-        QStringLiteral("CONVXPF %1 %2 %3")
-            .arg(QLatin1StringView(kDescriptor), shellQuoted(QFileInfo(fileName).absoluteFilePath()), shellQuoted(table)),
+        QStringLiteral("%1 %2 %3 %4")
+            .arg(shellQuoted(converter), QLatin1StringView(kDescriptor),
+                 shellQuoted(QFileInfo(fileName).absoluteFilePath()), shellQuoted(table)),
         QStringLiteral("rm -f -- ") + shellQuoted(batch),
     };
 }
@@ -66,7 +87,12 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
         throw Platform::Error(problem);
     // The driver is looked at first, so that a layout it cannot read converts nothing.
     m_tables.open(layout.formato, folderOf(fileName));
-    convert(fileName);
+    const QString converter = converterPath();
+    if (!QFileInfo(converter).isExecutable())
+        throw Platform::Error(QStringLiteral("O conversor CONVXPF \"%1\" não existe ou não pode ser executado. "
+                                             "Instale-o ou indique o caminho completo dele na configuração %2.")
+                                  .arg(converter, QLatin1StringView(kConverterVariable)));
+    convert(fileName, converter);
     m_tables.loadTable(table);
 
     // Nothing is written before the table is read: the write lock is not held meanwhile.
@@ -78,7 +104,7 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
     QFile::remove(convertedTable(fileName));
 }
 
-void BinaryRoute::convert(const QString &fileName)
+void BinaryRoute::convert(const QString &fileName, const QString &converter)
 {
     const QString batchPath = QDir(folderOf(fileName)).filePath(kBatchName);
     {
@@ -88,7 +114,7 @@ void BinaryRoute::convert(const QString &fileName)
                                                  "do arquivo do coletor aceita gravação.")
                                       .arg(batchPath, batch.errorString()));
         // File names go as the system spells them (UTF-8), quoted.
-        batch.write((batchLines(fileName).join(u'\n') + u'\n').toLocal8Bit());
+        batch.write((batchLines(fileName, converter).join(u'\n') + u'\n').toLocal8Bit());
         if (!batch.flush())
             throw Platform::Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
                                       .arg(batchPath, batch.errorString()));
@@ -98,6 +124,7 @@ void BinaryRoute::convert(const QString &fileName)
     shell.setProgram(QStringLiteral("/bin/sh"));
     shell.setArguments({batchPath});
     shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.setProcessEnvironment(Platform::environmentWithoutSecrets());
     // A group of its own, so that a conversion that hangs is stopped with its converter.
     shell.setChildProcessModifier([] { ::setsid(); });
     shell.start();

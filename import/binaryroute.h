@@ -21,13 +21,19 @@ public:
 
     void run(const Layout &layout, const QString &fileName, double idCamara);
 
-    // The script's lines for the collector file: every path quoted for the shell.
-    static QStringList batchLines(const QString &fileName);
+    // The script's lines for the collector file, run by the converter at that
+    // absolute path: every path quoted for the shell.
+    static QStringList batchLines(const QString &fileName, const QString &converter);
+    // The converter: the setting ENDERECAMENTO_CONVXPF (an absolute path), else CONVXPF
+    // beside the module that holds this code (the plug-in library), never one looked
+    // up on the PATH. Throws when the setting is no absolute path.
+    static QString converterPath();
+    static constexpr char kConverterVariable[] = "ENDERECAMENTO_CONVXPF";
     static QString shellQuoted(const QString &text);
     static constexpr const char *kDescriptor = "/FD:C5,N5,N5,C14";
 
 private:
-    void convert(const QString &fileName);
+    void convert(const QString &fileName, const QString &converter);
     void apply(const RecordLayout &registro, const QString &table, double idCamara);
 
     Progress &m_progress;

@@ -1,7 +1,7 @@
 // The collector import without a window, on a throw-away embedded database: the
 // text route (records per line, fields, masks, criterion, binding, errors, one
 // transaction per record layout, the staging table's lock), the dialogue around
-// it, and the binary route through the converter CONVXPF found on PATH.
+// it, and the binary route through the converter CONVXPF at its configured path.
 #include "import/binaryroute.h"
 #include "import/collectorfile.h"
 #include "import/collectorimport.h"
@@ -132,9 +132,10 @@ private:
 
 void tst_CollectorImport::initTestCase()
 {
-    // The converter is found on PATH, as the shell of the binary route finds it.
+    // The converter by its absolute path, as a site configures it; the test's own folder
+    // holds none beside the code.
     QVERIFY2(QFile::exists(buildBin() + QStringLiteral("/CONVXPF")), "CONVXPF is built beside the host");
-    qputenv("PATH", (buildBin() + u':' + qEnvironmentVariable("PATH")).toLocal8Bit());
+    qputenv(Import::BinaryRoute::kConverterVariable, QFile::encodeName(buildBin() + QStringLiteral("/CONVXPF")));
 }
 
 void tst_CollectorImport::init()
@@ -370,7 +371,7 @@ void tst_CollectorImport::baseName()
     QFETCH(QString, base);
     QFETCH(QString, table);
     QCOMPARE(Import::NomeBaseArquivo(path), base);
-    const QStringList lines = Import::BinaryRoute::batchLines(path);
+    const QStringList lines = Import::BinaryRoute::batchLines(path, QStringLiteral("/opt/x/CONVXPF"));
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines[1].endsWith(table), qPrintable(lines[1]));
 }
@@ -688,15 +689,21 @@ void tst_CollectorImport::binaryRouteWithoutConverter()
     addRecord(layout, QStringLiteral("COLETA"), false,
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA) VALUES (:CAMPO2)"), QString(), {});
     const QString file = writeFile(QStringLiteral("COLETA.BIN"), ErpDb::binaryCollectorRecord("C01", 7, 1, "x"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", "/usr/bin:/bin");
-    try {
-        runText(layout, file);
-        qputenv("PATH", path);
-        QFAIL("the import went through");
-    } catch (const Platform::Error &e) {
-        qputenv("PATH", path);
-        QVERIFY2(e.message().startsWith(QStringLiteral("O conversor CONVXPF não gerou a tabela")), qPrintable(e.message()));
+    const QByteArray configured = qgetenv(Import::BinaryRoute::kConverterVariable);
+    const auto restore = qScopeGuard([&configured] { qputenv(Import::BinaryRoute::kConverterVariable, configured); });
+    const QString missing = QDir(m_files->path()).filePath(QStringLiteral("nenhum/CONVXPF"));
+    // A relative setting is never looked up on the PATH; a missing converter is named.
+    for (const auto &[setting, said] :
+         {std::pair{QStringLiteral("CONVXPF"), QStringLiteral("A configuração ENDERECAMENTO_CONVXPF (\"CONVXPF\") não é "
+                                                             "um caminho absoluto")},
+          std::pair{missing, QStringLiteral("O conversor CONVXPF \"%1\" não existe ou não pode ser executado").arg(missing)}}) {
+        qputenv(Import::BinaryRoute::kConverterVariable, QFile::encodeName(setting));
+        try {
+            runText(layout, file);
+            QFAIL("the import went through");
+        } catch (const Platform::Error &e) {
+            QVERIFY2(e.message().startsWith(said), qPrintable(e.message()));
+        }
     }
     QCOMPARE(results(), QStringList());
     QVERIFY(!QFile::exists(QDir(m_files->path()).filePath(QStringLiteral("BatZip.bat"))));
@@ -708,15 +715,16 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     addRecord(layout, QStringLiteral("COLETA"), false,
               QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA) VALUES (:CAMPO2)"), QString(), {});
     const QString file = writeFile(QStringLiteral("COLETA.BIN"), ErpDb::binaryCollectorRecord("C01", 7, 1, "x"));
-    // A converter that never ends, first on PATH.
+    // A converter that never ends.
     QTemporaryDir slow;
     QFile fake(QDir(slow.path()).filePath(QStringLiteral("CONVXPF")));
     QVERIFY(fake.open(QIODevice::WriteOnly));
     fake.write("#!/bin/sh\nexec sleep 600\n");
     fake.close();
     fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", slow.path().toLocal8Bit() + ':' + path);
+    const QByteArray configured = qgetenv(Import::BinaryRoute::kConverterVariable);
+    qputenv(Import::BinaryRoute::kConverterVariable, QFile::encodeName(fake.fileName()));
+    const auto restore = qScopeGuard([&configured] { qputenv(Import::BinaryRoute::kConverterVariable, configured); });
 
     CollectorImport import(*m_dialogue, *m_dialogue);
     import.setConversionTimeoutMs(2000);
@@ -724,10 +732,8 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     import.v_NomeArquivo = file;
     try {
         import.ImportarArquivos(kChamber);
-        qputenv("PATH", path);
         QFAIL("the import went through");
     } catch (const Platform::Error &e) {
-        qputenv("PATH", path);
         QVERIFY2(e.message().contains(QStringLiteral("não terminou em 2 segundos e foi interrompida")),
                  qPrintable(e.message()));
     }
@@ -762,7 +768,7 @@ void tst_CollectorImport::converterOutputReadByAnotherReader()
     const QString input = writeFile(QStringLiteral("in.bin"), data);
     const QString output = QDir(m_files->path()).filePath(QStringLiteral("OUT.DBF"));
     QProcess convert;
-    convert.start(QStringLiteral("CONVXPF"), {QStringLiteral("/FD:C5,N4,N18,C14"), input, output});
+    convert.start(buildBin() + QStringLiteral("/CONVXPF"), {QStringLiteral("/FD:C5,N4,N18,C14"), input, output});
     QVERIFY(convert.waitForFinished());
     QCOMPARE(convert.exitCode(), 0);
 
@@ -786,7 +792,7 @@ void tst_CollectorImport::converterOutputReadByAnotherReader()
 
     // A number wider than its field, and a file that ends inside a record, are refused.
     QProcess wide;
-    wide.start(QStringLiteral("CONVXPF"), {QStringLiteral("/FD:C5,N2,N18,C14"), input, output});
+    wide.start(buildBin() + QStringLiteral("/CONVXPF"), {QStringLiteral("/FD:C5,N2,N18,C14"), input, output});
     QVERIFY(wide.waitForFinished());
     QCOMPARE(wide.exitCode(), 3);
     QVERIFY(!QFile::exists(output));

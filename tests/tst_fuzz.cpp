@@ -566,9 +566,9 @@ void tst_Fuzz::collectorDbaseTables()
     QVERIFY(bin.mkpath(QStringLiteral(".")) && bin.mkpath(QStringLiteral("../coletor")));
     writeBytes(bin.filePath(QStringLiteral("CONVXPF")), "#!/bin/sh\nexec cp -- \"$2\" \"$3\"\n");
     QFile::setPermissions(bin.filePath(QStringLiteral("CONVXPF")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
-    const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+    const QByteArray configured = qgetenv("ENDERECAMENTO_CONVXPF");
+    qputenv("ENDERECAMENTO_CONVXPF", QFile::encodeName(bin.filePath(QStringLiteral("CONVXPF"))));
+    const auto restore = qScopeGuard([&configured] { qputenv("ENDERECAMENTO_CONVXPF", configured); });
 
     const QByteArray before = digestBesides(db.database(), QStringLiteral("RESULTADO"));
     QRandomGenerator random(seed());

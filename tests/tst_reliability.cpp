@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -186,6 +187,7 @@ private slots:
     void twoWorkstationsOnTheSameBoxes();
     void scannerRhythmWhileTheListReloads();
     void passwordsNeverWrittenInTheClear();
+    void programsStartedGetNoSecrets();
     void filesBesideTheDatabase_data();
     void filesBesideTheDatabase();
 
@@ -729,6 +731,48 @@ void tst_Reliability::passwordsNeverWrittenInTheClear()
             QVERIFY2(!bytes.contains(form), qPrintable(file.fileName()));
     }
     QVERIFY(files >= 3);
+}
+
+void tst_Reliability::programsStartedGetNoSecrets()
+{
+    // Every program the session starts records its environment: the virtual scanner
+    // (socat, found on the PATH) and the converter of the binary import (its shell's
+    // environment), configured by its absolute path. A CONVXPF first on the PATH must
+    // never run.
+    const QDir bin(m_dir->filePath(QStringLiteral("bin")));
+    QVERIFY(bin.mkpath(QStringLiteral(".")));
+    const auto script = [](const QString &path, const QString &text) {
+        return !writeFile(path, text).isEmpty()
+               && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QString recorded = m_dir->filePath(QStringLiteral("environ-"));
+    const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+    QVERIFY2(!socat.isEmpty(), "socat is not on the PATH: scripts/setup installs it");
+    QVERIFY(script(bin.filePath("socat"), "#!/bin/sh\nenv > '" + recorded + "socat'\nexec '" + socat + "' \"$@\"\n"));
+    QVERIFY(script(bin.filePath("CONVXPF"), "#!/bin/sh\nenv > '" + recorded + "path'\nexit 1\n"));
+    const QString converter = m_dir->filePath(QStringLiteral("conversor/CONVXPF"));
+    QVERIFY(QDir().mkpath(QFileInfo(converter).absolutePath()));
+    QVERIFY(script(converter, "#!/bin/sh\nenv > '" + recorded + "converter'\nexec '"
+                                  + QFileInfo(QStringLiteral(HOST_PROGRAM)).absoluteDir().filePath("CONVXPF")
+                                  + "' \"$@\"\n"));
+
+    const Scenario import = importScenario(Route::Binary, importedBoxes(20));
+    HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("secrets.txt"), import.script(0))),
+                 environment()
+                     + QStringList{"PATH=" + bin.path() + u':' + qEnvironmentVariable("PATH"),
+                                   "ENDERECAMENTO_CONVXPF=" + converter, "ERPDB_DEMO_PASSWORD=" + kUserPassword,
+                                   "ERPDB_DEMO_PASSWORD_OPERADOR=" + kUserPassword});
+    QVERIFY2(host.finish() == 0, qPrintable(host.output()));
+    QVERIFY2(host.linesStartingWith(import.progress).value(0).endsWith(import.done), qPrintable(host.output()));
+    QVERIFY2(!QFile::exists(recorded + "path"), "the CONVXPF on the PATH ran");
+    for (const QString &program : {QStringLiteral("socat"), QStringLiteral("converter")}) {
+        const QByteArray environ = contentsOf(recorded + program);
+        QVERIFY2(environ.contains("PATH="), qPrintable(program + " left no record"));
+        for (const QString &secret : {kUserPassword, kRolePassword})
+            QVERIFY2(!environ.contains(secret.toUtf8()), qPrintable(program + ":\n" + QString::fromUtf8(environ)));
+    }
+    const ErpFile erp(m_db);
+    QCOMPARE(import.problem(erp), QString());
 }
 
 void tst_Reliability::filesBesideTheDatabase_data()
