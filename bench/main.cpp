@@ -7,6 +7,7 @@
 #include "bench/plants.h"
 #include "bench/transfer.h"
 #include "bench/turns.h"
+#include "platform/serialsettings.h"
 #include "sql/errors.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ int main(int argc, char *argv[])
         // The screen's scanner settings in a private work folder, which the plant readers inherit.
         QTemporaryDir work;
         qputenv("TMPDIR", QFile::encodeName(work.path()));
+        qputenv(Platform::kWorkFolderVariable, QFile::encodeName(work.path()));
         installScreenEnvironment();
 
         out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";

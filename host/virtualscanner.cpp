@@ -36,7 +36,8 @@ bool VirtualScanner::start()
     const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
     if (socat.isEmpty())
         return fail(QStringLiteral("socat is not installed (scripts/setup installs it)"));
-    // Made in the real temporary folder, before TMPDIR points into it.
+    // In the temporary folder: the library's work folder is pointed into it, so that the
+    // workstation's own PORT.INI is never written.
     m_dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("enderecamentocaixa-host-XXXXXX")));
     if (!m_dir->isValid())
         return fail(QStringLiteral("cannot make a private folder: %1").arg(m_dir->errorString()));
@@ -66,13 +67,14 @@ bool VirtualScanner::start()
     if (!m_scanner->open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot open %1: %2").arg(scannerPath(), m_scanner->errorString()));
 
-    if (qEnvironmentVariableIsSet("TMPDIR"))
-        m_previousTmpdir = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_dir->path()));
-    m_tmpdirMoved = true;
+    if (qEnvironmentVariableIsSet(Platform::kWorkFolderVariable))
+        m_previousWorkFolder = qgetenv(Platform::kWorkFolderVariable);
+    qputenv(Platform::kWorkFolderVariable, QFile::encodeName(m_dir->path()));
+    m_workFolderMoved = true;
     m_settingsPath = Platform::serialSettingsPath();
     if (!QFileInfo(m_settingsPath).absoluteFilePath().startsWith(m_dir->path() + u'/'))
-        return fail(QStringLiteral("the library's work folder did not follow TMPDIR (%1)").arg(m_settingsPath));
+        return fail(QStringLiteral("the library's work folder did not follow %1 (%2)")
+                        .arg(QLatin1StringView(Platform::kWorkFolderVariable), m_settingsPath));
     Platform::SerialSettings settings;
     settings.portName = readerPath();
     settings.flowControl = Platform::SerialSettings::FlowControl::None; // a pseudo-terminal has no modem lines
@@ -94,13 +96,13 @@ void VirtualScanner::stop()
         }
         m_socat.reset();
     }
-    if (m_tmpdirMoved) {
-        if (m_previousTmpdir)
-            qputenv("TMPDIR", *m_previousTmpdir);
+    if (m_workFolderMoved) {
+        if (m_previousWorkFolder)
+            qputenv(Platform::kWorkFolderVariable, *m_previousWorkFolder);
         else
-            qunsetenv("TMPDIR");
-        m_tmpdirMoved = false;
-        m_previousTmpdir.reset();
+            qunsetenv(Platform::kWorkFolderVariable);
+        m_workFolderMoved = false;
+        m_previousWorkFolder.reset();
     }
     m_dir.reset();
 }

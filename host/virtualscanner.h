@@ -50,8 +50,8 @@ private:
     std::unique_ptr<QSerialPort> m_scanner;
     QString m_settingsPath;
     QString m_error;
-    std::optional<QByteArray> m_previousTmpdir; // nullopt: TMPDIR was not set
-    bool m_tmpdirMoved = false;
+    std::optional<QByteArray> m_previousWorkFolder; // nullopt: the variable was not set
+    bool m_workFolderMoved = false;
 };
 
 } // namespace Host

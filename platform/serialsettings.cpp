@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -112,10 +116,34 @@ private:
 
 } // namespace
 
-void SerialSettings::load(const QString &path)
+QString SerialSettings::refusal(const QString &path)
 {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (folder.exists()
+        && (folder.ownerId() != ::geteuid() || folder.permissions().testFlag(QFileDevice::WriteOther)))
+        return QStringLiteral("A pasta \"%1\" das configurações do leitor pertence a outro usuário ou pode ser alterada "
+                              "por qualquer um, e as configurações não foram usadas: quem as grava escolhe a porta de "
+                              "onde vêm as etiquetas. Use uma pasta só do usuário (ENDERECAMENTO_WORK_FOLDER).")
+            .arg(folder.absoluteFilePath());
+    if (file.isSymLink())
+        return QStringLiteral("O arquivo de configurações do leitor \"%1\" é um link simbólico e não foi usado. "
+                              "Substitua-o por um arquivo comum do usuário.")
+            .arg(path);
+    if (file.exists() && (!file.isFile() || file.ownerId() != ::geteuid()))
+        return QStringLiteral("O arquivo de configurações do leitor \"%1\" pertence a outro usuário (%2) ou não é um "
+                              "arquivo comum, e não foi usado: quem o grava escolhe a porta de onde vêm as etiquetas. "
+                              "Substitua-o por um arquivo do usuário.")
+            .arg(path, file.owner());
+    return {};
+}
+
+bool SerialSettings::load(const QString &path)
+{
+    if (!refusal(path).isEmpty())
+        return false;
     if (!QFileInfo::exists(path))
-        return;
+        return true;
     QSettings file(path, QSettings::IniFormat);
     const Section section(file);
 
@@ -142,11 +170,15 @@ void SerialSettings::load(const QString &path)
         parity = parityFrom(*par, QSerialPort::NoParity);
     if (const auto flow = section.read("FlowControl"))
         flowControl = flowControlFrom(*flow, Flow::Custom);
+    return true;
 }
 
 bool SerialSettings::save(const QString &path) const
 {
+    if (!refusal(path).isEmpty())
+        return false;
     QSettings file(path, QSettings::IniFormat);
+    file.setAtomicSyncRequired(true);
     {
         Section section(file);
         section.write("Port", portName);
@@ -212,25 +244,17 @@ SerialSettings::FlowControl SerialSettings::flowControlFrom(const QString &text,
     return valueIn(kFlow, text, fallback);
 }
 
-namespace Internal {
-
-QString workFolderIn(const QString &temporaryFolder, const QString &fallback)
-{
-    if (!temporaryFolder.isEmpty()) {
-        const QString folder = QDir::cleanPath(temporaryFolder + QLatin1String("/QUENMAR")) + QLatin1Char('/');
-        if (QDir().mkpath(folder))
-            return folder;
-    }
-    const QString folder = QDir::cleanPath(fallback) + QLatin1Char('/');
-    QDir().mkpath(folder);
-    return folder;
-}
-
-} // namespace Internal
-
 QString F_PastaTemporaria()
 {
-    return Internal::workFolderIn(QDir::tempPath(), QStringLiteral("/var/tmp/TORVI"));
+    QString folder = qEnvironmentVariable(kWorkFolderVariable);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/enderecamento");
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    }
+    return folder + QLatin1Char('/');
 }
 
 QString serialSettingsPath()

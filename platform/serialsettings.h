@@ -24,10 +24,17 @@ struct SerialSettings
     FlowControl flowControl = FlowControl::Hardware;
 
     // A missing file or key leaves the setting as it is; a value outside its list
-    // gives that key's fallback. Values are matched ignoring case.
-    void load(const QString &path);
-    // False when the file could not be written.
+    // gives that key's fallback. Values are matched ignoring case. False, and nothing
+    // read, when the file is refused (refusal).
+    bool load(const QString &path);
+    // False when the file is refused or could not be written. The file is replaced
+    // whole (QSettings writes through QSaveFile): a reader never sees half of it.
     bool save(const QString &path) const;
+    // Why the settings file is not read nor written, in the operator's words; empty
+    // when it is fine (missing included). Whoever can write the file chooses the port
+    // the labels come from: a file that is a symbolic link, or that belongs to another
+    // user, or lies in a folder that others may change, is refused.
+    static QString refusal(const QString &path);
 
     bool operator==(const SerialSettings &) const = default;
 
@@ -52,15 +59,15 @@ struct SerialSettings
     static FlowControl flowControlFrom(const QString &text, FlowControl fallback);
 };
 
-// The library's working folder: the system's temporary folder + "QUENMAR/",
-// created with its parents; "/var/tmp/TORVI/" when that cannot be had. Ends with
-// the separator.
+// The library's work folder, persistent and the user's own: $ENDERECAMENTO_WORK_FOLDER
+// when set (the host points it at a private folder), else the user's data folder
+// (QStandardPaths::GenericDataLocation, ~/.local/share) + "enderecamento/". Created
+// with its parents, the last one readable by its user only. Ends with the separator.
+// (The collector's temporary files lie beside the collector file, not here.)
 QString F_PastaTemporaria();
 // F_PastaTemporaria() + "PORT.INI".
 QString serialSettingsPath();
 
-namespace Internal {
-QString workFolderIn(const QString &temporaryFolder, const QString &fallback);
-}
+inline constexpr char kWorkFolderVariable[] = "ENDERECAMENTO_WORK_FOLDER";
 
 } // namespace Platform

@@ -315,7 +315,7 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     const QString scanner = scannerLine.section(u' ', 3, 3);
     QVERIFY2(scanner.startsWith(dir.filePath("tmp/")), qPrintable(scannerLine));
     QVERIFY(!QFileInfo::exists(QFileInfo(scanner).path()));
-    QVERIFY(!QFileInfo::exists(dir.filePath("tmp/QUENMAR/PORT.INI")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("data/enderecamento/PORT.INI")));
 }
 
 void tst_Host::burstWaitingWhenTheScreenClosesIsRead()

@@ -197,6 +197,7 @@ private slots:
 
     // The screen around the reading.
     void screenAcceptsAPacket();
+    void screenRefusesSettingsThroughALink();
     void screenReportsADatabaseFailure();
     void screenTakesTheBarcodeEditOnLeaving();
     void screenTakesTheManualCode_data();
@@ -489,6 +490,23 @@ void tst_LabelReading::joinsAnOpenTransaction()
     QVERIFY(other.exec(QStringLiteral("SELECT peso FROM torvi_pcp__lote_entrada WHERE id_lote_entrada = 1")));
     QVERIFY(other.next());
     QCOMPARE(other.value(0).toDouble(), 99.0);
+}
+
+void tst_LabelReading::screenRefusesSettingsThroughALink()
+{
+    // A PORT.INI that links elsewhere names no port: the screen says so instead of
+    // opening whatever port the linked file names.
+    const QString path = Platform::serialSettingsPath();
+    const QString kept = path + QStringLiteral(".kept");
+    QVERIFY(QFile::rename(path, kept));
+    QVERIFY(QFile::link(kept, path));
+    const auto restore = qScopeGuard([&] {
+        QFile::remove(path);
+        QFile::rename(kept, path);
+    });
+    showScreenAtChamber13();
+    QCOMPARE(m_portMessage, Platform::SerialSettings::refusal(path));
+    QVERIFY2(m_portMessage.contains(QStringLiteral("é um link simbólico e não foi usado")), qPrintable(m_portMessage));
 }
 
 void tst_LabelReading::screenAcceptsAPacket()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace Platform;
 using Flow = SerialSettings::FlowControl;
 using Values = QMap<QString, QString>;
@@ -91,7 +93,8 @@ private slots:
     void saveKeepsOtherSections();
     void workFolder_data();
     void workFolder();
-    void workFolderFollowsTheTemporaryFolder();
+    void settingsFileRefused_data();
+    void settingsFileRefused();
 
 private:
     QTemporaryDir m_dir;
@@ -273,45 +276,91 @@ void tst_SerialSettings::saveKeepsOtherSections()
 
 void tst_SerialSettings::workFolder_data()
 {
-    QTest::addColumn<QString>("temporary");
+    QTest::addColumn<QString>("dataHome");   // XDG_DATA_HOME under the test's folder
+    QTest::addColumn<QString>("variable");   // ENDERECAMENTO_WORK_FOLDER under it, "" unset
     QTest::addColumn<QString>("expected");
-    QTest::newRow("existing") << "tmp" << "tmp/QUENMAR/";
-    QTest::newRow("missing parents") << "new/deeper/tmp" << "new/deeper/tmp/QUENMAR/";
-    QTest::newRow("trailing separator") << "tmp/" << "tmp/QUENMAR/";
-    QTest::newRow("no temporary folder") << "" << "fallback/TORVI/";
-    QTest::newRow("temporary folder unusable") << "afile/tmp" << "fallback/TORVI/";
+    QTest::newRow("the user's data folder") << "data" << "" << "data/enderecamento/";
+    QTest::newRow("missing parents") << "new/deeper/data" << "" << "new/deeper/data/enderecamento/";
+    QTest::newRow("set by the variable") << "data" << "work/here" << "work/here/";
 }
 
+// Persistent and the user's own: not under the temporary folder, which the system
+// empties at boot, and readable by its user only.
 void tst_SerialSettings::workFolder()
 {
-    QFETCH(QString, temporary);
+    QFETCH(QString, dataHome);
+    QFETCH(QString, variable);
     QFETCH(QString, expected);
     QTemporaryDir root;
-    QDir(root.path()).mkdir("tmp");
-    writeFile(root.filePath("afile"), "not a folder");
-    const QString temp = temporary.isEmpty() ? QString() : root.filePath(temporary);
-
-    const QString folder = Internal::workFolderIn(temp, root.filePath("fallback/TORVI"));
-    QCOMPARE(folder, root.path() + '/' + expected);
-    QVERIFY(QFileInfo(folder).isDir());
-}
-
-void tst_SerialSettings::workFolderFollowsTheTemporaryFolder()
-{
-    QTemporaryDir root;
-    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", root.path().toLocal8Bit());
+    const QByteArray saved[] = {qgetenv("XDG_DATA_HOME"), qgetenv("TMPDIR"), qgetenv(kWorkFolderVariable)};
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(dataHome)));
+    qputenv("TMPDIR", QFile::encodeName(root.filePath("tmp")));
+    if (variable.isEmpty())
+        qunsetenv(kWorkFolderVariable);
+    else
+        qputenv(kWorkFolderVariable, QFile::encodeName(root.filePath(variable)));
     const QString folder = F_PastaTemporaria();
     const QString path = serialSettingsPath();
-    if (wasSet)
-        qputenv("TMPDIR", saved);
-    else
-        qunsetenv("TMPDIR");
+    qputenv("XDG_DATA_HOME", saved[0]);
+    qputenv("TMPDIR", saved[1]);
+    qputenv(kWorkFolderVariable, saved[2]);
 
-    QCOMPARE(folder, root.path() + "/QUENMAR/");
-    QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(path, root.path() + "/QUENMAR/PORT.INI");
+    QCOMPARE(folder, root.path() + '/' + expected);
+    QCOMPARE(path, folder + "PORT.INI");
+    QVERIFY(!folder.startsWith(root.filePath("tmp")));
+    const QFileInfo made(folder);
+    QVERIFY(made.isDir());
+    QCOMPARE(made.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther), QFile::Permissions());
+}
+
+void tst_SerialSettings::settingsFileRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refused"); // in the refusal; "" when the file is used
+    QTest::newRow("the user's own file") << "own" << "";
+    QTest::newRow("a symbolic link") << "link" << "é um link simbólico e não foi usado";
+    QTest::newRow("another user's file") << "foreign" << "pertence a outro usuário";
+    QTest::newRow("a folder anyone may change") << "open folder" << "pode ser alterada por qualquer um";
+}
+
+// Whoever writes PORT.INI chooses the port the labels come from: a file that is not
+// the user's own is neither read nor written, and what it points at stays as it was.
+void tst_SerialSettings::settingsFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refused);
+    QTemporaryDir root;
+    const QDir folder(root.filePath("work"));
+    QVERIFY(folder.mkpath("."));
+    const QString path = folder.filePath("PORT.INI");
+    const QString target = root.filePath("elsewhere.ini");
+    const QByteArray original = "[ComPortLeitor]\nPort=ttyUSB9\n";
+    writeFile(kind == "link" ? target : path, original);
+    if (kind == "link")
+        QVERIFY(QFile::link(target, path));
+    if (kind == "foreign") {
+        // Another user's file can only be made by root; the tests run as root.
+        QVERIFY2(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0, "chown needs root");
+    }
+    if (kind == "open folder")
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::Permissions(0x7777)));
+
+    QCOMPARE(SerialSettings::refusal(path).contains(refused), true);
+    QCOMPARE(SerialSettings::refusal(path).isEmpty(), refused.isEmpty());
+    SerialSettings settings;
+    QCOMPARE(settings.load(path), refused.isEmpty());
+    QCOMPARE(settings.portName, refused.isEmpty() ? QStringLiteral("ttyUSB9") : SerialSettings().portName);
+    settings.portName = QStringLiteral("ttyS3");
+    QCOMPARE(settings.save(path), refused.isEmpty());
+    QCOMPARE(QFileInfo(path).isSymLink(), kind == "link");
+    const QString written = kind == "link" ? target : path;
+    if (refused.isEmpty())
+        QCOMPARE(sectionOf(written, "ComPortLeitor").value("Port"), QStringLiteral("ttyS3"));
+    else {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_SerialSettings)

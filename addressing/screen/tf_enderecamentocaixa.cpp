@@ -688,7 +688,11 @@ void TF_EnderecamentoCaixaPrivate::openReader()
 {
     reader->close();
     Platform::SerialSettings settings = reader->settings();
-    settings.load(Platform::serialSettingsPath());
+    // A settings file refused names no port: no label is read until it is mended.
+    if (!settings.load(Platform::serialSettingsPath())) {
+        messages.labelMessage(Platform::SerialSettings::refusal(Platform::serialSettingsPath()), 14);
+        return;
+    }
     // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
         messages.labelMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
@@ -893,7 +897,15 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
         if (modal([&dialog] { return dialog.exec(); }) == QDialog::Accepted)
             settings = dialog.settings();
     }
-    settings.save(Platform::serialSettingsPath());
+    if (!settings.save(Platform::serialSettingsPath())) {
+        const QString refused = Platform::SerialSettings::refusal(Platform::serialSettingsPath());
+        messages.messageBox(StandardDialogs::Icon::Error,
+                            refused.isEmpty() ? QStringLiteral("Não foi possível gravar as configurações do leitor em "
+                                                               "\"%1\". Verifique os direitos da pasta.")
+                                                    .arg(Platform::serialSettingsPath())
+                                              : refused);
+    }
+    // What the operator chose holds for this session, saved or not.
     if (!reader->open(settings))
         messages.messageBox(StandardDialogs::Icon::Error,
                             QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName
