@@ -14,8 +14,8 @@ namespace Host {
 // A barcode scanner without hardware: socat makes a pseudo-terminal pair in a
 // private folder, the library's reader opens one end and labels are written into
 // the other. The library finds the port through PORT.INI in its work folder, so
-// for this process the work folder moves into the private folder too (TMPDIR),
-// and a real workstation's PORT.INI is never touched.
+// for this process the work folder moves into the private folder too
+// (ENDERECAMENTO_WORK_FOLDER), and a real workstation's PORT.INI is never touched.
 class VirtualScanner
 {
 public:
@@ -26,7 +26,7 @@ public:
 
     // False with errorText() when socat is missing or the pair cannot be made.
     bool start();
-    // Ends socat and puts TMPDIR back. Harmless when not started.
+    // Ends socat and puts the work folder's variable back. Harmless when not started.
     void stop();
     bool isRunning() const;
     QString errorText() const { return m_error; }

@@ -60,7 +60,11 @@ QString BinaryRoute::converterPath()
         throw Platform::Error(QStringLiteral("Não foi possível saber onde o conversor CONVXPF está instalado: indique "
                                              "o caminho completo dele na configuração %1.")
                                   .arg(QLatin1StringView(kConverterVariable)));
-    return QFileInfo(QFile::decodeName(module.dli_fname)).absoluteDir().filePath(QStringLiteral("CONVXPF"));
+    const QDir folder = QFileInfo(QFile::decodeName(module.dli_fname)).absoluteDir();
+    const QString beside = folder.filePath(QStringLiteral("CONVXPF"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral(CONVXPF_FROM_LIBRARY)));
 }
 
 QStringList BinaryRoute::batchLines(const QString &fileName, const QString &converter)

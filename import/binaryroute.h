@@ -25,8 +25,9 @@ public:
     // absolute path: every path quoted for the shell.
     static QStringList batchLines(const QString &fileName, const QString &converter);
     // The converter: the setting ENDERECAMENTO_CONVXPF (an absolute path), else CONVXPF
-    // beside the module that holds this code (the plug-in library), never one looked
-    // up on the PATH. Throws when the setting is no absolute path.
+    // beside the module that holds this code (the plug-in library, in the build), else
+    // the installed one, found from the library's folder; never one looked up on the
+    // PATH. Throws when the setting is no absolute path or the library's folder is unknown.
     static QString converterPath();
     static constexpr char kConverterVariable[] = "ENDERECAMENTO_CONVXPF";
     static QString shellQuoted(const QString &text);
