@@ -190,6 +190,7 @@ void tst_Install::installedHostRunsTheDemoSession()
                                                             "XDG_DATA_DIRS=" + installed(INSTALL_DATADIR)});
     env.remove(QStringLiteral("ENDERECAMENTO_SOUNDS"));
     env.remove(QStringLiteral("ENDERECAMENTO_ALIASES"));
+    env.remove(QStringLiteral("ENDERECAMENTO_CONVXPF"));
     const Run demo = run(installed(QStringLiteral(INSTALL_BINDIR "/enderecamento-caixas")),
                          {"--db", home.filePath(QStringLiteral("db"))}, env);
 
