@@ -1,7 +1,7 @@
 #include "passwordhash.h"
 
 #include <QByteArray>
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -13,23 +13,11 @@ constexpr int kIterations = 120000;
 constexpr int kSaltBytes = 16;
 constexpr int kMaxIterations = 10000000; // refuses a stored count that would hang the logon
 constexpr QLatin1StringView kScheme("pbkdf2-sha256");
+constexpr int kKeyBytes = 32; // one SHA-256 block
 
-// One block of PBKDF2 is enough: SHA-256 gives the 32 bytes kept.
 QByteArray derive(const QByteArray &password, const QByteArray &salt, int iterations)
 {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray result = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (qsizetype k = 0; k < result.size(); ++k)
-            result[k] = char(result[k] ^ u[k]);
-    }
-    return result;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations, kKeyBytes);
 }
 
 // Takes as long for a near miss as for a far one.

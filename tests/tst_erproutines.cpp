@@ -43,6 +43,8 @@ private slots:
     void logOn_data();
     void logOn();
     void passwordsAreSaltedHashesOnly();
+    void hashesStoredByEarlierReleasesStillLogOn_data();
+    void hashesStoredByEarlierReleasesStillLogOn();
     void setRole_data();
     void setRole();
 
@@ -522,6 +524,39 @@ void tst_ErpRoutines::passwordsAreSaltedHashesOnly()
     QVERIFY(hashes[0].startsWith(QLatin1StringView("pbkdf2-sha256$")));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::createUser(m_db->database(), QStringLiteral("um"), password));
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::createUser(m_db->database(), QStringLiteral("TRES"), QString()));
+}
+
+void tst_ErpRoutines::hashesStoredByEarlierReleasesStillLogOn_data()
+{
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    // Made by the release whose PBKDF2 was written out by hand, with this salt.
+    const QString made = QStringLiteral("pbkdf2-sha256$120000$g9JrmrKCoULePdSc9MDfiXWXr6S+AIpr38UJXQCajSA=");
+    const QString fewer = QStringLiteral("pbkdf2-sha256$1000$at6exqd6AWerK11w3zqGNInLnxqoGjSq2DdsM+kzlzk=");
+    QTest::newRow("as made") << made << "senha-antiga" << true;
+    QTest::newRow("as made, wrong password") << made << "senha-antigo" << false;
+    QTest::newRow("other count, accented") << fewer << QStringLiteral("Çâmara-1") << true;
+    QTest::newRow("other count, case differs") << fewer << QStringLiteral("çâmara-1") << false;
+}
+
+void tst_ErpRoutines::hashesStoredByEarlierReleasesStillLogOn()
+{
+    QFETCH(QString, hash);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    ErpDb::createUser(m_db->database(), QStringLiteral("ANTIGO"), QStringLiteral("substituida"));
+    exec(QStringLiteral("update torvi.usuario_banco set password_salt = :salt, password_hash = :hash "
+                        "where username = 'ANTIGO'"),
+         {{QStringLiteral("salt"), QStringLiteral("8y8ISGar4Co4kneMnUyfBQ==")}, {QStringLiteral("hash"), hash}});
+    try {
+        ErpDb::logOn(m_db->database(), QStringLiteral("ANTIGO"), password);
+        QVERIFY2(accepted, "the logon must fail");
+        QCOMPARE(scalar(QStringLiteral("select user \"USER\" from dual")), QStringLiteral("ANTIGO"));
+    } catch (const DatabaseError &e) {
+        QVERIFY2(!accepted, qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    }
 }
 
 void tst_ErpRoutines::setRole_data()
