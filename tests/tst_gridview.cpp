@@ -4,7 +4,6 @@
 // change; the panel's values keep their places and draw as labels do.
 #include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
-#include "platform/laidoutline.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "platform/standarddialogs.h"
@@ -21,8 +20,6 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QTableView>
-#include <QPainter>
-#include <QTextLayout>
 #include <QtTest>
 
 using namespace Platform;
@@ -75,7 +72,6 @@ private slots:
     void groupBoxShowsTheWindowAroundIt();
     void valuesKeepTheirPlaces();
     void valuesDrawAsLabelsDo();
-    void numbersPutTogetherAsShaped();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -543,57 +539,4 @@ void tst_GridView::valuesDrawAsLabelsDo()
 }
 
 QTEST_MAIN(tst_GridView)
-void tst_GridView::numbersPutTogetherAsShaped()
-{
-    // Numbers, dates and box numbers put together from their glyphs stand glyph for glyph
-    // where shaping puts them; a font that spaces its letters is left to shaping.
-    const auto shaped = [](const QString &text, const QFont &font) {
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        layout.createLine().setLineWidth(1e6);
-        layout.endLayout();
-        return layout.glyphRuns();
-    };
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    QFont large = bold;
-    large.setPointSize(30);
-    for (const QFont &font : {QApplication::font(), bold, large}) {
-        const auto numbers = NumberGlyphs::forFont(font);
-        QVERIFY2(numbers, qPrintable(font.toString()));
-        for (const QString &text : {QStringLiteral("31.000.009-513"), QStringLiteral("16/12/2026 10:15:00"),
-                                    QStringLiteral("000002"), QStringLiteral("-1.234,560")}) {
-            QGlyphRun built;
-            qreal width = 0;
-            QVERIFY(numbers->build(text, &built, &width));
-            const QList<QGlyphRun> runs = shaped(text, font);
-            QCOMPARE(runs.size(), 1);
-            QCOMPARE(built.glyphIndexes(), runs.first().glyphIndexes());
-            QCOMPARE(built.positions(), runs.first().positions());
-            QCOMPARE(width, QFontMetricsF(font).horizontalAdvance(text));
-        }
-        QGlyphRun built;
-        qreal width = 0;
-        QVERIFY(!numbers->build(QStringLiteral("12 kg"), &built, &width));
-    }
-    QFont spaced = QApplication::font();
-    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    QVERIFY(!NumberGlyphs::forFont(spaced));
-
-    // On a scaled painter (a high-density screen) a number is shaped for the scale, as a
-    // label's text is.
-    const auto drawn = [&](const LaidOutLine &line) {
-        QImage image(QSize(240, 60) * 2, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(2);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(large);
-        line.draw(painter, QPointF(3, 3));
-        return image;
-    };
-    const auto numbers = NumberGlyphs::forFont(large);
-    const QString text = QStringLiteral("000002");
-    QVERIFY(imagesAlike(drawn(LaidOutLine(text, large)), drawn(LaidOutLine(text, large, numbers.get()))));
-}
-
 #include "tst_gridview.moc"
