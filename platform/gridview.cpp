@@ -1,20 +1,14 @@
 #include "gridview.h"
 
-#include "laidoutline.h"
 #include "sql/querymodel.h"
 
-#include <QApplication>
-#include <QCache>
+#include <QEvent>
 #include <QGlobalStatic>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QStyleFactory>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -24,103 +18,6 @@ namespace Platform {
 
 namespace {
 Q_GLOBAL_STATIC(GridView::TextSource, textSource)
-
-// Draws a scroll bar as the application's style does, a couple of dozen pixels along it
-// at a time. Qt's raster engine hands every fill of 96 spans or more to its thread pool
-// and waits for it (a span: a run of pixels on one line; an antialiased edge makes
-// several a line), and a bar's groove, frame lines and handle each make that many: on a
-// long bar the wake-ups cost more than the drawing. Each band is drawn on an image of
-// its own rather than under a clip, which a style may replace with its own.
-class BandedScrollBarStyle : public QProxyStyle
-{
-public:
-    static constexpr int kBand = 24;
-
-    using QProxyStyle::QProxyStyle;
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
-                            const QWidget *widget) const override
-    {
-        const QRect whole = option->rect;
-        const bool vertical = whole.height() >= whole.width();
-        const int length = vertical ? whole.height() : whole.width();
-        if (control != CC_ScrollBar || length <= kBand) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        const qreal ratio = painter->device()->devicePixelRatioF();
-        QImage band(QSize(vertical ? whole.width() : kBand, vertical ? kBand : whole.height()) * ratio,
-                    QImage::Format_ARGB32_Premultiplied);
-        band.setDevicePixelRatio(ratio);
-        for (int at = 0; at < length; at += kBand) {
-            const QPoint origin = whole.topLeft() + (vertical ? QPoint(0, at) : QPoint(at, 0));
-            band.fill(Qt::transparent);
-            {
-                QPainter onBand(&band);
-                onBand.setFont(painter->font());
-                onBand.setPen(painter->pen());
-                onBand.setBrush(painter->brush());
-                onBand.setRenderHints(painter->renderHints());
-                onBand.translate(-origin);
-                QProxyStyle::drawComplexControl(control, option, &onBand, widget);
-            }
-            painter->drawImage(origin, band);
-        }
-    }
-};
-
-// Draws a cell as the style does, its text laid out once: when a row comes at the top
-// of a list, every row below moves down one and is drawn again with the same texts, and
-// laying each one out again (shaping, measuring) was most of the grid's drawing. A text
-// wider than its cell (the style wraps or elides it), an icon or a check box are left to
-// the style whole.
-class LaidOutTextDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QStyleOptionViewItem cell = option;
-        initStyleOption(&cell, index);
-        if ((cell.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator))
-            || (cell.state & QStyle::State_Editing) || cell.text.isEmpty()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        const QWidget *widget = cell.widget;
-        const QStyle *style = widget ? widget->style() : QApplication::style();
-        const QString text = cell.text;
-        cell.text.clear(); // from here the style draws the cell without it, nor measures it
-        // Where the style puts a cell's text, less its margins.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
-                               .adjusted(margin, 0, -margin, 0);
-        const LaidOutLine &line = m_lines.line(text, cell.font);
-        if (line.width > area.width()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget); // background, selection, focus
-
-        const QFontMetricsF metrics(cell.font);
-        const QSizeF size(line.width, metrics.leading() + metrics.height());
-        const QRect place = QStyle::alignedRect(cell.direction, cell.displayAlignment, size.toSize(), area);
-        QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter->save();
-        painter->setClipRect(area, Qt::IntersectClip);
-        painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                         : QPalette::Text));
-        painter->setFont(cell.font);
-        line.draw(*painter, QPointF(place.left(), place.top() + metrics.leading()));
-        painter->restore();
-    }
-
-private:
-    mutable LaidOutLines m_lines{4096};
-};
 
 // A table that draws again only what a change of rows moved. Qt's table draws its whole
 // viewport after any row comes or goes, though the rows above the first one changed
@@ -328,19 +225,6 @@ GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new RedrawChanged
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->setItemDelegate(new LaidOutTextDelegate(m_table));
-    // The style fills a scroll bar's whole rectangle: when rows come and its handle
-    // changes, nothing beneath it needs drawing again.
-    for (QScrollBar *bar : {m_table->horizontalScrollBar(), m_table->verticalScrollBar()}) {
-        bar->setAttribute(Qt::WA_OpaquePaintEvent);
-        // A style of its own, of the application's kind: a proxy would own the style it
-        // wraps. A style the factory cannot make (a host's own) is left as it is.
-        if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
-            auto *banded = new BandedScrollBarStyle(base);
-            banded->setParent(bar);
-            bar->setStyle(banded);
-        }
-    }
     m_table->viewport()->installEventFilter(this);
     connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, this, &GridView::placeFilters);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::placeFilters);

@@ -64,8 +64,6 @@ private slots:
     void dynamicFilters_data();
     void dynamicFilters();
     void closedQueryChangesOnlyTheOptions();
-    void cellsDrawAsTheStyleDoes();
-    void scrollBarsDrawAsTheStyleDoes();
     void rowsThatMoveAreDrawnAgain();
     void cellChangedWithRowsWaitingIsDrawn();
     void groupBoxDrawsAsTheStyleDoes();
@@ -310,74 +308,6 @@ void tst_GridView::groupBoxShowsTheWindowAroundIt()
     }
     QVERIFY(showsWhatItDraws(cached.window));
     QVERIFY(drawnAlike(plain.window, cached.window));
-}
-
-void tst_GridView::cellsDrawAsTheStyleDoes()
-{
-    // The grid's cells against a plain table's over the same rows: alternate rows, a
-    // selected one, a text cut short, right-aligned numbers, and after rows moved down.
-    BoxGrid boxes(QStringLiteral("select numero, produto, data, length(numero) n from torvi.caixa order by numero desc"));
-    GridView &grid = boxes.grid;
-    QTableView plain;
-    plain.setModel(grid.table()->model());
-    for (QTableView *table : {grid.table(), &plain}) {
-        table->setAlternatingRowColors(true);
-        table->verticalHeader()->setDefaultSectionSize(22);
-        table->setColumnWidth(1, 40); // "Picanha" cut short
-        table->resize(420, 300);
-        table->selectRow(2);
-    }
-    grid.resize(420, 300);
-    grid.show();
-    plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid) && QTest::qWaitForWindowExposed(&plain));
-    grid.hide();
-    plain.hide();
-    QVERIFY(drawnAlike(*plain.viewport(), *grid.table()->viewport()));
-    Query add;
-    add.setSql(QStringLiteral("INSERT INTO torvi.caixa VALUES ('99999999999', 'Coxa', NULL)"));
-    add.exec();
-    boxes.query.open();
-    boxes.model.refresh();
-    QVERIFY(drawnAlike(*plain.viewport(), *grid.table()->viewport()));
-}
-
-void tst_GridView::scrollBarsDrawAsTheStyleDoes()
-{
-    // The grid's bars against plain ones in the same state: at the top, further down,
-    // with the handle held, whole and in a part across the bands they are drawn in.
-    BoxGrid boxes(QStringLiteral("select numero, produto, data from torvi.caixa order by numero"));
-    GridView &grid = boxes.grid;
-    grid.resize(300, 400);
-    grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
-    const QList<QScrollBar *> bars = {grid.table()->verticalScrollBar(), grid.table()->horizontalScrollBar()};
-    for (QScrollBar *bar : bars)
-        QVERIFY(bar->isVisible());
-    grid.hide(); // neither window active: the style draws an active one otherwise
-    for (QScrollBar *bar : bars) {
-        QScrollBar plain(bar->orientation());
-        plain.resize(bar->size());
-        plain.setRange(bar->minimum(), bar->maximum());
-        plain.setPageStep(bar->pageStep());
-        const QRect part = bar->orientation() == Qt::Vertical ? QRect(0, 50, bar->width(), 150)
-                                                              : QRect(50, 0, 150, bar->height());
-        for (const int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 2}) {
-            for (const bool held : {false, true}) {
-                for (QScrollBar *b : {bar, &plain}) {
-                    b->setValue(value);
-                    b->setSliderDown(held);
-                }
-                // A handle cut between two bands may have the two corners of its
-                // translucent frame drawn a few levels apart.
-                QVERIFY2(drawnAlike(plain, *bar, kWhole, 2) && drawnAlike(plain, *bar, part, 2),
-                         qPrintable(QStringLiteral("%1 at %2%3")
-                                        .arg(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal")
-                                        .arg(value)
-                                        .arg(held ? ", held" : "")));
-            }
-        }
-    }
 }
 
 void tst_GridView::rowsThatMoveAreDrawnAgain()
