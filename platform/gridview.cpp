@@ -6,160 +6,17 @@
 #include <QGlobalStatic>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <limits>
+#include <algorithm>
 
 namespace Platform {
 
 namespace {
 Q_GLOBAL_STATIC(GridView::TextSource, textSource)
-
-// A table that draws again only what a change of rows moved. Qt's table draws its whole
-// viewport after any row comes or goes, though the rows above the first one changed
-// stay where they were; and its scroll area raises both scroll bars each time it lays
-// out its children, and the bar raised first is never on top by then, so both bars were
-// drawn again after every label, with everything beneath them. Here the viewport is
-// drawn from the first row that moved down, and the bars only when they change; any
-// other change (a reset, a new order, columns, a scroll, a resize) draws it all.
-class RedrawChangedTable : public QTableView
-{
-public:
-    using QTableView::QTableView;
-
-    void setModel(QAbstractItemModel *model) override
-    {
-        QTableView::setModel(model);
-        m_wholeViewport = true;
-        if (!model)
-            return;
-        // Rows that come or go move those below them.
-        const auto movesFrom = [this](const QModelIndex &parent, int first) {
-            if (!parent.isValid())
-                m_firstMovedRow = std::min(m_firstMovedRow, first);
-        };
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-                [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this,
-                [movesFrom](const QModelIndex &parent, int first, int) { movesFrom(parent, first); });
-        // A cell changed while rows wait to be laid out is not drawn by the view: it
-        // counts as moved.
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [movesFrom](const QModelIndex &topLeft) { movesFrom(topLeft.parent(), topLeft.row()); });
-        const auto whole = [this] { m_wholeViewport = true; };
-        connect(model, &QAbstractItemModel::modelReset, this, whole);
-        connect(model, &QAbstractItemModel::layoutChanged, this, whole);
-        connect(model, &QAbstractItemModel::rowsMoved, this, whole);
-        connect(model, &QAbstractItemModel::columnsInserted, this, whole);
-        connect(model, &QAbstractItemModel::columnsRemoved, this, whole);
-        connect(model, &QAbstractItemModel::columnsMoved, this, whole);
-    }
-
-    void doItemsLayout() override
-    {
-        const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const QRect viewportGeometry = viewport()->geometry();
-        {
-            const Quiet quiet({viewport()});
-            QTableView::doItemsLayout();
-        }
-        const bool whole = m_wholeViewport || viewport()->geometry() != viewportGeometry
-                        || scrolled != QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-        const int first = m_firstMovedRow;
-        m_wholeViewport = false;
-        m_firstMovedRow = std::numeric_limits<int>::max();
-        if (whole) {
-            viewport()->update();
-        } else if (first != std::numeric_limits<int>::max()) {
-            // Rows from the first moved on are drawn again; a row above the view moves them all.
-            const int top = first < rowCount() ? rowViewportPosition(first) : lastRowBottom();
-            const QRect moved(0, std::max(top, 0), viewport()->width(), viewport()->height());
-            if (moved.intersects(viewport()->rect()))
-                viewport()->update(moved.intersected(viewport()->rect()));
-        }
-    }
-
-protected:
-    // Where the scroll area lays out its children: on a layout request, in a queued call
-    // after a bar's range changed, and from the table's geometry.
-    bool event(QEvent *event) override
-    {
-        if (event->type() != QEvent::LayoutRequest && event->type() != QEvent::MetaCall)
-            return QTableView::event(event);
-        const Quiet quiet(barContainers());
-        return QTableView::event(event);
-    }
-
-    void updateGeometries() override
-    {
-        const Quiet quiet(barContainers());
-        QTableView::updateGeometries();
-    }
-
-private:
-    int rowCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
-
-    // Where the rows end: the rows past them left the view empty.
-    int lastRowBottom() const
-    {
-        const int rows = rowCount();
-        return rows == 0 ? 0 : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
-    }
-
-    QList<QWidget *> barContainers() const
-    {
-        QList<QWidget *> containers;
-        for (const QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
-            if (bar->parentWidget() && bar->parentWidget() != this)
-                containers.append(bar->parentWidget());
-        }
-        return containers;
-    }
-
-    // While alive, the widgets' own requests to be drawn again are dropped; one that
-    // moved, resized, showed or hid is drawn again at the end.
-    class Quiet
-    {
-    public:
-        explicit Quiet(const QList<QWidget *> &widgets)
-        {
-            for (QWidget *widget : widgets) {
-                if (widget->testAttribute(Qt::WA_UpdatesDisabled))
-                    continue;
-                m_kept.append({widget, widget->geometry(), widget->isVisible()});
-                widget->setAttribute(Qt::WA_UpdatesDisabled, true);
-            }
-        }
-        ~Quiet()
-        {
-            for (const Kept &kept : std::as_const(m_kept)) {
-                if (!kept.widget)
-                    continue;
-                kept.widget->setAttribute(Qt::WA_UpdatesDisabled, false);
-                if (kept.widget->geometry() != kept.geometry || kept.widget->isVisible() != kept.visible)
-                    kept.widget->update();
-            }
-        }
-        Quiet(const Quiet &) = delete;
-        Quiet &operator=(const Quiet &) = delete;
-
-    private:
-        struct Kept
-        {
-            QPointer<QWidget> widget;
-            QRect geometry;
-            bool visible = false;
-        };
-        QList<Kept> m_kept;
-    };
-
-    bool m_wholeViewport = true;
-    int m_firstMovedRow = std::numeric_limits<int>::max();
-};
 } // namespace
 
 void GridView::setTextSource(TextSource source)
@@ -208,7 +65,7 @@ private:
     QHash<int, QString> m_filters;
 };
 
-GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new RedrawChangedTable(this)), m_filterRow(new QWidget(this)),
+GridView::GridView(QWidget *parent) : QWidget(parent), m_table(new QTableView(this)), m_filterRow(new QWidget(this)),
     m_proxy(new ColumnFilterProxy(this))
 {
     auto *layout = new QVBoxLayout(this);

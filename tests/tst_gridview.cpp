@@ -312,8 +312,8 @@ void tst_GridView::groupBoxShowsTheWindowAroundIt()
 
 void tst_GridView::rowsThatMoveAreDrawnAgain()
 {
-    // The grid draws again only the rows a change moved, and its bars only when they
-    // change: after each change, what it shows is what it draws whole.
+    // Rows that come, go or move, shown or not, scrolled or not: after each change, what
+    // the grid shows is what it draws whole.
     BoxGrid boxes(QStringLiteral("select numero, produto, data, numero n2, produto p2 from torvi.caixa "
                                  "order by numero desc"));
     GridView &grid = boxes.grid;
