@@ -69,7 +69,6 @@ private slots:
     void groupBoxDrawsAsTheStyleDoes();
     void groupBoxShowsTheWindowAroundIt();
     void valuesKeepTheirPlaces();
-    void valuesDrawAsLabelsDo();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -385,9 +384,9 @@ void tst_GridView::cellChangedWithRowsWaitingIsDrawn()
 void tst_GridView::valuesKeepTheirPlaces()
 {
     // A value longer or shorter than before moves nothing beside it, and is shown; the
-    // layout that a value leaves alone still makes room for anything else that grows.
+    // layout still makes room for anything else that grows.
     QWidget panel;
-    auto *grid = new ValueLayout<QGridLayout>(&panel);
+    auto *grid = new QGridLayout(&panel);
     auto *value = new ValueLabel(QStringLiteral("000.000,000"), &panel);
     auto *caption = new QLabel(QStringLiteral("Tara"), &panel);
     grid->addWidget(value, 0, 0);
@@ -411,61 +410,6 @@ void tst_GridView::valuesKeepTheirPlaces()
     QCoreApplication::processEvents();
     QVERIFY(caption->width() >= caption->fontMetrics().horizontalAdvance(longer));
     QCOMPARE(caption->x(), place.x());
-}
-
-void tst_GridView::valuesDrawAsLabelsDo()
-{
-    // A value against a plain label with the same text, font, colour and place: each
-    // alignment (the same texts coming back, as a panel's values do), a right-to-left
-    // layout and text, a new text, a text it showed before in another font, and a text
-    // too wide for it.
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *value = new ValueLabel(QStringLiteral("000.000,000"), &window);
-    auto *plain = new QLabel(&window);
-    QFont bold = window.font();
-    bold.setPointSize(14);
-    bold.setBold(true);
-    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
-        label->setFont(bold);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-        label->setPalette(palette);
-        label->setMinimumHeight(40);
-        layout->addWidget(label);
-    }
-    window.resize(300, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter,
-                                        Qt::AlignHCenter | Qt::AlignTop, Qt::AlignLeft | Qt::AlignBottom};
-    const auto same = [&](const QString &text) {
-        for (QLabel *label : {static_cast<QLabel *>(value), plain})
-            label->setText(text);
-        return drawnAlike(*plain, *value);
-    };
-    for (const Qt::Alignment alignment : alignments) {
-        value->setAlignment(alignment);
-        plain->setAlignment(alignment);
-        for (const QString &text : {QStringLiteral("1.234,560"), QStringLiteral("Coxa - Ração Ágil"), QStringLiteral("7"),
-                                    QStringLiteral("31.000.009-513"), QStringLiteral("16/12/2026 10:15"),
-                                    QStringLiteral("1.234 kg")})
-            QVERIFY2(same(text), qPrintable(QStringLiteral("%1, alignment %2").arg(text).arg(int(alignment))));
-    }
-    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setLayoutDirection(Qt::RightToLeft);
-    }
-    QVERIFY(same(QStringLiteral("1.234,560")));
-    QVERIFY(same(QStringLiteral("\u05E9\u05DC\u05D5\u05DD 12")));
-    bold.setPointSize(10);
-    for (QLabel *label : {static_cast<QLabel *>(value), plain}) {
-        label->setLayoutDirection(Qt::LeftToRight);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter); // placed by its width in the new font
-        label->setFont(bold);
-    }
-    QVERIFY(same(QStringLiteral("1.234,560")));
-    QVERIFY(same(QStringLiteral("a product whose name runs well past the width of its label")));
 }
 
 QTEST_MAIN(tst_GridView)

@@ -371,7 +371,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
     auto *grpUltimaEtiqueta = new Platform::CachedGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
-    auto *grid = new Platform::ValueLayout<QGridLayout>(grpUltimaEtiqueta);
+    auto *grid = new QGridLayout(grpUltimaEtiqueta);
     grid->setContentsMargins(10, 4, 10, 6);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(2);
@@ -467,7 +467,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     auto *grpEtiquetas = new Platform::CachedGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
-    auto *column = new Platform::ValueLayout<QVBoxLayout>(grpEtiquetas);
+    auto *column = new QVBoxLayout(grpEtiquetas);
     column->setContentsMargins(8, 4, 8, 6);
     column->setSpacing(4);
 
