@@ -1,8 +1,5 @@
-// The grid over a query: rows on demand, dynamic filters on and off; the grid's cells,
-// scroll bars and the group box around a screen's grid and panel draw as the style does
-// (the box on its window's colour), and a grid shows what it draws after its rows
-// change; the panel's values keep their places and draw as labels do.
-#include "platform/cachedgroupbox.h"
+// The grid over a query: rows on demand, dynamic filters on and off, and what a grid
+// shows after its rows change; the panel's values keep their places.
 #include "platform/gridview.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
@@ -18,22 +15,12 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 #include <QTableView>
 #include <QtTest>
 
 using namespace Platform;
 
 namespace {
-
-const QRect kWhole(QPoint(0, 0), QSize(-1, -1)); // what grab() takes for the whole widget
-
-// The two widgets' drawings, whole or a part of them, alike as imagesAlike() says.
-bool drawnAlike(QWidget &expected, QWidget &actual, const QRect &part = kWhole, int corners = 0)
-{
-    QCoreApplication::processEvents();
-    return imagesAlike(expected.grab(part).toImage(), actual.grab(part).toImage(), corners);
-}
 
 // A grid over the boxes, as the query lists them.
 struct BoxGrid
@@ -66,8 +53,6 @@ private slots:
     void closedQueryChangesOnlyTheOptions();
     void rowsThatMoveAreDrawnAgain();
     void cellChangedWithRowsWaitingIsDrawn();
-    void groupBoxDrawsAsTheStyleDoes();
-    void groupBoxShowsTheWindowAroundIt();
     void valuesKeepTheirPlaces();
 
 private:
@@ -211,102 +196,6 @@ void tst_GridView::closedQueryChangesOnlyTheOptions()
     QVERIFY(!view.gridMode());
     QVERIFY(!q.isOpen());
     QVERIFY(!view.table()->currentIndex().isValid());
-}
-
-void tst_GridView::groupBoxDrawsAsTheStyleDoes()
-{
-    // The same box drawn by the style each time and from the copy, through a text
-    // changed inside, a new size and a disabled state.
-    QGroupBox plain(QStringLiteral("Última Etiqueta"));
-    CachedGroupBox cached(QStringLiteral("Última Etiqueta"));
-    const QList<QGroupBox *> boxes = {&plain, &cached};
-    QList<QLabel *> texts;
-    for (QGroupBox *box : boxes) {
-        QFont bold = box->font();
-        bold.setBold(true);
-        box->setFont(bold);
-        auto *layout = new QVBoxLayout(box);
-        texts.append(new QLabel(QStringLiteral("Picanha"), box));
-        layout->addWidget(texts.last());
-        box->resize(300, 120);
-    }
-    // Whole, and a part of it as when only a text inside changed.
-    const QRect part(40, 30, 120, 40);
-    auto same = [&] { return drawnAlike(plain, cached) && drawnAlike(plain, cached, part); };
-    QVERIFY(same());
-    for (QLabel *text : std::as_const(texts))
-        text->setText(QStringLiteral("Coxa e sobrecoxa"));
-    QVERIFY(same());
-    for (QGroupBox *box : boxes)
-        box->resize(420, 90);
-    QVERIFY(same());
-    for (QGroupBox *box : boxes)
-        box->setEnabled(false);
-    QVERIFY(same());
-
-    // Its smallest size follows its title, font, check box and contents as the plain one's.
-    const auto sameSize = [&] { return plain.minimumSizeHint() == cached.minimumSizeHint(); };
-    QVERIFY(sameSize());
-    const QList<std::function<void(QGroupBox *, int)>> changes = {
-        [](QGroupBox *box, int) { box->setTitle(QStringLiteral("Etiquetas lidas na câmara de resfriamento nº 12")); },
-        [&texts](QGroupBox *, int i) { texts.at(i)->setMinimumWidth(700); },
-        [](QGroupBox *box, int) { box->setTitle(QStringLiteral("A")); },
-        [](QGroupBox *box, int) {
-            QFont big = box->font();
-            big.setPointSize(28);
-            box->setFont(big);
-        },
-        [](QGroupBox *box, int) { box->setCheckable(true); },
-        [&texts](QGroupBox *, int i) { texts.at(i)->setMinimumWidth(0); },
-    };
-    for (qsizetype c = 0; c < changes.size(); ++c) {
-        for (int i = 0; i < boxes.size(); ++i)
-            changes.at(c)(boxes.at(i), i);
-        QVERIFY2(sameSize(), qPrintable(QStringLiteral("change %1").arg(c)));
-    }
-}
-
-void tst_GridView::groupBoxShowsTheWindowAroundIt()
-{
-    // In a window of its own colour, on screen after only a text inside was drawn again,
-    // and whole against a plain box in the same window; then with a translucent colour
-    // of its own over the window's.
-    struct Window
-    {
-        explicit Window(QGroupBox *box) : box(box)
-        {
-            QPalette palette = window.palette();
-            palette.setColor(QPalette::Window, QColor(250, 235, 160));
-            window.setPalette(palette);
-            auto *around = new QVBoxLayout(&window);
-            around->setContentsMargins(20, 20, 20, 20);
-            box->setParent(&window);
-            around->addWidget(box);
-            text = new QLabel(QStringLiteral("Picanha"), box);
-            (new QVBoxLayout(box))->addWidget(text);
-            window.resize(340, 160);
-        }
-        QWidget window;
-        QGroupBox *box;
-        QLabel *text = nullptr;
-    };
-    Window plain(new QGroupBox(QStringLiteral("Última Etiqueta")));
-    Window cached(new CachedGroupBox(QStringLiteral("Última Etiqueta")));
-    cached.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cached.window));
-    QVERIFY(showsWhatItDraws(cached.window));
-    for (Window *w : {&plain, &cached})
-        w->text->setText(QStringLiteral("Coxa e sobrecoxa"));
-    QVERIFY(showsWhatItDraws(cached.window));
-    QVERIFY(drawnAlike(plain.window, cached.window));
-    for (Window *w : {&plain, &cached}) {
-        QPalette palette = w->box->palette();
-        palette.setColor(QPalette::Window, QColor(0, 0, 255, 60));
-        w->box->setPalette(palette);
-        w->text->setText(QStringLiteral("Picanha"));
-    }
-    QVERIFY(showsWhatItDraws(cached.window));
-    QVERIFY(drawnAlike(plain.window, cached.window));
 }
 
 void tst_GridView::rowsThatMoveAreDrawnAgain()

@@ -8,7 +8,6 @@
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "sql/errors.h"
 #include "platform/eventguard.h"
-#include "platform/cachedgroupbox.h"
 #include "platform/gridview.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
@@ -368,7 +367,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
 {
-    auto *grpUltimaEtiqueta = new Platform::CachedGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
+    auto *grpUltimaEtiqueta = new QGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
     auto *grid = new QGridLayout(grpUltimaEtiqueta);
@@ -464,7 +463,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 {
-    auto *grpEtiquetas = new Platform::CachedGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
+    auto *grpEtiquetas = new QGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
     auto *column = new QVBoxLayout(grpEtiquetas);
