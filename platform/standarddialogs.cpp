@@ -116,7 +116,13 @@ std::optional<QString> WidgetDialogs::input(QWidget *parent, const QString &capt
 QString WidgetDialogs::openFile(QWidget *parent, const QString &caption, const QString &folder,
                                 const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    // Any name is taken, the name of no file too: the caller answers that with its own message.
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 bool WidgetDialogs::print(QWidget *parent, QPrinter &printer, const Painter &paint)

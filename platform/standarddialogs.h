@@ -27,7 +27,7 @@ public:
     // nullopt when the operator cancels.
     virtual std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                          const QString &value) = 0;
-    // Empty when the operator cancels.
+    // Empty when the operator cancels. Any name is taken, also one of no file.
     virtual QString openFile(QWidget *parent, const QString &caption, const QString &folder,
                              const QString &filter) = 0;
     // The print dialog on printer, which keeps the operator's choice (a printer or a

@@ -3,6 +3,10 @@
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Platform;
@@ -19,6 +23,8 @@ private slots:
     void defaultHandlerShowsTheRawText();
     void failingHandlerStillReachesTheOperator();
     void scriptedDialogsAnswerInOrder();
+    void fileDialogTakesAnyName_data();
+    void fileDialogTakesAnyName();
 
 private:
     ScriptedDialogs *m_dialogs = nullptr;
@@ -103,6 +109,50 @@ void tst_EventGuard::scriptedDialogsAnswerInOrder()
     // Nothing scripted: an input is cancelled.
     QCOMPARE(d.input(nullptr, QStringLiteral("CodBar"), QStringLiteral("Código"), QString()), std::nullopt);
     QCOMPARE(m_dialogs->shown().size(), 4);
+}
+
+void tst_EventGuard::fileDialogTakesAnyName_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file that is there") << true;
+    QTest::newRow("a name of no file: the caller says so") << false;
+}
+
+void tst_EventGuard::fileDialogTakesAnyName()
+{
+    QFETCH(bool, exists);
+    const QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("COLETOR.TXT"));
+    if (exists) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    // The operator types the name into Qt's own dialog and presses Enter; a
+    // warning of Qt's own, had it come, is closed and the dialog cancelled.
+    QStringList warnings;
+    QTimer operatorAtTheDialog;
+    connect(&operatorAtTheDialog, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            warnings << box->text();
+            box->reject();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            if (!warnings.isEmpty()) {
+                files->reject();
+            } else if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                name->setText(path);
+                // Apart from this timer, which does not fire again while a warning it caused is up.
+                QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+            }
+        }
+    });
+    operatorAtTheDialog.start(20);
+    const QString chosen = WidgetDialogs().openFile(nullptr, QString(), folder.path(), QString());
+    operatorAtTheDialog.stop();
+
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+    QCOMPARE(QFileInfo(chosen).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
 }
 
 QTEST_MAIN(tst_EventGuard)
