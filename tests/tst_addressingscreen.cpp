@@ -5,6 +5,7 @@
 #include "platform/fieldedits.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "support/drawing.h"
+#include "support/keypace.h"
 #include "support/scannersettings.h"
 #include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
@@ -133,18 +134,19 @@ qint64 openAddressings(double chamber, std::optional<QDate> day = std::nullopt)
     return count(sql, params);
 }
 
+// Typed at a person's pace: a scanner's would be read as a label.
 void typeCode(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     QCoreApplication::processEvents();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    KeyPace::type(edit, text, KeyPace::kPerson);
 }
 
 // Enter leaves the field for the next one, as the operator does.
 void enter(QWidget *field)
 {
-    QTest::keyClick(field, Qt::Key_Return);
+    KeyPace::key(field, Qt::Key_Return, QStringLiteral("\r"), KeyPace::kPerson);
 }
 
 QStringList column(const QueryModel *model, const QString &field)
@@ -188,6 +190,10 @@ private slots:
     void transferButton();
     void counterReset();
     void readingsLeaveTheScreenAsItDraws();
+    void keyboardScannerWhereverTheFocusIs_data();
+    void keyboardScannerWhereverTheFocusIs();
+    void aPersonTypesAsBefore_data();
+    void aPersonTypesAsBefore();
     void gridColumnsAndFilters();
     void ruleMessages_data();
     void ruleMessages();
@@ -535,8 +541,8 @@ void tst_AddressingScreen::changingTheChamberClearsTheAddress()
     QVERIFY(s.screen.boxList().model()->rowCount() < all);
 
     typeCode(s.EditCamara, QString::number(m_plant.chamber.code));
-    // At once, before the chamber itself is taken over.
-    QVERIFY(s.EdtEndereco->text().isEmpty());
+    // With the first key the field shows, before the chamber itself is taken over.
+    QTRY_VERIFY(s.EdtEndereco->text().isEmpty());
     QVERIFY(s.LblEndereco->text().isEmpty());
     QCOMPARE(s.session.idEndereco(), 0.0);
     enter(s.EditCamara);
@@ -715,6 +721,108 @@ void tst_AddressingScreen::readingsLeaveTheScreenAsItDraws()
     QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
     QVERIFY(m_errors.isEmpty());
     QCOMPARE(s.session.counter(), 3);
+}
+
+void tst_AddressingScreen::keyboardScannerWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("the barcode, where the address's Enter leads") << "EditCodBar";
+    QTest::newRow("the date filter's box") << "ckbxData";
+    QTest::newRow("the date") << "edtData";
+    QTest::newRow("the chamber") << "EditCamara";
+    QTest::newRow("the address") << "EdtEndereco";
+    QTest::newRow("the list") << "cxGridCaixas";
+}
+
+void tst_AddressingScreen::keyboardScannerWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    QVERIFY(s.EditCodBar->isVisible()); // this workstation's reader types like a keyboard
+    QVERIFY(ScreenWidgets::activate(screen));
+    selectChamber(m_plant.chamber.code);
+    selectAddress(m_plant.collective.busca);
+    // Enter in the address leads to the barcode, ready for the first label.
+    QCOMPARE(QApplication::focusWidget(), s.EditCodBar);
+
+    QWidget *field = focus == QLatin1String("cxGridCaixas") ? static_cast<QWidget *>(s.cxGrid1->table())
+                                                            : s.named<QWidget>(qPrintable(focus));
+    field->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), field);
+    const QString camara = s.EditCamara->text();
+    const QString endereco = s.EdtEndereco->text();
+    const QString barcode = s.EditCodBar->text();
+    const int listed = s.cxGrid1->model()->rowCount();
+
+    const QStringList labels{m_plant.unaddressed.number, m_plant.moved.number, m_plant.reprinted.number};
+    for (const QString &label : labels)
+        KeyPace::type(field, label, KeyPace::kScanner, true);
+
+    // Each label read once, into the chosen place, listed under today's date.
+    QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    QCOMPARE(s.txtContador->text(), QStringLiteral("000003"));
+    for (const ErpDb::BoxRef &box : {m_plant.unaddressed, m_plant.moved, m_plant.reprinted}) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa WHERE data_saida IS NULL "
+                                      "AND id_lote_entrada = :b AND id_camara = :c AND id_endereco_almoxarifado = :e"),
+                       {{QStringLiteral("b"), box.id},
+                        {QStringLiteral("c"), m_plant.chamber.id},
+                        {QStringLiteral("e"), m_plant.collective.id}}),
+                 qint64(1));
+    }
+    QCOMPARE(s.cxGrid1->model()->rowCount(), listed + 3);
+    QCOMPARE(s.txtNumeroCaixa->text(), m_plant.reprinted.number);
+    // No key of theirs landed anywhere: the fields, the date filter and the focus as they were.
+    QCOMPARE(s.EditCamara->text(), camara);
+    QCOMPARE(s.EdtEndereco->text(), endereco);
+    QCOMPARE(s.EditCodBar->text(), barcode);
+    QVERIFY(s.ckbxData->isChecked());
+    QCOMPARE(s.edtData->value(), std::optional<QDate>(QDate::currentDate()));
+    QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void tst_AddressingScreen::aPersonTypesAsBefore_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("readings");
+    QTest::newRow("a day in the date filter") << "edtData" << 0;
+    QTest::newRow("a label by hand in the barcode") << "EditCodBar" << 1;
+}
+
+void tst_AddressingScreen::aPersonTypesAsBefore()
+{
+    QFETCH(QString, field);
+    QFETCH(int, readings);
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const ScreenWidgets s(screen);
+    QVERIFY(ScreenWidgets::activate(screen));
+    selectChamber(m_plant.chamber.code);
+    selectAddress(m_plant.collective.busca);
+
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    if (field == QLatin1String("edtData")) {
+        s.edtData->setFocus(Qt::TabFocusReason);
+        s.edtData->setSelectedSection(QDateTimeEdit::DaySection);
+        KeyPace::type(s.edtData, yesterday.toString(QStringLiteral("ddMMyyyy")), KeyPace::kPerson, true);
+        // Enter left the date for the next field: the list is that day's.
+        QCOMPARE(s.edtData->value(), std::optional<QDate>(yesterday));
+        QVERIFY(!s.edtData->hasFocus());
+        QCOMPARE(qint64(s.cxGrid1->model()->rowCount()),
+                 count(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa WHERE data_saida IS NULL "
+                                      "AND id_endereco_almoxarifado = :e AND data >= :d AND data < :d + 1"),
+                       {{QStringLiteral("e"), m_plant.collective.id}, {QStringLiteral("d"), yesterday.startOfDay()}}));
+    } else {
+        s.EditCodBar->setFocus(Qt::TabFocusReason);
+        KeyPace::type(s.EditCodBar, m_plant.unaddressed.number, KeyPace::kPerson, true);
+        // Enter left the field, which read the label and took the focus back, empty.
+        QCOMPARE(s.txtNumeroCaixa->text().remove(QRegularExpression(QStringLiteral("[.-]"))), m_plant.unaddressed.number);
+        QCOMPARE(s.EditCodBar->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), s.EditCodBar);
+    }
+    QCOMPARE(s.session.counter(), readings);
+    QVERIFY2(m_operatorMessages.isEmpty(), qPrintable(m_operatorMessages.join(u'\n')));
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
 void tst_AddressingScreen::gridColumnsAndFilters()

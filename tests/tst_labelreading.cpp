@@ -7,6 +7,7 @@
 #include "platform/fieldedits.h"
 #include "addressing/logic/labelreading.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
+#include "support/keypace.h"
 #include "support/screenwidgets.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "dialogs/tf_pesquisaglobal5.h"
@@ -799,7 +800,7 @@ void tst_LabelReading::typedLabelWaitsForLeavingTheField()
     QVERIFY(ScreenWidgets::activate(screen));
     s.EditCodBar->setFocus(Qt::TabFocusReason);
     QVERIFY(s.EditCodBar->hasFocus());
-    QTest::keyClicks(s.EditCodBar, kBox3.left(6));
+    KeyPace::type(s.EditCodBar, kBox3.left(6), KeyPace::kPerson);
 
     // Whatever the screen shows over a half-typed label is closed and named here.
     QStringList shownOver;
@@ -839,8 +840,9 @@ void tst_LabelReading::typedLabelWaitsForLeavingTheField()
     QVERIFY(ScreenWidgets::activate(screen));
     s.EditCodBar->setFocus(Qt::OtherFocusReason);
     s.EditCodBar->end(false);
-    QTest::keyClicks(s.EditCodBar, kBox3.mid(6));
-    QCOMPARE(s.EditCodBar->text(), kBox3);
+    KeyPace::type(s.EditCodBar, kBox3.mid(6), KeyPace::kPerson);
+    // The last key shows after the pause that tells a person from a scanner.
+    QTRY_COMPARE(s.EditCodBar->text(), kBox3);
     ScreenWidgets::leave(s.EditCodBar);
     QCOMPARE(openAddressings(3), QStringList{"200/2000"});
     QCOMPARE(played(), QStringList{QStringLiteral("Ok.wav")});

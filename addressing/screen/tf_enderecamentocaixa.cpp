@@ -9,6 +9,7 @@
 #include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
+#include "platform/keyboardscanner.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "platform/serialreader.h"
@@ -275,7 +276,22 @@ void TF_EnderecamentoCaixaPrivate::build()
     layout->addWidget(buildLastLabel());
     layout->addWidget(buildFilterBar());
     layout->addWidget(buildLabels(), 1);
+    setTabOrder();
     wireSession();
+    keyboardScanner = new Platform::KeyboardScanner(q);
+    QObject::connect(keyboardScanner, &Platform::KeyboardScanner::label, q,
+                     [this](const QString &text) { guarded([this, text] { read(text); }); });
+}
+
+void TF_EnderecamentoCaixaPrivate::setTabOrder()
+{
+    // The chamber, the address, then the barcode whenever it can take the focus: a
+    // label read right after choosing the address goes where it belongs. Qt skips
+    // what is hidden or disabled.
+    QWidget *order[] = {EditCamara, EdtEndereco, EditCodBar, ckbManual, ckbxData, edtData, btnTransferirCamara,
+                        cxGrid1->table()};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 // ---- Layout
@@ -706,6 +722,7 @@ void TF_EnderecamentoCaixaPrivate::chooseInputMode()
     EditCodBar->setVisible(typed);
     Label12->setVisible(typed);
     B_CodBarManual->setVisible(!typed);
+    keyboardScanner->setEnabled(typed);
     for (QAction *action : q->ToolBar1->actions())
         if (q->ToolBar1->widgetForAction(action) == B_CodBarManual)
             action->setVisible(!typed);

@@ -32,6 +32,7 @@ namespace Platform {
 class BarcodeEdit;
 class DateEdit;
 class GridView;
+class KeyboardScanner;
 class NumericEdit;
 class SerialReader;
 class ValueLabel;
@@ -69,6 +70,8 @@ public:
     Addressing::ScreenImportDialogue importDialogue;
     Import::CollectorImport collectorImport;
     Platform::SerialReader *reader = nullptr;
+    // In typed-input mode, a keyboard scanner's label read wherever the focus is.
+    Platform::KeyboardScanner *keyboardScanner = nullptr;
     QPointer<TF_PesquisaGlobal5> lookup;
     TF_ImpressaoEtiquetasMensagem *F_ImpressaoEtiquetasMensagem = nullptr;
     QString DadosEntrada;
@@ -128,6 +131,7 @@ private:
     QWidget *buildFilterBar();
     QWidget *buildLabels();
     void setUpGridColumns();
+    void setTabOrder();
     void wireSession();
 
     // Handlers of the widgets.
