@@ -47,7 +47,8 @@ Script commands (--script FILE, one a line; blank lines and lines starting with 
   camara CODE                       types the chamber's code into EditCamara and presses Enter
   endereco CODE                     the same with EdtEndereco; 0 is the chamber alone
   etiqueta LABEL                    reads a label through the virtual scanner
-  digita LABEL                      types the label into EditCodBar and presses Enter
+  digita LABEL                      types the label into EditCodBar at a person's pace, then Enter
+  escaneia LABEL                    a keyboard scanner types the label and Enter where the focus is
   rajada LABEL LABEL ...            a scanner's burst: every label in one write
   importa LAYOUT FILE               imports the collector file with that layout
   transferir ORIGEM END_ORIGEM DESTINO END_DESTINO

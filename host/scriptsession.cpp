@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -31,6 +33,9 @@ namespace {
 
 // Long enough for a slow machine, short enough that a lost label never hangs the host.
 constexpr int kAnswerMs = 10000;
+// Between two keys: a quick typist, and a keyboard scanner (docs/scanner.md).
+constexpr int kPersonKeyMs = 180;
+constexpr int kScannerKeyMs = 5;
 
 // Settles what a command set off (a reload, a message) before its outcome is read.
 void settle()
@@ -73,6 +78,7 @@ ScriptSession::ScriptSession(QString name, QList<SessionCommand> commands, Virtu
 ScriptSession::Result ScriptSession::run(QWidget *screen)
 {
     m_screen = screen;
+    const QString filterBefore = dateFilter();
     Result result;
     QElapsedTimer repeatStarted;
     qsizetype repeatFrom = -1; // the line after the repete under way
@@ -120,7 +126,10 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             done = typeAndLeave(command, QStringLiteral("EdtEndereco"), &error);
             break;
         case SessionCommand::Kind::Digita:
-            done = typeAndLeave(command, QStringLiteral("EditCodBar"), &error);
+            done = typeLabel(command, &error);
+            break;
+        case SessionCommand::Kind::Escaneia:
+            done = scanLabel(command, &error);
             break;
         case SessionCommand::Kind::Etiqueta:
             done = readLabel(command, &error);
@@ -207,7 +216,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Fim:
             break;
         case SessionCommand::Kind::Etiqueta:
-        case SessionCommand::Kind::Digita: {
+        case SessionCommand::Kind::Digita:
+        case SessionCommand::Kind::Escaneia: {
             // A box already at this place is accepted without being counted again.
             const QString counter = textOf(QStringLiteral("txtContador"));
             ++result.accepted;
@@ -218,29 +228,101 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         }
         }
     }
-    m_say(QStringLiteral("sessão %1: aceitas %2, recusadas %3").arg(m_name).arg(result.accepted).arg(result.refused));
+    // The labels typed or scanned must have left the date filter as it was.
+    const QString filterAfter = m_screen ? dateFilter() : filterBefore;
+    m_say(QStringLiteral("sessão %1: aceitas %2, recusadas %3; filtro de data %4")
+              .arg(m_name)
+              .arg(result.accepted)
+              .arg(result.refused)
+              .arg(filterAfter == filterBefore ? filterAfter + QStringLiteral(" (como no início)")
+                                               : filterAfter + QStringLiteral(" (no início ") + filterBefore + u')'));
     return result;
 }
 
 bool ScriptSession::typeAndLeave(const SessionCommand &command, const QString &name, QString *error)
 {
-    auto *field = m_screen->findChild<QLineEdit *>(name);
-    if (field && (!field->isVisible() || !field->isEnabled()) && command.kind == SessionCommand::Kind::Digita) {
-        *error = QStringLiteral("the field %1 is not open to typing here (this workstation reads labels with the "
-                                "serial scanner: use etiqueta)")
-                     .arg(name);
-        return false;
-    }
     if (!typeInto(m_screen, name, command.argument, error))
         return false;
     if (!m_messages.isEmpty())
         return true;
-    const bool left = command.kind == SessionCommand::Kind::Digita ? field->text().isEmpty() : !field->hasFocus();
-    if (!left) {
+    auto *field = m_screen->findChild<QLineEdit *>(name);
+    if (field && field->hasFocus()) {
         *error = QStringLiteral("Enter did not leave %1").arg(name);
         return false;
     }
     return true;
+}
+
+bool ScriptSession::typeLabel(const SessionCommand &command, QString *error)
+{
+    auto *field = m_screen->findChild<QLineEdit *>(QStringLiteral("EditCodBar"));
+    if (!field || !field->isVisible() || !field->isEnabled()) {
+        *error = QStringLiteral("the field EditCodBar is not open to typing here (this workstation reads labels with "
+                                "the serial scanner: use etiqueta)");
+        return false;
+    }
+    if (!field->hasFocus()) {
+        m_screen->activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+    if (!field->hasFocus()) {
+        *error = QStringLiteral("EditCodBar does not take the focus (the screen is not the active window)");
+        return false;
+    }
+    field->selectAll();
+    typeKeys(field, command.argument, kPersonKeyMs);
+    if (m_messages.isEmpty() && !field->text().isEmpty()) {
+        *error = QStringLiteral("Enter did not leave EditCodBar");
+        return false;
+    }
+    return true;
+}
+
+bool ScriptSession::scanLabel(const SessionCommand &command, QString *error)
+{
+    auto *barcode = m_screen->findChild<QLineEdit *>(QStringLiteral("EditCodBar"));
+    if (!barcode || !barcode->isVisible()) {
+        *error = QStringLiteral("this workstation reads labels with the serial scanner, not a keyboard scanner: use "
+                                "etiqueta");
+        return false;
+    }
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->window() != m_screen) {
+        m_screen->activateWindow();
+        settle();
+        focused = QApplication::focusWidget();
+    }
+    typeKeys(focused && focused->window() == m_screen ? focused : m_screen.data(), command.argument, kScannerKeyMs);
+    return true;
+}
+
+void ScriptSession::typeKeys(QWidget *field, const QString &text, int gapMs)
+{
+    m_keyTime += 60000; // a pause before every label
+    auto press = [&](int code, const QString &keyText) {
+        m_keyTime += quint64(gapMs);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            // Each key goes where the focus is when it is sent, as a keyboard's does.
+            QWidget *focused = QApplication::focusWidget();
+            QWidget *to = focused && focused->window() == field->window() ? focused : field;
+            QKeyEvent event(type, code, Qt::NoModifier, keyText);
+            event.setTimestamp(m_keyTime);
+            QCoreApplication::sendEvent(to, &event);
+        }
+    };
+    for (const QChar c : text)
+        press(c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()), QString(c));
+    press(Qt::Key_Return, QStringLiteral("\r"));
+}
+
+QString ScriptSession::dateFilter() const
+{
+    auto *ticked = m_screen ? m_screen->findChild<QCheckBox *>(QStringLiteral("ckbxData")) : nullptr;
+    auto *date = m_screen ? m_screen->findChild<QDateEdit *>(QStringLiteral("edtData")) : nullptr;
+    if (!ticked || !date)
+        return QStringLiteral("-");
+    return ticked->isChecked() ? date->date().toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("desligado");
 }
 
 bool ScriptSession::typeInto(QWidget *window, const QString &name, const QString &text, QString *error)

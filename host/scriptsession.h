@@ -47,6 +47,14 @@ private slots:
 
 private:
     bool typeAndLeave(const SessionCommand &command, const QString &field, QString *error);
+    // digita: the label typed key by key into EditCodBar at a person's pace, then Enter.
+    bool typeLabel(const SessionCommand &command, QString *error);
+    // escaneia: a keyboard scanner's label and Enter at its pace, into whatever has the focus.
+    bool scanLabel(const SessionCommand &command, QString *error);
+    // The keys of text and an Enter, each event timed gapMs after the one before.
+    void typeKeys(QWidget *field, const QString &text, int gapMs);
+    // What the date filter shows: its day, or that it is off.
+    QString dateFilter() const;
     // Types text into a field of window and leaves it with Enter.
     bool typeInto(QWidget *window, const QString &field, const QString &text, QString *error);
     bool transferChamber(const SessionCommand &command, QString *outcome, QString *error);
@@ -74,6 +82,7 @@ private:
     QStringList m_delivered; // labels the reader handed to the screen, in order
     QString m_stuckWindow;  // a window that held the screen past the wait
     QString m_accounting;   // what the last contabilizacao came to
+    quint64 m_keyTime = 1000000000; // the time the next key event carries, in ms
 };
 
 } // namespace Host

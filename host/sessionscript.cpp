@@ -19,6 +19,7 @@ const Word kWords[] = {
     {u"camara", SessionCommand::Kind::Camara},     {u"câmara", SessionCommand::Kind::Camara},
     {u"endereco", SessionCommand::Kind::Endereco}, {u"endereço", SessionCommand::Kind::Endereco},
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
+    {u"escaneia", SessionCommand::Kind::Escaneia},
     {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
@@ -51,6 +52,8 @@ QString SessionCommand::word() const
         return QStringLiteral("etiqueta");
     case Kind::Digita:
         return QStringLiteral("digita");
+    case Kind::Escaneia:
+        return QStringLiteral("escaneia");
     case Kind::Rajada:
         return QStringLiteral("rajada");
     case Kind::Importa:
@@ -104,8 +107,9 @@ ParsedScript parseScript(const QString &text)
         const auto known = std::find_if(std::begin(kWords), std::end(kWords),
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
-            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, rajada, "
-                                          "pausa, repete, fim, importa, transferir, transferir-selecionadas, contabilizacao)")
+            parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, escaneia, "
+                                          "rajada, pausa, repete, fim, importa, transferir, transferir-selecionadas, "
+                                          "contabilizacao)")
                                .arg(number)
                                .arg(word);
             return parsed;
@@ -212,6 +216,7 @@ ParsedScript parseScript(const QString &text)
         }
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
+        case SessionCommand::Kind::Escaneia:
             if (command.argument.isEmpty()) {
                 parsed.error = QStringLiteral("line %1: %2 takes the label's text").arg(number).arg(command.word());
                 return parsed;

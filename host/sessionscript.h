@@ -13,7 +13,8 @@ struct SessionCommand
         Camara,   // types the chamber's code into EditCamara and leaves the field
         Endereco, // the same with EdtEndereco; 0 is the chamber alone
         Etiqueta, // a label read by the virtual scanner
-        Digita,   // a label typed into EditCodBar
+        Digita,   // a label typed into EditCodBar at a person's pace
+        Escaneia, // a label typed by a keyboard scanner, at its pace, wherever the focus is
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
         Importa,  // a collector file imported with btnImportar: the layout's id, then the file
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
@@ -29,7 +30,7 @@ struct SessionCommand
 
     QString word() const;
     // Labels are what the session counts as accepted or refused.
-    bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita; }
+    bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita || kind == Kind::Escaneia; }
     // The labels of a burst, in order; the words after the command for the transfers.
     QStringList labels() const;
     // Of an import: the layout's id and the file's path (the rest of the line).

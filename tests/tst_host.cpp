@@ -26,6 +26,7 @@ private slots:
     void failuresHaveTheirOwnExitCodes();
     void scriptReadsLabelsThroughTheVirtualScanner();
     void burstWaitingWhenTheScreenClosesIsRead();
+    void typedAndKeyboardScannedLabelsReadOnce();
     void scriptTransfersBoxes();
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
@@ -316,6 +317,63 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     QVERIFY2(scanner.startsWith(dir.filePath("tmp/")), qPrintable(scannerLine));
     QVERIFY(!QFileInfo::exists(QFileInfo(scanner).path()));
     QVERIFY(!QFileInfo::exists(dir.filePath("data/enderecamento/PORT.INI")));
+}
+
+void tst_Host::typedAndKeyboardScannedLabelsReadOnce()
+{
+    // Company 1's workstation reads with a keyboard: the operator types some labels
+    // (digita, a person's pace) and the scanner types others (escaneia, a scanner's),
+    // from the moment the address is chosen, wherever the focus is then.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    const QStringList environment{"TMPDIR=" + dir.filePath(QStringLiteral("tmp"))};
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}, environment).exitCode, 0);
+
+    QString chamberId, addressId, addressCode;
+    QStringList stock;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        chamberId = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        const QStringList address = erp.column(
+            "SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a "
+            "WHERE a.ID_CAMARA = ? AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
+            "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
+            "AND IFNULL(a.NUMERO_POSICOES, 99) >= 5 + (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l "
+            "WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+            {chamberId});
+        QCOMPARE(address.size(), 1);
+        addressId = address.first().section(u' ', 0, 0);
+        addressCode = address.first().section(u' ', 1, 1);
+        stock = readableStock(erp, 4);
+    }
+    QCOMPARE(stock.size(), 4);
+    const QStringList commands{"escaneia " + stock.at(0), "escaneia " + stock.at(1), "digita " + stock.at(2),
+                               "escaneia " + stock.at(3)};
+    const QString script = writeScript(dir, (QStringList{"camara 1", "endereco " + addressCode} + commands).join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script}, environment);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QStringList printed = linesStartingWith(run.out, "host: ");
+    for (int i = 0; i < commands.size(); ++i) {
+        const QString line = "host: " + commands.at(i) + ": aceita (contador 00000" + QString::number(i + 1) + ")";
+        QVERIFY2(!linesStartingWith(printed, line).isEmpty(), qPrintable("expected " + line + "\n" + run.out.join(u'\n')));
+    }
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString summary = "host: sessão script " + script + ": aceitas 4, recusadas 0; filtro de data " + today
+                            + " (como no início)";
+    QVERIFY2(printed.contains(summary), qPrintable("expected " + summary + "\n" + run.out.join(u'\n')));
+
+    // Each box at the chosen place, one open addressing each; the counters above say each was read once.
+    const ErpFile erp(db);
+    for (const QString &box : stock) {
+        QCOMPARE(erp.column("SELECT e.ID_CAMARA || ' ' || e.ID_ENDERECO_ALMOXARIFADO "
+                            "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                            "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?",
+                            {box}),
+                 QStringList{chamberId + u' ' + addressId});
+    }
 }
 
 void tst_Host::burstWaitingWhenTheScreenClosesIsRead()

@@ -144,7 +144,7 @@ void tst_Install::versions()
 void tst_Install::hostHelpNamesEveryScriptCommand_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "rajada", "importa", "transferir",
+    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "escaneia", "rajada", "importa", "transferir",
                                 "transferir-selecionadas", "contabilizacao", "pausa", "repete"})
         QTest::newRow(command) << command;
 }
