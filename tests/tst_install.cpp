@@ -144,8 +144,8 @@ void tst_Install::versions()
 void tst_Install::hostHelpNamesEveryScriptCommand_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "escaneia", "rajada", "importa", "transferir",
-                                "transferir-selecionadas", "contabilizacao", "pausa", "repete"})
+    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "escaneia", "rajada", "importa",
+                                "transferir", "transferir-selecionadas", "contabilizacao", "pausa", "repete"})
         QTest::newRow(command) << command;
 }
 
