@@ -134,6 +134,7 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
     int listedAfter = -1;
     QStringList progress;
     QStringList cut;
+    QStringList titles;
     QString statusAfter;
     bool statusWhole = false;
     QString statusAfterSearch;
@@ -152,9 +153,14 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
         listedBefore = t->transfer().model()->rowCount();
         typeAndEnter(w.EditDestino, QStringLiteral("13"));
         QTest::mouseClick(w.btnLocalizar, Qt::LeftButton);
-        // Every listed value and title whole in its column.
+        // The six columns in the screen's order, every listed value and title whole in its column.
         QTableView *table = w.cxGrid1->table();
         QCoreApplication::processEvents();
+        for (int v = 0; v < table->model()->columnCount(); ++v) {
+            const int c = table->horizontalHeader()->logicalIndex(v);
+            if (!table->isColumnHidden(c))
+                titles << table->model()->headerData(c, Qt::Horizontal).toString();
+        }
         for (int c = 0; c < table->model()->columnCount(); ++c) {
             if (table->isColumnHidden(c))
                 continue;
@@ -182,6 +188,7 @@ void tst_TransferScreen::chamberTransferFromTheToolbar()
 
     QCOMPARE(origin, (QStringList{QStringLiteral("Transferir de Câmara"), QStringLiteral("12"), QStringLiteral("Câmara 12")}));
     QCOMPARE(listedBefore, 0); // nothing listed before Localizar
+    QCOMPARE(titles, (QStringList{"Código", "Produto", "Número Caixa", "Data Produção", "Data Vencimento", "Endereço"}));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
     QCOMPARE(progress, (QStringList{QStringLiteral("Transferindo 1 de 2"), QStringLiteral("Transferindo 2 de 2")}));
     // What was done stays in sight until the next search.

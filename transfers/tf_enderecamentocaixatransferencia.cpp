@@ -234,11 +234,15 @@ QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildList()
         QTableView *table = cxGrid1->table();
         for (int c = 0; c < model->columnCount(); ++c)
             table->setColumnHidden(c, true);
+        // In the screen's order, whatever the query's.
+        int shown = 0;
         for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "NUMERO_CAIXA", "DATA_PRODUCAO", "DATA_VALIDADE",
                                   "DESCRICAO_ENDERECO"}) {
             const int c = model->columnOf(QString::fromLatin1(field));
-            if (c >= 0)
-                table->setColumnHidden(c, false);
+            if (c < 0)
+                continue;
+            table->setColumnHidden(c, false);
+            table->horizontalHeader()->moveSection(table->horizontalHeader()->visualIndex(c), shown++);
         }
         const int produto = model->columnOf(QStringLiteral("DESCRICAO"));
         if (produto >= 0)
