@@ -27,6 +27,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <memory>
+
 namespace Host {
 
 namespace {
@@ -36,6 +38,59 @@ constexpr int kAnswerMs = 10000;
 // Between two keys: a quick typist, and a keyboard scanner (docs/scanner.md).
 constexpr int kPersonKeyMs = 180;
 constexpr int kScannerKeyMs = 5;
+// A transfer or an import of a whole chamber on a large plant, with room to spare.
+constexpr int kCommandMs = 300000;
+// The file dialog's model fills in later: a name is typed again this often before it is
+// taken as refused.
+constexpr int kFileNameTries = 30;
+
+QString windowName(const QWidget *window)
+{
+    return window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                           : window->windowTitle();
+}
+
+// Once a command's time is up, closes the window it waits in, again and again, so
+// that the command's own loops return and its line says what stayed open.
+class CommandDeadline
+{
+public:
+    CommandDeadline(QWidget *screen, int ms)
+    {
+        m_timer.setInterval(ms);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, screen] {
+            m_timer.setInterval(500);
+            QWidget *window = QApplication::activeModalWidget();
+            if (!window || window == screen)
+                return;
+            if (m_stuck.isEmpty())
+                m_stuck = windowName(window);
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject();
+            else
+                window->close();
+        });
+        m_timer.start();
+    }
+    // The first window closed; empty when the command ended in time.
+    QString stuck() const { return m_stuck; }
+
+private:
+    QTimer m_timer;
+    QString m_stuck;
+};
+
+// The error dialog's text for the command's line, the dialog closed as the operator would.
+bool answerErrorDialog(QWidget *window, QStringList &messages)
+{
+    if (!window->inherits("TF_Erro"))
+        return false;
+    const auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+    messages.append(QStringLiteral("erro: ") + (memo ? memo->toPlainText().simplified() : QString()));
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+    return true;
+}
 
 // Settles what a command set off (a reload, a message) before its outcome is read.
 void settle()
@@ -228,6 +283,13 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         }
         }
     }
+    // A burst goes on after its line: the session ends once the screen has read every
+    // label sent, or once it took none for the answer's time.
+    for (qsizetype before = -1; result.error.isEmpty() && !m_screen.isNull() && m_delivered.size() < m_sent.size()
+                                && m_delivered.size() > before;) {
+        before = m_delivered.size();
+        waitUntil([this, before] { return m_delivered.size() > before; });
+    }
     // The labels typed or scanned must have left the date filter as it was.
     const QString filterAfter = m_screen ? dateFilter() : filterBefore;
     m_say(QStringLiteral("sessão %1: aceitas %2, recusadas %3; filtro de data %4")
@@ -393,11 +455,19 @@ bool ScriptSession::transferChamber(const SessionCommand &command, QString *outc
         if (!click("B_Sair"))
             screen->close();
     });
-    // The transfer screen is the session's to close; its messages are the watcher's.
-    m_watcher.setAnswerer([](QWidget *window) { return !ScreenWatcher::isMessage(window); });
+    // The transfer screen is the session's to close; its messages are the watcher's,
+    // the error dialog the session's line.
+    m_watcher.setAnswerer([this](QWidget *window) {
+        return answerErrorDialog(window, m_messages) || !ScreenWatcher::isMessage(window);
+    });
     poll.start();
+    const CommandDeadline deadline(m_screen, kCommandMs);
     open->click(); // returns once the transfer screen has closed
     m_watcher.setAnswerer(nullptr);
+    if (!deadline.stuck().isEmpty()) {
+        *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
     if (!worked) {
         *error = QStringLiteral("the transfer screen did not open");
         return false;
@@ -444,16 +514,21 @@ bool ScriptSession::transferSelected(const SessionCommand &command, QString *out
         }
     }
     // The input box asks for the destination: typed, then OK.
-    m_watcher.setAnswerer([&destination](QWidget *window) {
+    m_watcher.setAnswerer([this, &destination](QWidget *window) {
         auto *input = qobject_cast<QInputDialog *>(window);
         if (input) {
             input->setTextValue(destination);
             input->accept();
         }
-        return input != nullptr;
+        return input != nullptr || answerErrorDialog(window, m_messages);
     });
+    const CommandDeadline deadline(m_screen, kCommandMs);
     button->click();
     m_watcher.setAnswerer(nullptr);
+    if (!deadline.stuck().isEmpty()) {
+        *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
     const int after = allRows(grid->model());
     *outcome = QStringLiteral("%1 caixas selecionadas, %2 saíram da lista").arg(selected).arg(before - after);
     return true;
@@ -533,10 +608,22 @@ bool ScriptSession::importFile(const SessionCommand &command, QString *error)
     }
     // Qt's own file dialog, whatever the desktop: a native one is out of the host's reach.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    m_refusedFile.clear();
     m_watcher.setAnswerer([this, &command](QWidget *window) { return answerImport(window, command); });
+    const CommandDeadline deadline(m_screen, kCommandMs);
     button->click();
     settle();
     m_watcher.setAnswerer(nullptr);
+    if (!m_refusedFile.isEmpty()) {
+        *error = QStringLiteral("the file dialog did not take \"%1\" (it takes an existing file, not a folder); "
+                                "closed")
+                     .arg(m_refusedFile);
+        return false;
+    }
+    if (!deadline.stuck().isEmpty()) {
+        *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
     return true;
 }
 
@@ -550,7 +637,14 @@ bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
         // fills in later, so the answer is given again until the dialog is gone.
         const QString path = QFileInfo(command.file()).absoluteFilePath();
         auto *typing = new QTimer(files);
-        connect(typing, &QTimer::timeout, files, [files, path] {
+        auto tries = std::make_shared<int>(0);
+        connect(typing, &QTimer::timeout, files, [this, files, path, tries] {
+            // A name the dialog never takes (a folder it opens instead) ends the line.
+            if (++*tries > kFileNameTries) {
+                m_refusedFile = path;
+                files->reject();
+                return;
+            }
             if (auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                 name->setText(path);
             else
@@ -591,14 +685,7 @@ bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
         });
         return true;
     }
-    if (window->inherits("TF_Erro")) {
-        const auto *memo = window->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
-        m_messages.append(QStringLiteral("erro: ") + (memo ? memo->toPlainText().simplified() : QString()));
-        if (auto *dialog = qobject_cast<QDialog *>(window))
-            QTimer::singleShot(0, dialog, &QDialog::reject);
-        return true;
-    }
-    return false;
+    return answerErrorDialog(window, m_messages);
 }
 
 void ScriptSession::pause(int ms)
@@ -644,8 +731,7 @@ bool ScriptSession::waitUntil(const std::function<bool()> &done)
     connect(&stuck, &QTimer::timeout, this, [this] {
         QWidget *window = QApplication::activeModalWidget();
         if (window && window != m_screen) {
-            m_stuckWindow = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                            : window->windowTitle();
+            m_stuckWindow = windowName(window);
             window->close();
         }
     });

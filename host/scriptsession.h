@@ -83,6 +83,7 @@ private:
     QString m_stuckWindow;  // a window that held the screen past the wait
     QString m_accounting;   // what the last contabilizacao came to
     quint64 m_keyTime = 1000000000; // the time the next key event carries, in ms
+    QString m_refusedFile;  // the file name the import's file dialog did not take
 };
 
 } // namespace Host

@@ -134,13 +134,9 @@ bool VirtualScanner::sendBurst(const QStringList &labels)
     QByteArray bytes;
     for (const QString &label : labels)
         bytes += label.toLatin1() + "\r\n";
-    if (m_scanner->write(bytes) != bytes.size())
-        return false;
-    while (m_scanner->bytesToWrite() > 0) {
-        if (!m_scanner->waitForBytesWritten(kStartMs))
-            return false;
-    }
-    return true;
+    // Written from the event loop as the port takes it: waiting here would stop the
+    // thread that reads the other end once the pseudo-terminals' buffers are full.
+    return m_scanner->write(bytes) == bytes.size();
 }
 
 } // namespace Host

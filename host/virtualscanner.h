@@ -39,7 +39,8 @@ public:
 
     // The label and CR LF, as a scanner sends them (Latin-1). False when not written.
     bool send(const QString &label);
-    // Every label with its CR LF in one write, as fast as a port can take them.
+    // Every label with its CR LF in one write, as fast as a port can take them. Returns
+    // at once: the event loop writes them on.
     bool sendBurst(const QStringList &labels);
 
 private:

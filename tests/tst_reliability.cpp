@@ -188,6 +188,8 @@ private slots:
     void scannerRhythmWhileTheListReloads();
     void passwordsNeverWrittenInTheClear();
     void programsStartedGetNoSecrets();
+    void everyCommandEnds_data();
+    void everyCommandEnds();
     void filesBesideTheDatabase_data();
     void filesBesideTheDatabase();
 
@@ -773,6 +775,72 @@ void tst_Reliability::programsStartedGetNoSecrets()
     }
     const ErpFile erp(m_db);
     QCOMPARE(import.problem(erp), QString());
+}
+
+void tst_Reliability::everyCommandEnds_data()
+{
+    // Commands that once left the host waiting for good: each ends with a line saying
+    // what happened, and the database holds what the line says.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // in the output
+    QTest::newRow("burst of 10,000 labels") << "burst" << 0 << "host: screen closed (contador 000500)";
+    QTest::newRow("transfer that meets an error")
+        << "transfer" << 0 << "0 transferidas; recusada: erro: database disk image is malformed";
+    QTest::newRow("import of a folder") << "folder" << 1 << "the file dialog did not take";
+}
+
+void tst_Reliability::everyCommandEnds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QStringList lines{"camara 1"};
+    const QStringList boxes = m_stock.mid(0, kind == QLatin1String("burst") ? 500 : 3);
+    if (kind == QLatin1String("burst")) {
+        // Each box 20 times: the port's buffers fill long before the screen has read them.
+        QStringList labels;
+        for (int pass = 0; pass < 20; ++pass)
+            labels += boxes;
+        lines << "endereco " + m_addresses.at(0) << "rajada " + labels.join(u' ');
+    }
+    if (kind == QLatin1String("transfer")) {
+        lines << "endereco " + m_transferFrom;
+        for (const QString &box : boxes)
+            lines << "etiqueta " + box;
+        lines << QStringLiteral("transferir 1 %1 2 %2").arg(m_transferFrom, m_transferTo);
+        // The transfer's rows cannot be written, as on a damaged page.
+        const ErpFile erp(m_db);
+        QCOMPARE(erp.column("CREATE TRIGGER damaged BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
+                            "WHEN NEW.OPERACAO = 'T' BEGIN SELECT RAISE(ABORT, 'database disk image is malformed'); END"),
+                 QStringList{});
+    }
+    if (kind == QLatin1String("folder")) {
+        const QString folder = m_dir->filePath(QStringLiteral("coletor"));
+        QVERIFY(QDir().mkpath(folder));
+        lines << QStringLiteral("importa 1 ") + folder;
+    }
+    HostRun host(m_dir->path(), hostArguments(writeFile(scriptPath("ends.txt"), lines.join(u'\n'))), environment());
+    QVERIFY2(host.finish() == exitCode, qPrintable(host.output()));
+    QVERIFY2(host.output().contains(said), qPrintable(host.output()));
+
+    const ErpFile erp(m_db);
+    QCOMPARE(databaseProblem(erp), QString());
+    const QString atAddress = "SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e JOIN torvi_pcp__LOTE_ENTRADA l "
+                              "ON l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA JOIN torvi_mat__ENDERECO_ALMOXARIFADO a "
+                              "ON a.ID_ENDERECO_ALMOXARIFADO = e.ID_ENDERECO_ALMOXARIFADO WHERE e.DATA_SAIDA IS NULL "
+                              "AND a.BUSCA = ? AND l.NUMERO_CAIXA IN (" + placeholders(boxes.size()) + ")";
+    if (kind == QLatin1String("burst"))
+        QCOMPARE(erp.column(atAddress, QVariantList{m_addresses.at(0)} + values(boxes)),
+                 QStringList{QString::number(boxes.size())});
+    if (kind == QLatin1String("transfer")) {
+        // The error is the transfer's line, and no box left: the transfer is one transaction.
+        QVERIFY2(host.linesStartingWith(QStringLiteral("host: transferir ")).value(0).endsWith(said),
+                 qPrintable(host.output()));
+        QCOMPARE(erp.column(atAddress, QVariantList{m_transferFrom} + values(boxes)),
+                 QStringList{QString::number(boxes.size())});
+        QCOMPARE(placementCheck(boxes)(erp), QString());
+    }
 }
 
 void tst_Reliability::filesBesideTheDatabase_data()
