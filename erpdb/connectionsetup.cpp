@@ -5,12 +5,22 @@
 
 #include "sql/sqlite/sqlitefunctions.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QThread>
 #include <QSqlDriver>
 #include <QTimer>
 #include <QUrl>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace ErpDb::Internal {
 
@@ -88,7 +98,124 @@ void install(QSqlDatabase database)
 
 } // namespace IdleCheckpoint
 
+// A statement waits for another workstation's write lock up to the connection's busy
+// timeout, as SQLite's own handler does; past it, it goes on waiting while another
+// process holds a user lock of the file: the collector import holds its staging lock
+// for the whole import, whose update statements hold the write lock in one transaction
+// (100,000 records: about 12 s), and a label read meanwhile waits for it instead of
+// failing with "database is locked".
+namespace BusyWait {
+
+constexpr int kLongestImportWaitMs = 10 * 60 * 1000;
+const char *const kObjectName = "erpdb_busy_wait";
+
+class State;
+QMutex registryMutex;
+QHash<sqlite3 *, State *> &registry()
+{
+    static QHash<sqlite3 *, State *> states;
+    return states;
+}
+
+class State : public QObject
+{
+public:
+    State(QObject *parent, sqlite3 *db) : QObject(parent), m_db(db)
+    {
+        const QMutexLocker locker(&registryMutex);
+        registry().insert(db, this);
+    }
+    ~State() override
+    {
+        const QMutexLocker locker(&registryMutex);
+        if (registry().value(m_db) == this)
+            registry().remove(m_db);
+    }
+    void attach(sqlite3 *db)
+    {
+        const QMutexLocker locker(&registryMutex);
+        if (registry().value(m_db) == this)
+            registry().remove(m_db);
+        m_db = db;
+        registry().insert(db, this);
+    }
+    int timeoutMs = 10000;
+    QString lockFolder;
+    QElapsedTimer waiting;
+
+private:
+    sqlite3 *m_db;
+};
+
+bool userLockHeldElsewhere(const QString &folder)
+{
+    const QDir locks(folder);
+    for (const QString &name : locks.entryList(QDir::Files)) {
+        const int fd = ::open(QFile::encodeName(locks.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // flock belongs to the open file: this probe never disturbs a lock held here.
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
+int busy(void *context, int count)
+{
+    auto *state = static_cast<State *>(context);
+    if (count == 0)
+        state->waiting.start();
+    const qint64 waited = state->waiting.elapsed();
+    if (waited >= state->timeoutMs
+        && (waited >= kLongestImportWaitMs || !userLockHeldElsewhere(state->lockFolder)))
+        return 0;
+    QThread::msleep(count < 10 ? 2 : 20);
+    return 1;
+}
+
+int connectOption(const QString &options, const QString &name, int fallback)
+{
+    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
+        const QString trimmed = option.trimmed();
+        if (trimmed.startsWith(name + u'=')) {
+            bool ok = false;
+            const int value = trimmed.mid(name.size() + 1).toInt(&ok);
+            return ok ? value : fallback;
+        }
+    }
+    return fallback;
+}
+
+void install(QSqlDatabase database)
+{
+    QSqlDriver *driver = database.driver();
+    sqlite3 *db = Platform::Sqlite::handle(database);
+    auto *state = driver->findChild<State *>(QLatin1StringView(kObjectName), Qt::FindDirectChildrenOnly);
+    if (!state) {
+        state = new State(driver, db);
+        state->setObjectName(QLatin1StringView(kObjectName));
+    } else {
+        state->attach(db);
+    }
+    state->timeoutMs = connectOption(database.connectOptions(), QStringLiteral("QSQLITE_BUSY_TIMEOUT"), 5000);
+    const char *file = sqlite3_db_filename(db, "main");
+    state->lockFolder = file && *file ? QFile::decodeName(file) + QStringLiteral(".locks") : QString();
+    sqlite3_busy_handler(db, &busy, state);
+}
+
+} // namespace BusyWait
+
 } // namespace
+
+int busyTimeoutOf(sqlite3 *db)
+{
+    const QMutexLocker locker(&BusyWait::registryMutex);
+    const BusyWait::State *state = BusyWait::registry().value(db);
+    return state ? state->timeoutMs : -1;
+}
 
 QString fileUri(const QString &path, bool readOnly)
 {
@@ -123,6 +250,7 @@ void prepareConnection(QSqlDatabase database)
     // temporary file opened, written and closed per statement.
     pragma(database, QStringLiteral("PRAGMA temp_store = MEMORY"));
     IdleCheckpoint::install(database);
+    BusyWait::install(database);
     registerServerRoutines(database);
 }
 

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 // What every connection to erp.db gets, whoever opens it (ErpDb::open, the
 // QERPSQLITE driver), so that no workstation sees a different database.
 namespace ErpDb::Internal {
@@ -21,5 +23,8 @@ void configureEngine();
 // on a connection just opened to the
 // file. Throws Platform::DatabaseError.
 void prepareConnection(QSqlDatabase database);
+
+// The busy timeout prepareConnection gave the handle, in milliseconds; -1 for none.
+int busyTimeoutOf(sqlite3 *db);
 
 } // namespace ErpDb::Internal

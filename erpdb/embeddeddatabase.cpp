@@ -45,6 +45,22 @@ std::shared_ptr<Internal::Session> requireSession(const QSqlDatabase &database)
 
 } // namespace
 
+int configuredBusyTimeoutMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ERPDB_BUSY_TIMEOUT_MS", &ok);
+    return ok && ms >= 0 ? ms : 10000;
+}
+
+int busyTimeoutMs(const QSqlDatabase &database)
+{
+    try {
+        return Internal::busyTimeoutOf(Platform::Sqlite::handle(database));
+    } catch (const Platform::Error &) {
+        return -1;
+    }
+}
+
 QString configuredRolePassword()
 {
     return qEnvironmentVariable(kRolePasswordVariable, kRolePasswordDefault);

@@ -12,12 +12,17 @@
 // connection as SQLite functions. docs/database.md describes it.
 namespace ErpDb {
 
+// How long a statement waits for another workstation's write lock: the setting
+// ERPDB_BUSY_TIMEOUT_MS (milliseconds), else 10 s. A wait behind a collector import
+// goes on until the import ends (docs/database.md).
+int configuredBusyTimeoutMs();
+
 struct OpenOptions
 {
     QString folder;                 // holds erp.db; created when missing
     QString connectionName;         // the Qt SQL connection name to register
     bool createIfMissing = true;    // a new database gets the schema of db/
-    int busyTimeoutMs = 10000;      // how long a statement waits for another workstation's lock
+    int busyTimeoutMs = configuredBusyTimeoutMs(); // how long a statement waits for another workstation's lock
     // The TORVI_USER role's password hashed into a new database; empty takes the
     // setting (configuredRolePassword).
     QString rolePassword;
@@ -43,6 +48,10 @@ void logOn(QSqlDatabase database, const QString &user, const QString &password);
 // Adds a database user (name upper-cased, password kept as a salted hash only)
 // and gives its USER_ID. Throws Platform::DatabaseError when the name is taken.
 qlonglong createUser(QSqlDatabase database, const QString &user, const QString &password);
+
+// How long a statement of the connection waits for another workstation's write lock
+// (its busy timeout, as prepared); -1 when the connection is none of the file's.
+int busyTimeoutMs(const QSqlDatabase &database);
 
 // The role password setting: the environment variable TORVI_ROLE_PASSWORD.
 QString configuredRolePassword();

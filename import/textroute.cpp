@@ -122,8 +122,15 @@ void TextRoute::importRecordLayout(const RecordLayout &registro, const QStringLi
     const QString insert = PrepararTabelaTemporaria(registro.nome, registro.id, &fields);
     const StagingTable dropped(registro.nome);
     // The table is made first, apart: on the server a definition ends the open transaction.
+    // The file's records are staged and committed before the update statements' transaction,
+    // so that the write lock is held for the applying only; the staged rows are nobody
+    // else's (the lock of the table's name), and a failure drops them with the table.
+    {
+        Platform::TransactionGuard staging(mainConnection());
+        stage(registro, fields, insert, lines);
+        staging.commit();
+    }
     Platform::TransactionGuard transaction(mainConnection());
-    stage(registro, fields, insert, lines);
     apply(registro, idCamara);
     transaction.commit();
 }

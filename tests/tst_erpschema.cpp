@@ -125,7 +125,8 @@ void tst_ErpSchema::connectionSettings()
     sqlite3 *db = Sqlite::handle(m_db->database());
     QCOMPARE(Sqlite::execute(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     QCOMPARE(Sqlite::execute(db, QStringLiteral("PRAGMA foreign_keys")).toLongLong(), 1);
-    QCOMPARE(Sqlite::execute(db, QStringLiteral("PRAGMA busy_timeout")).toLongLong(), 10000);
+    // The connection's own wait for a write lock, which goes on behind an import.
+    QCOMPARE(ErpDb::busyTimeoutMs(m_db->database()), 10000);
 }
 
 void tst_ErpSchema::screenStatementsRun_data()

@@ -199,7 +199,8 @@ void tst_ErpSqlDriver::connectionIsPreparedAsTheHostsIs()
     QVERIFY2(db.open(QStringLiteral("OPERADOR"), QStringLiteral("segredo0")), qPrintable(db.lastError().text()));
     QCOMPARE(scalar(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     QCOMPARE(scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
-    QCOMPARE(scalar(db, QStringLiteral("PRAGMA busy_timeout")).toInt(), busyTimeout);
+    // The connection's own wait for a write lock (it goes on behind an import), not SQLite's.
+    QCOMPARE(ErpDb::busyTimeoutMs(db), busyTimeout);
     QCOMPARE(scalar(db, QStringLiteral("select count(*) from torvi_pcp__LOTE_ENTRADA")).toInt(), 4);
 }
 

@@ -71,6 +71,13 @@ public:
             m_process.waitForReadyRead(100);
         }
     }
+    // Whether the host has ended, its output so far collected, without waiting.
+    bool hasEnded()
+    {
+        m_process.waitForReadyRead(0);
+        collect();
+        return m_process.state() == QProcess::NotRunning;
+    }
     void kill()
     {
         m_process.kill();
@@ -188,6 +195,7 @@ private slots:
     void scannerRhythmWhileTheListReloads();
     void passwordsNeverWrittenInTheClear();
     void programsStartedGetNoSecrets();
+    void aReadingWaitsForAnImport();
     void everyCommandEnds_data();
     void everyCommandEnds();
     void filesBesideTheDatabase_data();
@@ -775,6 +783,51 @@ void tst_Reliability::programsStartedGetNoSecrets()
     }
     const ErpFile erp(m_db);
     QCOMPARE(import.problem(erp), QString());
+}
+
+void tst_Reliability::aReadingWaitsForAnImport()
+{
+    // One workstation imports 30,000 records by the text route, whose update statements
+    // hold the write lock in one transaction for seconds; another, whose wait for a lock
+    // is set to 200 ms, starts once the records are staged, writes its hand-over rows and
+    // reads a label. It waits for the import instead of failing, and both go through.
+    const QStringList boxes = importedBoxes(1500);
+    QCOMPARE(boxes.size(), 1500);
+    const Scenario import = importScenario(Route::Text, boxes);
+    const QString script = writeFile(scriptPath("import.txt"), import.script(0));
+    {
+        // Every box 20 times: each record closes its box's stay and opens one.
+        QFile file(m_dir->filePath(QStringLiteral("coletor/CAIXAS.TXT")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int pass = 0; pass < 20; ++pass)
+            for (const QString &box : boxes)
+                file.write(box.toLatin1() + "15122026080000" + "0001250\r\n");
+    }
+    HostRun importing(m_dir->path(), hostArguments(script), environment());
+    // Staged (committed apart, before the applying's transaction): the applying is under way.
+    for (;;) {
+        const ErpFile erp(m_db);
+        if (erp.column(QStringLiteral("SELECT COUNT(*) FROM TMP_COLETOR_ENDERECAMENTO")).value(0)
+            == QLatin1String("30000"))
+            break;
+        QVERIFY2(!importing.hasEnded(), qPrintable(importing.output()));
+        QThread::msleep(20);
+    }
+    const QString label = m_stock.at(0);
+    HostRun reading(m_dir->path(),
+                    hostArguments(writeFile(scriptPath("label.txt"),
+                                            "camara 1\nendereco " + m_addresses.at(1) + "\netiqueta " + label + '\n')),
+                    environment() + QStringList{QStringLiteral("ERPDB_BUSY_TIMEOUT_MS=200")});
+    QVERIFY2(reading.finish() == 0, qPrintable(reading.output()));
+    QVERIFY2(reading.linesStartingWith(QStringLiteral("host: etiqueta ")).value(0).contains(QLatin1String(": aceita")),
+             qPrintable(reading.output()));
+    QVERIFY2(importing.finish() == 0, qPrintable(importing.output()));
+    QVERIFY2(importing.linesStartingWith(import.progress).value(0).endsWith(import.done), qPrintable(importing.output()));
+
+    const ErpFile erp(m_db);
+    QCOMPARE(databaseProblem(erp), QString());
+    QCOMPARE(import.problem(erp), QString());
+    QCOMPARE(placementCheck({label})(erp), QString());
 }
 
 void tst_Reliability::everyCommandEnds_data()
