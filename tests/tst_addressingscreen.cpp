@@ -195,6 +195,7 @@ private slots:
     void aPersonTypesAsBefore_data();
     void aPersonTypesAsBefore();
     void gridColumnsAndFilters();
+    void framedPanelsDrawTheirTopEdge();
     void ruleMessages_data();
     void ruleMessages();
     void closingAndDestruction();
@@ -860,6 +861,31 @@ void tst_AddressingScreen::gridColumnsAndFilters()
     QVERIFY(!s.cxGrid1->columnsFilterable());
     QCOMPARE(s.cxGrid1->visibleRowCount(), s.screen.boxList().model()->rowCount());
     QVERIFY(m_errors.isEmpty());
+}
+
+void tst_AddressingScreen::framedPanelsDrawTheirTopEdge()
+{
+    // CTest runs this again at scales that put edges between device pixels (1.25, 1.5):
+    // a plain QFrame's top line was clipped away there, a group box's frame is not.
+    TF_EnderecamentoCaixa &screen = showScreen();
+    const QImage drawn = screen.grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    for (const char *name : {"pnlSelecao", "grpUltimaEtiqueta", "grpEtiquetas"}) {
+        const QWidget *panel = screen.findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(panel, name);
+        const QPoint top = panel->mapTo(&screen, QPoint(panel->width() / 2, 0));
+        // The window's colour just above the panel; the frame is a darker line within
+        // the panel's top band (below a group box's title).
+        const int x = qRound(top.x() * ratio);
+        const int above = qFloor(top.y() * ratio) - 1;
+        const int window = drawn.pixelColor(x, above).lightness();
+        const int band = qCeil(panel->fontMetrics().height() * ratio) + qCeil(8 * ratio);
+        int darkest = window;
+        for (int y = above + 1; y <= above + band && y < drawn.height(); ++y)
+            darkest = qMin(darkest, drawn.pixelColor(x, y).lightness());
+        QVERIFY2(darkest < window - 8, qPrintable(QStringLiteral("%1 at scale %2: no edge (window %3, darkest %4)")
+                                                       .arg(QLatin1String(name)).arg(ratio).arg(window).arg(darkest)));
+    }
 }
 
 void tst_AddressingScreen::ruleMessages_data()

@@ -324,11 +324,13 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 {
-    auto *pnlSelecao = new QFrame(q->clientArea());
+    // A group box without a title, framed as the panels below it: a plain frame's top
+    // line is clipped away where a fractional scale puts it between device pixels.
+    auto *pnlSelecao = new QGroupBox(q->clientArea());
     pnlSelecao->setObjectName(QStringLiteral("pnlSelecao"));
-    pnlSelecao->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(pnlSelecao);
-    grid->setContentsMargins(10, 6, 10, 6);
+    // The box keeps a title's room above: the panel stays as tall as the frame was.
+    grid->setContentsMargins(10, 0, 10, 5);
     grid->setHorizontalSpacing(8);
 
     auto *Label1 = caption(pnlSelecao, QStringLiteral("Câmara Destino"), kDescriptionPoints);
