@@ -6,20 +6,6 @@ namespace Platform::Sql {
 
 namespace {
 
-bool isOneOf(const Token &t, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (t.isWord(QLatin1StringView(w)))
-            return true;
-    return false;
-}
-
-int nextSignificant(const Tokens &tokens, int from)
-{
-    while (from < tokens.size() && tokens[from].isBlank())
-        ++from;
-    return from;
-}
 
 [[noreturn]] void blockError(const QString &near)
 {
@@ -224,7 +210,7 @@ private:
                 result.append(commit);
             } else if (t.isWord(QLatin1StringView("NULL"))) {
                 // nothing to do
-            } else if (isOneOf(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
+            } else if (t.isWordOf({"INSERT", "UPDATE", "DELETE", "MERGE", "WITH"})) {
                 result.append(statementStep(statement(statementTokens, loopRows)));
             } else {
                 result.append(statementStep(procedureCall(statementTokens, loopRows)));
@@ -365,7 +351,7 @@ private:
 bool isBlock(const Tokens &tokens)
 {
     const int first = nextSignificant(tokens, 0);
-    return first < tokens.size() && isOneOf(tokens[first], {"BEGIN", "DECLARE"});
+    return first < tokens.size() && tokens[first].isWordOf({"BEGIN", "DECLARE"});
 }
 
 SqlProgram readBlock(const Tokens &tokens, StatementWriter &writer)

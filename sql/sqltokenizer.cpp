@@ -161,4 +161,11 @@ QStringList splitScript(const QString &script)
     return statements;
 }
 
+int nextSignificant(const Tokens &tokens, int from)
+{
+    while (from < tokens.size() && tokens[from].isBlank())
+        ++from;
+    return from;
+}
+
 } // namespace Platform::Sql

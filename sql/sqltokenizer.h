@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 // A lexer for the server's SQL, enough to rewrite statements without touching
 // string literals, quoted names or comments, and to find the :name parameters.
 namespace Platform::Sql {
@@ -20,6 +22,13 @@ struct Token
     {
         return kind == TokenKind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
     }
+    bool isWordOf(std::initializer_list<const char *> words) const
+    {
+        for (const char *w : words)
+            if (isWord(QLatin1StringView(w)))
+                return true;
+        return false;
+    }
     bool isPunct(QLatin1StringView p) const { return kind == TokenKind::Punct && text == p; }
     bool isName() const { return kind == TokenKind::Word || kind == TokenKind::QuotedName; }
     bool isBlank() const { return kind == TokenKind::Space || kind == TokenKind::Comment; }
@@ -28,6 +37,9 @@ struct Token
 using Tokens = QList<Token>;
 
 Tokens tokenize(const QString &sql);
+
+// The first token from `from` on that is neither blank nor a comment; size() when none.
+int nextSignificant(const Tokens &tokens, int from);
 
 // The text back, parameters written as :name.
 QString join(const Tokens &tokens);

@@ -13,14 +13,6 @@ using namespace Sql;
 
 namespace {
 
-bool isOneOf(const Token &t, std::initializer_list<const char *> words)
-{
-    for (const char *w : words)
-        if (t.isWord(QLatin1StringView(w)))
-            return true;
-    return false;
-}
-
 // Words after a table name that cannot be its alias.
 bool endsTableReference(const Token *t)
 {
@@ -28,7 +20,7 @@ bool endsTableReference(const Token *t)
         return !t;
     if (t->kind != TokenKind::Word)
         return true;
-    return isOneOf(*t, {"AS", "WHERE", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
+    return t->isWordOf({"AS", "WHERE", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL",
                         "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT", "SET", "VALUES",
                         "SELECT", "USING", "CONNECT", "START", "FOR", "WITH", "LIMIT", "OUTER", "RETURNING",
                         "WINDOW"});
@@ -158,7 +150,7 @@ public:
                 if (!callFollows && scope.variables.contains(w.toUpper())) {
                     out.append(Token{TokenKind::Punct, QStringLiteral("?")});
                     result.placeholders.append(u'.' + w.toUpper());
-                } else if (!callFollows && isOneOf(t, {"SYSDATE", "USER", "UID"})) {
+                } else if (!callFollows && t.isWordOf({"SYSDATE", "USER", "UID"})) {
                     out.append(word(w.toLower() + QStringLiteral("()")));
                 } else if (t.isWord(QLatin1StringView("FROM")) && next && next->isWord(QLatin1StringView("DUAL"))
                            && !(nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(".")))) {
@@ -194,7 +186,7 @@ public:
             const QString engineName = parts[0] + QStringLiteral("__") + parts[1];
             const QString key = engineName.toLower();
             if (parts.size() == 2) {
-                const bool defines = before && isOneOf(*before, {"TABLE", "VIEW", "EXISTS"});
+                const bool defines = before && before->isWordOf({"TABLE", "VIEW", "EXISTS"});
                 if (defines) {
                     if (!isKnownTable(key))
                         m_created.append(key);
@@ -202,7 +194,7 @@ public:
                 } else if (isKnownTable(key)) {
                     out.append(word(engineName));
                     // Oracle lets a query name an unaliased table by its own name.
-                    if (before && isOneOf(*before, {"FROM", "JOIN"}) && !deleteTarget(out) && endsTableReference(next))
+                    if (before && before->isWordOf({"FROM", "JOIN"}) && !deleteTarget(out) && endsTableReference(next))
                         out.append(word(QStringLiteral(" ") + parts[1]));
                     else if (before && before->isPunct(QLatin1StringView(",")) && endsTableReference(next))
                         out.append(word(QStringLiteral(" ") + parts[1]));
@@ -234,13 +226,6 @@ public:
     }
 
 private:
-    static int nextSignificant(const Tokens &tokens, int from)
-    {
-        while (from < tokens.size() && tokens[from].isBlank())
-            ++from;
-        return int(from);
-    }
-
     // -1 when there is none.
     static int previousSignificant(const Tokens &tokens, int from)
     {
@@ -337,7 +322,7 @@ private:
     // DELETE as a statement, not as a trigger's event or a foreign key's action.
     static bool startsStatement(const Token *before)
     {
-        return !before || before->isPunct(QLatin1StringView(";")) || isOneOf(*before, {"BEGIN", "THEN", "ELSE", "LOOP"});
+        return !before || before->isPunct(QLatin1StringView(";")) || before->isWordOf({"BEGIN", "THEN", "ELSE", "LOOP"});
     }
 
     static bool deleteTarget(const Tokens &out)
@@ -473,12 +458,12 @@ private:
             if (fromWord < 0) {
                 if (t.isWord(QLatin1StringView("FROM")))
                     fromWord = k;
-                else if (isOneOf(t, {"DISTINCT", "UNIQUE", "COUNT", "SUM", "MIN", "MAX", "AVG"}))
+                else if (t.isWordOf({"DISTINCT", "UNIQUE", "COUNT", "SUM", "MIN", "MAX", "AVG"}))
                     groups = true;
-            } else if (tail == end && isOneOf(t, {"GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT",
+            } else if (tail == end && t.isWordOf({"GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT",
                                                   "EXCEPT"})) {
                 tail = k;
-                groups = groups || isOneOf(t, {"GROUP", "ORDER", "HAVING"});
+                groups = groups || t.isWordOf({"GROUP", "ORDER", "HAVING"});
             }
         }
         if (!groups || fromWord < 0)
@@ -493,7 +478,7 @@ private:
                 --depth;
             else if (depth == 0 && out[k].isWord(QLatin1StringView("WHERE")))
                 break;
-            else if (depth == 0 && (isPunct(out[k], ",") || isOneOf(out[k], {"JOIN"})))
+            else if (depth == 0 && (isPunct(out[k], ",") || out[k].isWordOf({"JOIN"})))
                 notEmulated(QStringLiteral("ROWNUM over a join with grouping or ORDER BY"));
             else if (depth == 0 && out[k].kind == TokenKind::Word)
                 names.append(k);
