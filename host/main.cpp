@@ -88,6 +88,12 @@ QList<QPair<QString, QString>> handOverRows(const Options &options, const HostDa
     };
 }
 
+// A message box the watcher reported, or the error dialog, answered by a session or not.
+bool libraryReported(const ScreenWatcher &watcher)
+{
+    return watcher.messagesSeen() > 0 || watcher.errorDialogsSeen() > 0;
+}
+
 int run(const Options &options, bool offscreen)
 {
     // Offscreen, a run that asks for nothing else shows what the screen does.
@@ -243,7 +249,7 @@ int run(const Options &options, bool offscreen)
 
     if (!watcher.screenSeen()) {
         complain(QStringLiteral("the library showed no screen"));
-        return watcher.messagesSeen() > 0 ? LibraryReported : Failure;
+        return libraryReported(watcher) ? LibraryReported : Failure;
     }
     if (session && !sessionResult) {
         complain(QStringLiteral("%1: the screen closed before the session ran").arg(sessionName));
@@ -264,7 +270,7 @@ int run(const Options &options, bool offscreen)
             return Failure;
         }
     }
-    if (watcher.messagesSeen() > 0)
+    if (libraryReported(watcher))
         return LibraryReported;
     if (watcher.screenshotFailed())
         return Failure;

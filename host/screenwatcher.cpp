@@ -69,9 +69,18 @@ ScreenWatcher::ScreenWatcher(Settings settings, Reporter report, QObject *parent
 
 void ScreenWatcher::start()
 {
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    m_known = QSet<QWidget *>(windows.cbegin(), windows.cend());
+    m_known.clear();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        know(window);
     m_timer.start();
+}
+
+void ScreenWatcher::know(QWidget *window)
+{
+    // Gone, it is forgotten: the next window may be built at the same address.
+    m_known.insert(window);
+    connect(window, &QObject::destroyed, this, [this, window] { m_known.remove(window); },
+            Qt::UniqueConnection);
 }
 
 void ScreenWatcher::stop()
@@ -95,11 +104,14 @@ void ScreenWatcher::check()
         }
         if (m_known.contains(window))
             continue;
-        m_known.insert(window);
-        if (m_answerer && m_answerer(window)) {
-            window->installEventFilter(this); // forgotten once hidden, like a message
+        know(window);
+        // Watched before anyone answers it: an answer may hide it at once.
+        window->installEventFilter(this);
+        // The error dialog is the library reporting, whoever answers it.
+        if (window->inherits("TF_Erro"))
+            ++m_errorDialogs;
+        if (m_answerer && m_answerer(window))
             continue;
-        }
         if (isMessage(window))
             onMessage(window);
         else
@@ -114,8 +126,6 @@ bool ScreenWatcher::isMessage(const QWidget *window)
 
 void ScreenWatcher::onMessage(QWidget *window)
 {
-    // Hidden, it is forgotten at once: the library may show it again before the next look.
-    window->installEventFilter(this);
     const QString text = messageText(window);
     if (m_claimant) {
         m_claimant(text);
@@ -151,7 +161,6 @@ void ScreenWatcher::onScreen(QWidget *screen)
     }
     m_screenSeen = true;
     m_screen = screen;
-    screen->installEventFilter(this);
     emit screenShown(screen);
     if (!m_settings.holdScreen)
         release();

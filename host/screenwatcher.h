@@ -44,6 +44,8 @@ public:
     bool screenSeen() const { return m_screenSeen; }
     bool screenOpen() const;
     int messagesSeen() const { return m_messages; }
+    // The library's error dialog, shown and answered or closed (a session's or not).
+    int errorDialogsSeen() const { return m_errorDialogs; }
     bool screenshotFailed() const { return m_screenshotFailed; }
 
     // While claimed, each message goes to the claimant and is answered as an
@@ -72,6 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void know(QWidget *window);
     void onScreen(QWidget *screen);
     void onMessage(QWidget *window);
     void shoot(QWidget *screen);
@@ -79,12 +82,13 @@ private:
     Settings m_settings;
     Reporter m_report;
     QTimer m_timer;
-    QSet<QWidget *> m_known; // compared only, never dereferenced
+    QSet<QWidget *> m_known; // compared only, never dereferenced; shown and not yet hidden or gone
     QPointer<QWidget> m_screen;
     bool m_screenSeen = false;
     bool m_screenshotTaken = false;
     bool m_screenshotFailed = false;
     int m_messages = 0;
+    int m_errorDialogs = 0;
     Claimant m_claimant;
     Answerer m_answerer;
     Reply m_reply = Reply::Ok;

@@ -839,7 +839,7 @@ void tst_Reliability::everyCommandEnds_data()
     QTest::addColumn<QString>("said"); // in the output
     QTest::newRow("burst of 10,000 labels") << "burst" << 0 << "host: screen closed (contador 000500)";
     QTest::newRow("transfer that meets an error")
-        << "transfer" << 0 << "0 transferidas; recusada: erro: database disk image is malformed";
+        << "transfer" << 5 << "0 transferidas; recusada: erro: database disk image is malformed";
     QTest::newRow("import of a folder") << "folder" << 1 << "the file dialog did not take";
 }
 
