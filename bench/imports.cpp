@@ -39,6 +39,7 @@ public:
     QVariant chooseLayout(const QString &) override { return {}; }
     QString chooseFile() override { return {}; }
     Import::Progress &progress() override { return *this; }
+    bool reviewTrial(const Import::TrialReport &) override { return false; }
     void show() override {}
     void setRange(int) override { stages << m_clock.nsecsElapsed(); }
     void step() override {}

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <csignal>
@@ -85,6 +86,75 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
 {
     const Platform::BusyCursor busy;
     const ProgressScope shown(m_progress);
+    const QString table = prepare(layout, fileName);
+
+    // Nothing is written before the table is read: the write lock is not held meanwhile.
+    Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
+    for (const RecordLayout &registro : layout.registros)
+        apply(registro, table, idCamara);
+    transaction.commit();
+    // Removed once the rows are committed: a failed commit leaves the table for another try.
+    QFile::remove(convertedTable(fileName));
+}
+
+TrialReport BinaryRoute::trial(const Layout &layout, const QString &fileName, double idCamara)
+{
+    const Platform::BusyCursor busy;
+    const ProgressScope shown(m_progress);
+    const QString table = prepare(layout, fileName);
+    TrialReport report;
+    {
+        TrialTransaction transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
+        for (const RecordLayout &registro : layout.registros)
+            trialRecordLayout(registro, table, idCamara, transaction, report.verdicts);
+    }
+    QFile::remove(convertedTable(fileName));
+    return report;
+}
+
+void BinaryRoute::trialRecordLayout(const RecordLayout &registro, const QString &table, double idCamara,
+                                    TrialTransaction &trial, QList<RecordVerdict> &verdicts)
+{
+    // The row's place in the table, as it was loaded in the file's order.
+    const QString kRow = QStringLiteral("EXPERIMENTO_LINHA");
+    Platform::Query Q_SQL_DB(m_tables.connection().alias());
+    Q_SQL_DB.setSql(QStringLiteral("SELECT rowid %1, * FROM ").arg(kRow) + LocalTables::quotedName(table)
+                    + (registro.criterioAtualizacao.isEmpty()
+                           ? QString()
+                           : QStringLiteral(" WHERE ") + registro.criterioAtualizacao));
+    Q_SQL_DB.open();
+    Platform::Query Q_Atualizacao;
+    Q_Atualizacao.setSql(registro.sqlAtualizacao);
+    QMap<qint64, RecordVerdict> judged;
+    const ColumnLookup column = [&](const QString &name) -> std::optional<QVariant> {
+        if (!Q_SQL_DB.hasField(name) || name.compare(kRow, Qt::CaseInsensitive) == 0)
+            return std::nullopt;
+        if (m_tables.columnType(table, name) == Platform::DbaseTable::Type::Other)
+            return QVariant();
+        return Q_SQL_DB.field(name).value();
+    };
+    for (Q_SQL_DB.first(); !Q_SQL_DB.eof(); Q_SQL_DB.next()) {
+        const qint64 row = Q_SQL_DB.field(kRow).asInteger();
+        const QString failed = trial.attempt([&] {
+            bindUpdateParameters(Q_Atualizacao, idCamara, column);
+            Q_Atualizacao.exec();
+        });
+        judged.insert(row, {registro.nome, row,
+                            failed.isEmpty() ? RecordVerdict::Kind::WouldImport : RecordVerdict::Kind::Error, failed});
+    }
+    Platform::Query every(m_tables.connection().alias());
+    every.setSql(QStringLiteral("SELECT rowid %1 FROM ").arg(kRow) + LocalTables::quotedName(table));
+    every.open();
+    for (; !every.eof(); every.next()) {
+        const qint64 row = every.field(0).asInteger();
+        if (!judged.contains(row))
+            judged.insert(row, {registro.nome, row, RecordVerdict::Kind::OutsideCriterion, QString()});
+    }
+    verdicts += judged.values();
+}
+
+QString BinaryRoute::prepare(const Layout &layout, const QString &fileName)
+{
     const QString table = NomeBaseArquivo(fileName);
 
     if (const QString problem = collectorFileProblem(fileName); !problem.isEmpty())
@@ -98,14 +168,7 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
                                   .arg(converter, QLatin1StringView(kConverterVariable)));
     convert(fileName, converter);
     m_tables.loadTable(table);
-
-    // Nothing is written before the table is read: the write lock is not held meanwhile.
-    Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
-    for (const RecordLayout &registro : layout.registros)
-        apply(registro, table, idCamara);
-    transaction.commit();
-    // Removed once the rows are committed: a failed commit leaves the table for another try.
-    QFile::remove(convertedTable(fileName));
+    return table;
 }
 
 void BinaryRoute::convert(const QString &fileName, const QString &converter)

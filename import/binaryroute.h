@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/collectorlayout.h"
+#include "import/trialreport.h"
 
 namespace Import {
 
@@ -20,6 +21,10 @@ public:
     void setConversionTimeoutMs(int ms) { m_timeoutMs = ms; }
 
     void run(const Layout &layout, const QString &fileName, double idCamara);
+    // The same route in one transaction that is always rolled back, each row under a
+    // savepoint of its own: every row's verdict, numbered as the converted table's rows.
+    // The converted table is deleted afterwards, as after an import.
+    TrialReport trial(const Layout &layout, const QString &fileName, double idCamara);
 
     // The script's lines for the collector file, run by the converter at that
     // absolute path: every path quoted for the shell.
@@ -34,8 +39,13 @@ public:
     static constexpr const char *kDescriptor = "/FD:C5,N5,N5,C14";
 
 private:
+    // Converts the file and loads its table; gives the table's name.
+    QString prepare(const Layout &layout, const QString &fileName);
     void convert(const QString &fileName, const QString &converter);
     void apply(const RecordLayout &registro, const QString &table, double idCamara);
+
+    void trialRecordLayout(const RecordLayout &registro, const QString &table, double idCamara, TrialTransaction &trial,
+                           QList<RecordVerdict> &verdicts);
 
     Progress &m_progress;
     LocalTables &m_tables;

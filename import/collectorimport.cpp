@@ -23,6 +23,22 @@ QString CollectorImport::layoutLookupSql(const QVariant &empresa)
 
 CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, double idCamara)
 {
+    if (const std::optional<Outcome> stopped = chooseLayoutAndFile(empresa, idCamara))
+        return *stopped;
+    ImportarArquivos(idCamara);
+    return Outcome::Done;
+}
+
+CollectorImport::Outcome CollectorImport::experimentar(const QVariant &empresa, double idCamara)
+{
+    if (const std::optional<Outcome> stopped = chooseLayoutAndFile(empresa, idCamara))
+        return *stopped;
+    ExperimentarArquivo(idCamara);
+    return Outcome::Done;
+}
+
+std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(const QVariant &empresa, double idCamara)
+{
     if (idCamara == 0) {
         m_messages.labelMessage(QStringLiteral("É necessário informar a câmara."));
         return Outcome::Stopped;
@@ -67,8 +83,7 @@ CollectorImport::Outcome CollectorImport::importar(const QVariant &empresa, doub
         m_messages.messageBox(Icon::Error, problem);
         return Outcome::FileMissing;
     }
-    ImportarArquivos(idCamara);
-    return Outcome::Done;
+    return std::nullopt;
 }
 
 void CollectorImport::ImportarArquivos(double idCamara)
@@ -78,13 +93,36 @@ void CollectorImport::ImportarArquivos(double idCamara)
         return;
     if (!layout)
         throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
+    runRoute(*layout, idCamara);
+}
+
+void CollectorImport::ExperimentarArquivo(double idCamara)
+{
+    const std::optional<Layout> layout = loadLayout(v_IdLayout);
+    if (!layout)
+        throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
+    TrialReport report;
     if (layout->isText()) {
-        TextRoute(m_dialogue.progress()).run(*layout, v_NomeArquivo, idCamara);
+        report = TextRoute(m_dialogue.progress()).trial(*layout, v_NomeArquivo, idCamara);
+    } else {
+        BinaryRoute route(m_dialogue.progress(), m_localTables);
+        route.setConversionTimeoutMs(m_conversionTimeoutMs);
+        report = route.trial(*layout, v_NomeArquivo, idCamara);
+    }
+    // The verdicts' "Importar" is the operator's confirmation.
+    if (m_dialogue.reviewTrial(report))
+        runRoute(*layout, idCamara);
+}
+
+void CollectorImport::runRoute(const Layout &layout, double idCamara)
+{
+    if (layout.isText()) {
+        TextRoute(m_dialogue.progress()).run(layout, v_NomeArquivo, idCamara);
         m_messages.messageBox(Icon::Information, QStringLiteral("Importação de arquivo Concluída!"));
     } else {
         BinaryRoute route(m_dialogue.progress(), m_localTables);
         route.setConversionTimeoutMs(m_conversionTimeoutMs);
-        route.run(*layout, v_NomeArquivo, idCamara);
+        route.run(layout, v_NomeArquivo, idCamara);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "import/collectorlayout.h"
 #include "import/localtables.h"
+#include "import/trialreport.h"
 #include "platform/operatormessages.h"
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
     // The file-open dialog; empty when cancelled.
     virtual QString chooseFile() = 0;
     virtual Progress &progress() = 0;
+    // A trial's verdicts, with "Importar" and "Cancelar"; true to import the file.
+    virtual bool reviewTrial(const TrialReport &report) = 0;
 };
 
 // The addressing screen's collector import (btnImportar), without widgets: the
@@ -49,6 +52,13 @@ public:
     // After the operator chose the file: the confirmation and the route.
     void ImportarArquivos(double idCamara);
 
+    // The same dialogue, then a trial of the file instead of the confirmation: the
+    // route in a transaction that is always rolled back, every record's verdict shown,
+    // and the import itself only when the operator asks for it there.
+    Outcome experimentar(const QVariant &empresa, double idCamara);
+    // After the operator chose the file: the trial, its verdicts, the route if asked.
+    void ExperimentarArquivo(double idCamara);
+
     double v_IdLayout = 0;
     QString v_NomeArquivo;
 
@@ -59,6 +69,10 @@ public:
     static QString layoutLookupSql(const QVariant &empresa);
 
 private:
+    // The chamber, the layout and the file; nullopt when they are chosen and the file is there.
+    std::optional<Outcome> chooseLayoutAndFile(const QVariant &empresa, double idCamara);
+    void runRoute(const Layout &layout, double idCamara);
+
     Platform::OperatorMessages &m_messages;
     ImportDialogue &m_dialogue;
     LocalTables m_localTables;

@@ -10,6 +10,10 @@
 #include "sql/query.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
+
+#include <algorithm>
 
 namespace Import {
 
@@ -115,12 +119,25 @@ void TextRoute::run(const Layout &layout, const QString &fileName, double idCama
         importRecordLayout(registro, lines, idCamara);
 }
 
+TrialReport TextRoute::trial(const Layout &layout, const QString &fileName, double idCamara)
+{
+    TrialReport report;
+    m_verdicts = &report.verdicts;
+    const auto done = qScopeGuard([this] { m_verdicts = nullptr; });
+    run(layout, fileName, idCamara);
+    return report;
+}
+
 void TextRoute::importRecordLayout(const RecordLayout &registro, const QStringList &lines, double idCamara)
 {
     const StagingTableLock lock(registro.nome);
     QList<FieldLayout> fields;
     const QString insert = PrepararTabelaTemporaria(registro.nome, registro.id, &fields);
     const StagingTable dropped(registro.nome);
+    if (m_verdicts) {
+        trialRecordLayout(registro, fields, insert, lines, idCamara);
+        return;
+    }
     // The table is made first, apart: on the server a definition ends the open transaction.
     // The file's records are staged and committed before the update statements' transaction,
     // so that the write lock is held for the applying only; the staged rows are nobody
@@ -133,6 +150,34 @@ void TextRoute::importRecordLayout(const RecordLayout &registro, const QStringLi
     Platform::TransactionGuard transaction(mainConnection());
     apply(registro, idCamara);
     transaction.commit();
+}
+
+void TextRoute::trialRecordLayout(const RecordLayout &registro, const QList<FieldLayout> &fields,
+                                  const QString &insert, const QStringList &lines, double idCamara)
+{
+    TrialTransaction transaction(mainConnection());
+    m_trial = &transaction;
+    const auto done = qScopeGuard([this] { m_trial = nullptr; });
+    const qsizetype first = m_verdicts->size();
+    stage(registro, fields, insert, lines);
+    if (insert.isEmpty())
+        return; // no table: every record has its error already
+    apply(registro, idCamara);
+
+    // A staged record that no update ran for is outside the criterion.
+    QSet<qint64> judged;
+    for (qsizetype i = first; i < m_verdicts->size(); ++i)
+        judged.insert(m_verdicts->at(i).record);
+    Platform::Query staged;
+    staged.setSql(QStringLiteral("SELECT XLINHA FROM ") + registro.nome);
+    staged.open();
+    for (; !staged.eof(); staged.next()) {
+        const qint64 record = staged.field(0).asInteger();
+        if (!judged.contains(record))
+            m_verdicts->append({registro.nome, record, RecordVerdict::Kind::OutsideCriterion, QString()});
+    }
+    std::stable_sort(m_verdicts->begin() + first, m_verdicts->end(),
+                     [](const RecordVerdict &a, const RecordVerdict &b) { return a.record < b.record; });
 }
 
 void TextRoute::stage(const RecordLayout &registro, const QList<FieldLayout> &fields, const QString &insert,
@@ -149,15 +194,24 @@ void TextRoute::stage(const RecordLayout &registro, const QList<FieldLayout> &fi
         int offset = 0;
         for (int k = 0; k < perLine; ++k) {
             ++counter;
-            try {
+            const auto insertRecord = [&] {
                 if (insert.isEmpty())
                     throw Platform::Error(QStringLiteral("O layout de registro %1 não tem campos.").arg(registro.nome));
                 Q_Insert_Temp.setInteger(QStringLiteral("XLINHA"), counter);
                 for (const FieldLayout &f : fields)
                     Q_Insert_Temp.setText(f.nome, line.mid(std::max(f.posicaoInicial, 1) - 1 + offset, f.tamanho));
                 Q_Insert_Temp.exec();
-            } catch (const Platform::Error &e) {
-                throw Platform::Error(recordError(counter, e.message()));
+            };
+            if (m_trial) {
+                // A record that is not staged is judged here; the staged ones by their update.
+                if (const QString failed = m_trial->attempt(insertRecord); !failed.isEmpty())
+                    m_verdicts->append({registro.nome, counter, RecordVerdict::Kind::Error, failed});
+            } else {
+                try {
+                    insertRecord();
+                } catch (const Platform::Error &e) {
+                    throw Platform::Error(recordError(counter, e.message()));
+                }
             }
             m_progress.step();
             offset += registro.tamanhoLinha;
@@ -186,11 +240,21 @@ void TextRoute::apply(const RecordLayout &registro, double idCamara)
     };
     int applied = 0;
     for (Q_Temp.first(); !Q_Temp.eof(); Q_Temp.next()) {
-        try {
+        const auto update = [&] {
             bindUpdateParameters(Q_Atualizacao, idCamara, column);
             Q_Atualizacao.exec();
-        } catch (const Platform::Error &e) {
-            throw Platform::Error(recordError(applied, e.message()));
+        };
+        if (m_trial) {
+            const QString failed = m_trial->attempt(update);
+            m_verdicts->append({registro.nome, Q_Temp.field(QStringLiteral("XLINHA")).asInteger(),
+                                failed.isEmpty() ? RecordVerdict::Kind::WouldImport : RecordVerdict::Kind::Error,
+                                failed});
+        } else {
+            try {
+                update();
+            } catch (const Platform::Error &e) {
+                throw Platform::Error(recordError(applied, e.message()));
+            }
         }
         ++applied;
         m_progress.step();

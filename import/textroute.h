@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/collectorlayout.h"
+#include "import/trialreport.h"
 
 #include <QStringList>
 
@@ -21,6 +22,10 @@ public:
     // Throws on the first failure, after rolling back the record layout under way;
     // the record layouts before it stay imported.
     void run(const Layout &layout, const QString &fileName, double idCamara);
+    // The same route in one transaction that is always rolled back, each record under a
+    // savepoint of its own, so that one failure does not hide the next: every record's
+    // verdict. The staging table is made and dropped as for an import, under its lock.
+    TrialReport trial(const Layout &layout, const QString &fileName, double idCamara);
 
     // (Re)creates the staging table and gives the INSERT that fills it; empty when
     // the record layout has no fields (and then no table is made).
@@ -34,8 +39,13 @@ private:
     void stage(const RecordLayout &registro, const QList<FieldLayout> &fields, const QString &insert,
                const QStringList &lines);
     void apply(const RecordLayout &registro, double idCamara);
+    void trialRecordLayout(const RecordLayout &registro, const QList<FieldLayout> &fields, const QString &insert,
+                           const QStringList &lines, double idCamara);
 
     Progress &m_progress;
+    // Set while a trial runs: where each record's verdict goes, and its transaction.
+    QList<RecordVerdict> *m_verdicts = nullptr;
+    TrialTransaction *m_trial = nullptr;
 };
 
 // The server's message of a failed record: " - Erro no registro N - …".

@@ -177,6 +177,8 @@ void Connection::commit()
 {
     if (!m_inTransaction)
         return;
+    if (!m_commitRefusal.isEmpty())
+        throw DatabaseError(m_commitRefusal);
     transactionStep(SqlDialect::TransactionStep::Commit);
     m_inTransaction = false;
 }

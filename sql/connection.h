@@ -95,6 +95,9 @@ public:
     void savepoint(const QString &name);
     void rollbackToSavepoint(const QString &name);
     void releaseSavepoint(const QString &name);
+    // While a trial's transaction is open (it only ever ends in a rollback), a commit,
+    // a block's COMMIT too, fails with this message instead; empty lets commits go again.
+    void refuseCommits(const QString &message) { m_commitRefusal = message; }
 
     // The engine's texts of the statements let go by queries, blocks and the dialect,
     // kept prepared for the next use of the same text.
@@ -122,6 +125,7 @@ private:
     bool m_connected = false;
     bool m_adopted = false;
     bool m_inTransaction = false;
+    QString m_commitRefusal;
     Opener m_opener;
     std::function<void(Connection &)> m_afterConnect;
     Observer m_observer;

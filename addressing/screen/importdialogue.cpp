@@ -1,5 +1,6 @@
 #include "importdialogue.h"
 
+#include "addressing/screen/trialdialog.h"
 #include "dialogs/tf_pesquisaglobal5.h"
 #include "platform/standarddialogs.h"
 
@@ -26,7 +27,18 @@ QString ScreenImportDialogue::chooseFile()
 {
     QString path;
     m_modal([&] { path = StandardDialogs::instance().openFile(m_screen, QString(), QString(), QString()); });
+    m_fileName = path;
     return path;
+}
+
+bool ScreenImportDialogue::reviewTrial(const Import::TrialReport &report)
+{
+    bool import = false;
+    m_modal([&] {
+        TrialDialog dialog(report, m_fileName, m_screen);
+        import = dialog.exec() == QDialog::Accepted;
+    });
+    return import;
 }
 
 void ScreenImportDialogue::show()

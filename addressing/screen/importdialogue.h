@@ -26,6 +26,7 @@ public:
     QVariant chooseLayout(const QString &sql) override;
     QString chooseFile() override;
     Import::Progress &progress() override { return *this; }
+    bool reviewTrial(const Import::TrialReport &report) override;
 
 private:
     void show() override;
@@ -37,6 +38,7 @@ private:
     QProgressBar *m_bar = nullptr;
     std::function<TF_PesquisaGlobal5 *()> m_lookup;
     ModalRunner m_modal;
+    QString m_fileName; // the file chosen last: the verdicts' title
 };
 
 } // namespace Addressing

@@ -304,21 +304,27 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     b_configurar = q->addToolButton(QStringLiteral("b_configurar"), QStringLiteral("S&canner"),
                                  QStringLiteral("Configurar Scanner"));
     btnImportar = q->addToolButton(QStringLiteral("btnImportar"), QStringLiteral("&Importar"));
-    btnImportar->setVisible(false);
-    // A hidden widget of a tool bar stays shown unless its action is hidden.
-    for (QAction *action : q->ToolBar1->actions())
-        if (q->ToolBar1->widgetForAction(action) == btnImportar)
-            action->setVisible(false);
-    // Hidden, but its click still imports: a hidden action disables its widget.
-    btnImportar->setEnabled(true);
+    // The trial of a collector file goes with the import: hidden as it is.
+    btnExperimentar = q->addToolButton(QStringLiteral("btnExperimentar"), QStringLiteral("E&xperimentar"),
+                                       QStringLiteral("Experimentar um arquivo do coletor sem gravar nada"));
+    for (QToolButton *hidden : {btnImportar, btnExperimentar}) {
+        hidden->setVisible(false);
+        // A hidden widget of a tool bar stays shown unless its action is hidden.
+        for (QAction *action : q->ToolBar1->actions())
+            if (q->ToolBar1->widgetForAction(action) == hidden)
+                action->setVisible(false);
+        // Hidden, but its click still works: a hidden action disables its widget.
+        hidden->setEnabled(true);
+    }
     SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
-    for (QToolButton *button : {b_configurar, btnImportar, SpeedButton2, B_CodBarManual})
+    for (QToolButton *button : {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual})
         fit(button);
 
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
     bind(B_CodBarManual, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::B_CodBarManualClick);
     bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnImportarClick);
+    bind(btnExperimentar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnExperimentarClick);
     bind(SpeedButton2, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::SpeedButton2Click);
 }
 
@@ -823,8 +829,17 @@ void TF_EnderecamentoCaixaPrivate::btnExecutaClick()
 
 void TF_EnderecamentoCaixaPrivate::btnImportarClick()
 {
+    afterImport(collectorImport.importar(U_TORVI::F_EmpresaAtual(), session.idCamara()));
+}
+
+void TF_EnderecamentoCaixaPrivate::btnExperimentarClick()
+{
+    afterImport(collectorImport.experimentar(U_TORVI::F_EmpresaAtual(), session.idCamara()));
+}
+
+void TF_EnderecamentoCaixaPrivate::afterImport(Import::CollectorImport::Outcome outcome)
+{
     using Outcome = Import::CollectorImport::Outcome;
-    const Outcome outcome = collectorImport.importar(U_TORVI::F_EmpresaAtual(), session.idCamara());
     if (outcome != Outcome::Done)
         EditCamara->setFocus(Qt::OtherFocusReason);
     if (outcome != Outcome::Stopped)

@@ -83,6 +83,7 @@ public:
     // Toolbar.
     QToolButton *b_configurar = nullptr;
     QToolButton *btnImportar = nullptr;
+    QToolButton *btnExperimentar = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *B_CodBarManual = nullptr;
 
@@ -151,6 +152,9 @@ private:
     void b_configurarClick();
     void ckbManualClick();
     void btnImportarClick();
+    void btnExperimentarClick();
+    // The focus and the reload after an import or a trial.
+    void afterImport(Import::CollectorImport::Outcome outcome);
     void Pr_AprovaManual();
     void Pr_ValidaPermissaoManual(const QString &Usuario);
     void Pr_HabilitaCodBar();

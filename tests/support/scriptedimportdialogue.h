@@ -36,6 +36,12 @@ public:
     }
     QString chooseFile() override { return fileAnswer; }
     Import::Progress &progress() override { return *this; }
+    bool reviewTrial(const Import::TrialReport &report) override
+    {
+        said << QStringLiteral("trial: ") + report.summary();
+        reviewed = report;
+        return importAfterTrial;
+    }
 
     void show() override { visible = true; }
     void setRange(int maximum) override
@@ -48,6 +54,8 @@ public:
 
     QStringList said;
     bool confirmAnswer = true;
+    bool importAfterTrial = false;
+    Import::TrialReport reviewed;
     QVariant layoutAnswer;
     QString fileAnswer;
     bool visible = false;
