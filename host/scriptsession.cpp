@@ -193,6 +193,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             done = sendBurst(command, &error);
             break;
         case SessionCommand::Kind::Importa:
+        case SessionCommand::Kind::Experimenta:
+        case SessionCommand::Kind::ExperimentaImporta:
             done = importFile(command, &error);
             break;
         case SessionCommand::Kind::Transferir:
@@ -241,6 +243,17 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             report(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
             continue;
         }
+        if (command.isImport()) {
+            // A failure before the verdicts (no layout, a converter missing) is said alone.
+            if (m_trial.isEmpty())
+                report(head + m_messages.join(QStringLiteral(" / ")));
+            else
+                report(head + m_trial + QStringLiteral("; ")
+                       + (!m_trialImported   ? QStringLiteral("não importado")
+                          : m_messages.isEmpty() ? QStringLiteral("importado")
+                                                 : m_messages.join(QStringLiteral(" / "))));
+            continue;
+        }
         m_messages.removeIf(isConfirmation);
         if (!outcome.isEmpty()) {
             report(head + outcome
@@ -263,6 +276,8 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             break;
         case SessionCommand::Kind::Rajada:
         case SessionCommand::Kind::Importa:
+        case SessionCommand::Kind::Experimenta:
+        case SessionCommand::Kind::ExperimentaImporta:
         case SessionCommand::Kind::Transferir:
         case SessionCommand::Kind::TransferirSelecionadas:
         case SessionCommand::Kind::Contabilizacao:
@@ -601,11 +616,15 @@ bool ScriptSession::sendBurst(const SessionCommand &command, QString *error)
 bool ScriptSession::importFile(const SessionCommand &command, QString *error)
 {
     // The command is hidden on the screen, but there: the operator's click, by program.
-    auto *button = m_screen->findChild<QAbstractButton *>(QStringLiteral("btnImportar"));
+    const QString name = command.kind == SessionCommand::Kind::Importa ? QStringLiteral("btnImportar")
+                                                                       : QStringLiteral("btnExperimentar");
+    auto *button = m_screen->findChild<QAbstractButton *>(name);
     if (!button) {
-        *error = QStringLiteral("the screen has no button btnImportar");
+        *error = QStringLiteral("the screen has no button ") + name;
         return false;
     }
+    m_trial.clear();
+    m_trialImported = false;
     // Qt's own file dialog, whatever the desktop: a native one is out of the host's reach.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
     m_refusedFile.clear();
@@ -654,6 +673,10 @@ bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
         typing->start(100);
         return true;
     }
+    if (window->objectName() == QLatin1StringView("TF_ExperimentoImportacao")) {
+        answerTrial(window, command);
+        return true;
+    }
     if (auto *box = qobject_cast<QMessageBox *>(window)) {
         QAbstractButton *yes = box->button(QMessageBox::Yes);
         if (!yes)
@@ -686,6 +709,33 @@ bool ScriptSession::answerImport(QWidget *window, const SessionCommand &command)
         return true;
     }
     return answerErrorDialog(window, m_messages);
+}
+
+// The verdicts as the operator reads them: the counts, then each record with an error;
+// Importar for experimenta-importa when the dialog offers it, else Cancelar.
+void ScriptSession::answerTrial(QWidget *window, const SessionCommand &command)
+{
+    const auto *summary = window->findChild<QLabel *>(QStringLiteral("lblResumo"));
+    const auto *grid = window->findChild<QTableView *>(QStringLiteral("grdVeredictos"));
+    // The counts, without the advice after them.
+    m_trial = summary ? summary->text().section(QStringLiteral(". "), 0, 0) : QStringLiteral("sem resumo");
+    const QAbstractItemModel *model = grid ? grid->model() : nullptr;
+    QStringList errors;
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        if (model->index(row, 2).data().toString() == QLatin1StringView("Erro"))
+            errors << QStringLiteral("%1 %2: %3")
+                          .arg(model->index(row, 0).data().toString(), model->index(row, 1).data().toString(),
+                               model->index(row, 3).data().toString());
+    if (!errors.isEmpty())
+        m_trial += QStringLiteral(" (") + errors.join(QStringLiteral("; ")) + u')';
+    auto *import = window->findChild<QAbstractButton *>(QStringLiteral("btnImportarExperimento"));
+    auto *cancel = window->findChild<QAbstractButton *>(QStringLiteral("btnCancelarExperimento"));
+    m_trialImported = command.kind == SessionCommand::Kind::ExperimentaImporta && import && import->isEnabled();
+    QAbstractButton *answer = m_trialImported ? import : cancel;
+    if (answer)
+        QTimer::singleShot(0, answer, &QAbstractButton::click);
+    else if (auto *dialog = qobject_cast<QDialog *>(window))
+        dialog->reject();
 }
 
 void ScriptSession::pause(int ms)

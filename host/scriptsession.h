@@ -63,6 +63,7 @@ private:
     bool sendBurst(const SessionCommand &command, QString *error);
     bool importFile(const SessionCommand &command, QString *error);
     bool answerImport(QWidget *window, const SessionCommand &command);
+    void answerTrial(QWidget *window, const SessionCommand &command);
     bool raiseAccounting(const SessionCommand &command, QString *error);
     void pause(int ms);
     bool watchReader(QString *error);
@@ -84,6 +85,8 @@ private:
     QString m_accounting;   // what the last contabilizacao came to
     quint64 m_keyTime = 1000000000; // the time the next key event carries, in ms
     QString m_refusedFile;  // the file name the import's file dialog did not take
+    QString m_trial;        // what a trial's verdicts said; empty when none were shown
+    bool m_trialImported = false; // Importar was the answer to them
 };
 
 } // namespace Host

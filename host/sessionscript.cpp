@@ -21,6 +21,8 @@ const Word kWords[] = {
     {u"etiqueta", SessionCommand::Kind::Etiqueta}, {u"digita", SessionCommand::Kind::Digita},
     {u"escaneia", SessionCommand::Kind::Escaneia},
     {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
+    {u"experimenta", SessionCommand::Kind::Experimenta},
+    {u"experimenta-importa", SessionCommand::Kind::ExperimentaImporta},
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
     {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
@@ -58,6 +60,10 @@ QString SessionCommand::word() const
         return QStringLiteral("rajada");
     case Kind::Importa:
         return QStringLiteral("importa");
+    case Kind::Experimenta:
+        return QStringLiteral("experimenta");
+    case Kind::ExperimentaImporta:
+        return QStringLiteral("experimenta-importa");
     case Kind::Transferir:
         return QStringLiteral("transferir");
     case Kind::TransferirSelecionadas:
@@ -108,7 +114,8 @@ ParsedScript parseScript(const QString &text)
                                         [&word](const Word &w) { return word == QStringView(w.text); });
         if (known == std::end(kWords)) {
             parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, escaneia, "
-                                          "rajada, pausa, repete, fim, importa, transferir, transferir-selecionadas, "
+                                          "rajada, pausa, repete, fim, importa, experimenta, experimenta-importa, "
+                                          "transferir, transferir-selecionadas, "
                                           "contabilizacao)")
                                .arg(number)
                                .arg(word);
@@ -141,11 +148,13 @@ ParsedScript parseScript(const QString &text)
             }
             break;
         case SessionCommand::Kind::Importa:
+        case SessionCommand::Kind::Experimenta:
+        case SessionCommand::Kind::ExperimentaImporta:
             if (!isCode(command.layout()) || command.file().isEmpty()) {
-                parsed.error = QStringLiteral("line %1: importa takes the layout's id, a whole number, then the "
-                                              "collector file's path, not \"%2\"")
+                parsed.error = QStringLiteral("line %1: %2 takes the layout's id, a whole number, then the "
+                                              "collector file's path, not \"%3\"")
                                    .arg(number)
-                                   .arg(command.argument);
+                                   .arg(command.word(), command.argument);
                 return parsed;
             }
             break;

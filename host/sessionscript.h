@@ -17,6 +17,8 @@ struct SessionCommand
         Escaneia, // a label typed by a keyboard scanner, at its pace, wherever the focus is
         Rajada,   // several labels sent by the virtual scanner at once, without waiting
         Importa,  // a collector file imported with btnImportar: the layout's id, then the file
+        Experimenta,        // the same file tried with btnExperimentar, then Cancelar
+        ExperimentaImporta, // tried, then Importar when the trial found no error
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
         TransferirSelecionadas, // the boxes selected in the list into another chamber
         Contabilizacao, // the server's online accounting fails with that many inconsistencies
@@ -33,7 +35,8 @@ struct SessionCommand
     bool isLabel() const { return kind == Kind::Etiqueta || kind == Kind::Digita || kind == Kind::Escaneia; }
     // The labels of a burst, in order; the words after the command for the transfers.
     QStringList labels() const;
-    // Of an import: the layout's id and the file's path (the rest of the line).
+    bool isImport() const { return kind == Kind::Importa || kind == Kind::Experimenta || kind == Kind::ExperimentaImporta; }
+    // Of an import or a trial: the layout's id and the file's path (the rest of the line).
     QString layout() const;
     QString file() const;
 };

@@ -12,14 +12,19 @@
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
 #include "sql/query.h"
+#include "sql/connection.h"
 #include "addressing/logic/addressingsession.h"
+#include "addressing/screen/trialdialog.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "erpdb/collectorsamples.h"
 #include "support/erptestdatabase.h"
 #include "support/scriptedimportdialogue.h"
 
+#include <QLabel>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QTableWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -64,6 +69,32 @@ QStringList results()
         rows << QStringList{show(0), show(1), show(2), show(3), show(4)}.join(u'|');
     }
     return rows;
+}
+
+// Every table of the database with its row count: what a trial must leave as it found.
+QStringList tablesAndRows()
+{
+    Platform::Query tables;
+    tables.setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    tables.open();
+    QStringList found;
+    for (; !tables.eof(); tables.next()) {
+        const QString name = tables.field(0).asString();
+        QSqlQuery rows(Platform::Connection::byAlias(QStringLiteral("Data_Base")).database());
+        rows.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(name));
+        found << name + u' ' + (rows.next() ? rows.value(0).toString() : QStringLiteral("?"));
+    }
+    return found;
+}
+
+// "NOME RECORD verdict[: message]" of every record of a trial.
+QStringList verdictLines(const Import::TrialReport &report)
+{
+    QStringList lines;
+    for (const Import::RecordVerdict &v : report.verdicts)
+        lines << QStringLiteral("%1 %2 %3").arg(v.registro).arg(v.record).arg(Import::RecordVerdict::kindText(v.kind))
+                     + (v.message.isEmpty() ? QString() : QStringLiteral(": ") + v.message);
+    return lines;
 }
 
 bool tableExists(const QString &name)
@@ -115,6 +146,11 @@ private slots:
     void converterOutputReadByAnotherReader();
 
     void theScreensHiddenButtonImports();
+
+    void trial_data();
+    void trial();
+    void theScreensTrialShowsEachVerdict_data();
+    void theScreensTrialShowsEachVerdict();
 
 private:
     double addLayout(const QString &formato, int empresa = 1);
@@ -841,6 +877,240 @@ void tst_CollectorImport::theScreensHiddenButtonImports()
     Platform::StandardDialogs::install(nullptr);
     QCOMPARE(results().size(), 6);
     QCOMPARE(results().first(), QStringLiteral("1|aa|-|-|100"));
+}
+
+// ---- Trying a file before importing it
+
+void tst_CollectorImport::trial_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QList<FieldSpec>>("fields");
+    QTest::addColumn<QString>("criterio");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("uniqueText");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("verdicts");
+    // Imported after the trial when the operator asks; what the import gives then.
+    QTest::addColumn<QStringList>("imported");
+
+    const QList<FieldSpec> text2{{QStringLiteral("TEXTO"), QStringLiteral("C"), 2, 1, QString()}};
+    const QList<FieldSpec> number3{{QStringLiteral("VALOR"), QStringLiteral("N"), 3, 1, QStringLiteral("999")}};
+    const QString ok = QStringLiteral("Seria importado");
+
+    QTest::newRow("every record would import, then imported")
+        << QStringLiteral("TEXTO") << text2 << QString() << QString() << false << QByteArray("ab\ncd\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 ") + ok, QStringLiteral("TMP_TESTE 2 ") + ok}
+        << QStringList{QStringLiteral("0|antes|-|-|-"), QStringLiteral("1|ab|-|-|100"), QStringLiteral("2|cd|-|-|100")};
+    QTest::newRow("a record the server cannot convert, between good ones")
+        << QStringLiteral("TEXTO") << number3 << QString() << QString() << false << QByteArray("007\n0x1\n012\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 ") + ok, QStringLiteral("TMP_TESTE 2 Erro: %CONVERSION%"),
+                       QStringLiteral("TMP_TESTE 3 ") + ok}
+        << QStringList();
+    QTest::newRow("the criterion leaves the first record out")
+        << QStringLiteral("TEXTO") << text2 << QStringLiteral("XLINHA > 1") << QString() << false
+        << QByteArray("ab\ncd\nef\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 Fora do critério"), QStringLiteral("TMP_TESTE 2 ") + ok,
+                       QStringLiteral("TMP_TESTE 3 ") + ok}
+        << QStringList{QStringLiteral("0|antes|-|-|-"), QStringLiteral("2|cd|-|-|100"), QStringLiteral("3|ef|-|-|100")};
+    // The third record repeats the first one's text: refused because the first one's
+    // update ran in the trial too, and undone alone.
+    QTest::newRow("the update refuses a record after the ones before it")
+        << QStringLiteral("TEXTO") << text2 << QString() << QString() << true << QByteArray("ab\ncd\nab\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 ") + ok, QStringLiteral("TMP_TESTE 2 ") + ok,
+                       QStringLiteral("TMP_TESTE 3 Erro: %UNIQUE%")}
+        << QStringList();
+    QTest::newRow("an update that commits by itself is refused, not committed")
+        << QStringLiteral("TEXTO") << text2 << QString()
+        << QStringLiteral("BEGIN INSERT INTO torvi.RESULTADO (XLINHA, TEXTO) VALUES (:XLINHA, :TEXTO); COMMIT; END;")
+        << false << QByteArray("ab\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 Erro: O comando de atualização do layout grava (COMMIT) por conta "
+                                      "própria, o que um experimento não pode desfazer; este registro não foi "
+                                      "experimentado.")}
+        << QStringList();
+    QTest::newRow("a record layout without fields: every record")
+        << QStringLiteral("TEXTO") << QList<FieldSpec>() << QString()
+        << QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA) VALUES (1)") << false << QByteArray("ab\ncd\n")
+        << QStringList{QStringLiteral("TMP_TESTE 1 Erro: O layout de registro TMP_TESTE não tem campos."),
+                       QStringLiteral("TMP_TESTE 2 Erro: O layout de registro TMP_TESTE não tem campos.")}
+        << QStringList();
+    QTest::newRow("binary: a row outside the criterion")
+        << QStringLiteral("DBASE") << QList<FieldSpec>() << QStringLiteral("CAMPO3 <> 0")
+        << QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA, TEXTO, VALOR, CAMARA) "
+                          "VALUES (:CAMPO2, :CAMPO4, :CAMPO3, :ID_CAMARA)")
+        << false
+        << (ErpDb::binaryCollectorRecord("C01", 1011, 3, "31000000001") + ErpDb::binaryCollectorRecord("C01", 1012, 0, "")
+            + ErpDb::binaryCollectorRecord("C02", 1013, -42, "31000000003"))
+        << QStringList{QStringLiteral("COLETA 1 ") + ok, QStringLiteral("COLETA 2 Fora do critério"),
+                       QStringLiteral("COLETA 3 ") + ok}
+        << QStringList{QStringLiteral("0|antes|-|-|-"), QStringLiteral("1011|31000000001|3|-|100"),
+                       QStringLiteral("1013|31000000003|-42|-|100")};
+    QTest::newRow("binary: the update refuses a row")
+        << QStringLiteral("DBASE") << QList<FieldSpec>() << QString()
+        << QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA, TEXTO) VALUES (:CAMPO2, :CAMPO4)") << true
+        << (ErpDb::binaryCollectorRecord("C01", 1, 1, "31000000001") + ErpDb::binaryCollectorRecord("C01", 2, 1, "31000000001"))
+        << QStringList{QStringLiteral("COLETA 1 ") + ok, QStringLiteral("COLETA 2 Erro: %UNIQUE%")} << QStringList();
+}
+
+void tst_CollectorImport::trial()
+{
+    QFETCH(QString, formato);
+    QFETCH(QList<FieldSpec>, fields);
+    QFETCH(QString, criterio);
+    QFETCH(QString, sql);
+    QFETCH(bool, uniqueText);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, verdicts);
+    QFETCH(QStringList, imported);
+
+    const bool text = formato == QLatin1StringView("TEXTO");
+    const double layout = addLayout(formato);
+    addRecord(layout, text ? QStringLiteral("TMP_TESTE") : QStringLiteral("COLETA"), true, sql, criterio, fields);
+    Platform::Query before;
+    before.setSql(QStringLiteral("INSERT INTO torvi.RESULTADO (XLINHA, TEXTO) VALUES (0, 'antes')"));
+    before.exec();
+    if (uniqueText) {
+        Platform::Query unique;
+        unique.setSql(QStringLiteral("CREATE UNIQUE INDEX UX_RESULTADO_TEXTO ON torvi.RESULTADO (TEXTO)"));
+        unique.exec();
+    }
+    const QString path = writeFile(text ? QStringLiteral("coleta.txt") : QStringLiteral("COLETA.BIN"), file);
+    const QStringList database = tablesAndRows();
+
+    m_dialogue->importAfterTrial = false;
+    CollectorImport import(*m_dialogue, *m_dialogue);
+    import.v_IdLayout = layout;
+    import.v_NomeArquivo = path;
+    import.ExperimentarArquivo(kChamber);
+
+    // The database's own texts for the failures it found: each names the record's fault.
+    QStringList got = verdictLines(m_dialogue->reviewed);
+    for (QString &line : got) {
+        if (line.contains(QLatin1StringView("UNIQUE constraint failed")))
+            line = line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": %UNIQUE%");
+        if (line.contains(QLatin1StringView("ORA-01722")))
+            line = line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": %CONVERSION%");
+    }
+    QCOMPARE(got, verdicts);
+    QCOMPARE(m_dialogue->said, QStringList{QStringLiteral("trial: ") + m_dialogue->reviewed.summary()});
+    // Nothing of the trial stays: no row, no staging table, no transaction, no converted table.
+    QCOMPARE(tablesAndRows(), database);
+    QCOMPARE(results(), QStringList{QStringLiteral("0|antes|-|-|-")});
+    QVERIFY(!m_db->connection->inTransaction());
+    QCOMPARE(QDir(m_files->path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    QVERIFY(!m_dialogue->visible);
+
+    if (imported.isEmpty())
+        return;
+    // The operator imports from the verdicts: the route as an import runs it, unasked.
+    m_dialogue->said.clear();
+    m_dialogue->importAfterTrial = true;
+    import.ExperimentarArquivo(kChamber);
+    QCOMPARE(results(), imported);
+    QCOMPARE(m_dialogue->said.size(), text ? 2 : 1);
+    if (text)
+        QCOMPARE(m_dialogue->said.last(), QStringLiteral("info: Importação de arquivo Concluída!"));
+    QVERIFY(!tableExists(QStringLiteral("TMP_TESTE")));
+}
+
+void tst_CollectorImport::theScreensTrialShowsEachVerdict_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("answerImport");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("importEnabled");
+    QTest::addColumn<int>("imported");
+
+    const QStringList good{QStringLiteral("TMP_TESTE|1|Seria importado|"), QStringLiteral("TMP_TESTE|2|Seria importado|"),
+                           QStringLiteral("TMP_TESTE|3|Seria importado|")};
+    QTest::newRow("cancelled") << QByteArray("001\n002\n003\n") << false << good << true << 0;
+    QTest::newRow("imported") << QByteArray("001\n002\n003\n") << true << good << true << 3;
+    QTest::newRow("an error: no import offered")
+        << QByteArray("001\n0x2\n003\n") << true
+        << QStringList{good.at(0), QStringLiteral("TMP_TESTE|2|Erro|%ERROR%"), good.at(2)} << false << 0;
+}
+
+void tst_CollectorImport::theScreensTrialShowsEachVerdict()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, answerImport);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, importEnabled);
+    QFETCH(int, imported);
+
+    Platform::Query other;
+    other.setSql(QStringLiteral("UPDATE torvi_ven.LAYOUT_IMP SET ORIGEM = 'PV' WHERE ID_LAYOUT_IMP = 1"));
+    other.exec();
+    const double layout = addLayout(QStringLiteral("TEXTO"));
+    addRecord(layout, QStringLiteral("TMP_TESTE"), true, QString(), QString(),
+              {{QStringLiteral("VALOR"), QStringLiteral("N"), 3, 1, QStringLiteral("999")}});
+    const QString path = writeFile(QStringLiteral("coleta.txt"), file);
+
+    auto dialogs = std::make_unique<Platform::ScriptedDialogs>();
+    Platform::ScriptedDialogs *answers = dialogs.get();
+    Platform::StandardDialogs::install(std::move(dialogs));
+    QStringList errors;
+    Platform::EventGuard::setHandler([&errors](const std::exception &e) { errors << Platform::EventGuard::messageOf(e); });
+    QStringList shown;
+    QString summary;
+    bool enabled = false;
+    {
+        TF_EnderecamentoCaixa screen;
+        TF_ImpressaoEtiquetasMensagem *port = screen.messageDialog();
+        QTimer::singleShot(0, port, [port] { QTest::mouseClick(port->SpeedButton1, Qt::LeftButton); });
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(screen.session().selectChamber(12));
+
+        auto *btnExperimentar = screen.findChild<QToolButton *>(QStringLiteral("btnExperimentar"));
+        QVERIFY(btnExperimentar && !btnExperimentar->isVisible());
+        answers->answerFile(path);
+        // The verdicts, read and answered once they are shown.
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *dialog = qobject_cast<Addressing::TrialDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            summary = dialog->summary()->text();
+            for (int row = 0; row < dialog->verdicts()->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < dialog->verdicts()->columnCount(); ++column)
+                    cells << dialog->verdicts()->item(row, column)->text();
+                if (cells.last().contains(QLatin1StringView("ORA-01722")))
+                    cells.last() = QStringLiteral("%ERROR%");
+                shown << cells.join(u'|');
+            }
+            enabled = dialog->importButton()->isEnabled();
+            if (const QByteArray shot = qgetenv("TRIAL_SCREENSHOT"); !shot.isEmpty())
+                dialog->grab().save(QString::fromLocal8Bit(shot) + u'-' + QString::fromLatin1(QTest::currentDataTag())
+                                        .replace(u' ', u'_').replace(u':', u'_')
+                                    + QStringLiteral(".png"));
+            QTest::mouseClick(answerImport && enabled ? dialog->importButton() : dialog->cancelButton(),
+                              Qt::LeftButton);
+        });
+        poll.start();
+        btnExperimentar->click();
+        poll.stop();
+
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(shown, rows);
+        QCOMPARE(enabled, importEnabled);
+        QVERIFY2(summary.startsWith(QStringLiteral("%1 registros seriam importados, 0 fora do critério, %2 com erro.")
+                                        .arg(importEnabled ? 3 : 2)
+                                        .arg(importEnabled ? 0 : 1)),
+                 qPrintable(summary));
+        // No confirmation besides the verdicts; the import's own message when it ran.
+        QCOMPARE(answers->messages(), imported ? QStringList{QStringLiteral("Importação de arquivo Concluída!")}
+                                               : QStringList());
+        QVERIFY(!screen.ProgressBar1()->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        screen.done(QDialog::Rejected);
+    }
+    Platform::EventGuard::resetHandler();
+    Platform::StandardDialogs::install(nullptr);
+    QCOMPARE(results().size(), imported);
+    QVERIFY(!tableExists(QStringLiteral("TMP_TESTE")));
 }
 
 QTEST_MAIN(tst_CollectorImport)
