@@ -33,6 +33,7 @@ private slots:
     void offscreenRunWithoutScriptShowsTheDemoSession();
     void collectorFilesImportedBesideAnotherWorkstationsReading();
     void importRefusedWhileAnotherProcessHoldsTheStagingTable();
+    void collectorFilesTriedBesideAnotherWorkstationsReading();
     void accountingFailureOpensTheInconsistencyViewer();
 
 private:
@@ -714,6 +715,99 @@ void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
     const Run run = runHost(dir, {"--db", db, "--script", script});
     QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).endsWith(": Importação de arquivo Concluída!"),
              qPrintable(run.out.join(u'\n')));
+}
+
+void tst_Host::collectorFilesTriedBesideAnotherWorkstationsReading()
+{
+    // One workstation tries both collector files in chamber 2 and cancels, while another
+    // reads labels into chamber 1: nothing of the trials stays. Then it tries them again
+    // and imports them from the verdicts.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+
+    ErpDb::CollectorSamples samples;
+    QStringList labels, tablesBefore;
+    QString chamber1, chamber2, readerAddress, addressingsBefore;
+    const QString tables = "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name";
+    const QString addressings = "SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA";
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        samples = ErpDb::writeCollectorSamples(erp.database(), dir.filePath(QStringLiteral("coletor")), 1, 10);
+        for (const QString &box : readableStock(erp, 60))
+            if (!samples.boxes.contains(box) && labels.size() < 8)
+                labels << box;
+        chamber1 = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        chamber2 = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 2").value(0);
+        readerAddress = erp.column("SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA "
+                                   "FROM torvi_mat__ENDERECO_ALMOXARIFADO a WHERE a.ID_CAMARA = ? "
+                                   "AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' "
+                                   "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND a.TIPO_ENDERECO = 'C' "
+                                   "AND IFNULL(a.NUMERO_POSICOES, 99) >= 8 + (SELECT COUNT(*) FROM "
+                                   "torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = "
+                                   "a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+                                   {chamber1})
+                            .value(0);
+        tablesBefore = erp.column(tables);
+        addressingsBefore = erp.column(addressings).value(0);
+    }
+    QVERIFY(!readerAddress.isEmpty());
+    QCOMPARE(samples.boxes.size(), 20);
+    QCOMPARE(labels.size(), 8);
+
+    QTemporaryDir readerDir;
+    const QString readerScript = writeScript(readerDir, "camara 1\nendereco " + readerAddress.section(u' ', 1)
+                                                            + "\netiqueta " + labels.join("\netiqueta ") + u'\n');
+    const auto trialLines = [&](const QString &command) {
+        return QStringList{QStringLiteral("camara 2"),
+                           QStringLiteral("%1 %2 %3").arg(command).arg(samples.textLayout).arg(samples.textFile),
+                           QStringLiteral("%1 %2 %3").arg(command).arg(samples.binaryLayout).arg(samples.binaryFile)}
+            .join(u'\n');
+    };
+    const auto trying = startHost(dir, {"--db", db, "--script", writeScript(dir, trialLines("experimenta"))});
+    const auto reading = startHost(readerDir, {"--db", db, "--script", readerScript});
+    const Run tried = finishHost(*trying);
+    const Run read = finishHost(*reading);
+    QVERIFY2(tried.exitCode == 0, qPrintable(tried.err + tried.out.join(u'\n')));
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err + read.out.join(u'\n')));
+    const QString verdicts = QStringLiteral("10 registros seriam importados, 0 fora do critério, 0 com erro; ");
+    QCOMPARE(linesStartingWith(tried.out, "host: experimenta "),
+             (QStringList{QStringLiteral("host: experimenta %1 %2: ").arg(samples.textLayout).arg(samples.textFile)
+                              + verdicts + QStringLiteral("não importado"),
+                          QStringLiteral("host: experimenta %1 %2: ").arg(samples.binaryLayout).arg(samples.binaryFile)
+                              + verdicts + QStringLiteral("não importado")}));
+    QVERIFY2(read.out.join(u'\n').contains("aceitas 8, recusadas 0"), qPrintable(read.out.join(u'\n')));
+
+    const QString open = "SELECT e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') || ' ' || e.OPERACAO "
+                         "|| IFNULL(e.IMPORTADO, 0) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                         "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
+    {
+        const ErpFile erp(db);
+        // The reader's labels only: one addressing each; no box of the files placed, no table left.
+        for (const QString &box : labels)
+            QCOMPARE(erp.column(open, {box}), QStringList{chamber1 + u' ' + readerAddress.section(u' ', 0, 0) + " E0"});
+        for (const QString &box : samples.boxes)
+            QCOMPARE(erp.column(open, {box}), QStringList());
+        QCOMPARE(erp.column(addressings), QStringList{QString::number(addressingsBefore.toLongLong() + labels.size())});
+        QCOMPARE(erp.column(tables), tablesBefore);
+    }
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("coletor"))).entryList(QDir::Files),
+             (QStringList{QStringLiteral("CAIXAS.TXT"), QStringLiteral("COLETA.BIN")}));
+
+    const Run imported = runHost(dir, {"--db", db, "--script", writeScript(dir, trialLines("experimenta-importa"))});
+    QVERIFY2(imported.exitCode == 0, qPrintable(imported.err + imported.out.join(u'\n')));
+    QCOMPARE(linesStartingWith(imported.out, "host: experimenta-importa "),
+             (QStringList{QStringLiteral("host: experimenta-importa %1 %2: ").arg(samples.textLayout).arg(samples.textFile)
+                              + verdicts + QStringLiteral("Importação de arquivo Concluída!"),
+                          QStringLiteral("host: experimenta-importa %1 %2: ")
+                                  .arg(samples.binaryLayout)
+                                  .arg(samples.binaryFile)
+                              + verdicts + QStringLiteral("importado")}));
+    const ErpFile erp(db);
+    for (const QString &box : samples.boxes)
+        QCOMPARE(erp.column(open, {box}).size(), 1);
+    QCOMPARE(erp.column(tables), tablesBefore);
 }
 
 void tst_Host::accountingFailureOpensTheInconsistencyViewer()
