@@ -699,6 +699,18 @@ void tst_Host::importRefusedWhileAnotherProcessHoldsTheStagingTable()
         const Run run = runHost(dir, {"--db", db, "--script", script});
         QVERIFY2(run.exitCode == 5, qPrintable(run.err)); // the library showed its error dialog
         QVERIFY2(linesStartingWith(run.out, "host: importa ").value(0).startsWith(refused), qPrintable(run.out.join(u'\n')));
+        // A trial stages into the same table: refused alike, before any verdict.
+        const QTemporaryDir trialDir;
+        const Run tried = runHost(dir, {"--db", db, "--script",
+                                        writeScript(trialDir, QStringLiteral("camara 1\nexperimenta %1 %2\n")
+                                                             .arg(samples.textLayout)
+                                                             .arg(samples.textFile))});
+        QCOMPARE(tried.exitCode, 5); // the error dialog, as for the import
+        QVERIFY2(linesStartingWith(tried.out, "host: experimenta ")
+                     .value(0)
+                     .startsWith(QString(refused).replace(QStringLiteral("host: importa "),
+                                                          QStringLiteral("host: experimenta "))),
+                 qPrintable(tried.out.join(u'\n')));
         hold.finish();
         hold = QSqlQuery();
         ErpDb::close(options.connectionName);
