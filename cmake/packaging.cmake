@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "box addressing for a meat-processing plan
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The plug-in library that records each box a cold-store operator reads into its
 chamber and address in the ERP database; enderecamento-caixas, the program that
 loads it over the embedded ERP database as the ERP client does; the collector
-converter CONVXPF; makeplant for demo databases; the two sounds of the screens.")
+converter CONVXPF; makeplant for demo databases; the sounds of the screens.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends: read off the binaries by dpkg-shlibdeps, so only what they load at run time.

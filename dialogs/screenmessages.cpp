@@ -66,6 +66,11 @@ void ScreenMessages::accepted()
     Platform::Sound::play(QStringLiteral("Ok.wav"));
 }
 
+void ScreenMessages::moved()
+{
+    Platform::Sound::play(QStringLiteral("Movida.wav"), QStringLiteral("Ok.wav"));
+}
+
 void ScreenMessages::failure(const std::exception &failure)
 {
     held([&] { Platform::OperatorMessages::failure(failure); });

@@ -31,6 +31,7 @@ public:
     void messageBox(Platform::StandardDialogs::Icon icon, const QString &text) override;
     bool confirm(const QString &text) override;
     void accepted() override;
+    void moved() override;
     void failure(const std::exception &failure) override;
 
 private:

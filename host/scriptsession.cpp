@@ -288,12 +288,20 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
         case SessionCommand::Kind::Escaneia: {
-            // A box already at this place is accepted without being counted again.
+            // A box already at this place is accepted without being counted again; a
+            // box moved says from where, as the panel's line does.
             const QString counter = textOf(QStringLiteral("txtContador"));
+            const QString movimento = textOf(QStringLiteral("txtMovimento"));
+            const QString movedFrom = QStringLiteral("movida de ");
+            const qsizetype from = movimento.indexOf(movedFrom, 0, Qt::CaseInsensitive);
             ++result.accepted;
-            report(head + (counter != counterBefore ? QStringLiteral("aceita (contador %1)")
-                                                    : QStringLiteral("aceita, já estava no endereço (contador %1)"))
-                              .arg(counter));
+            if (counter == counterBefore)
+                report(head + QStringLiteral("aceita, já estava no endereço (contador %1)").arg(counter));
+            else if (from >= 0)
+                report(head + QStringLiteral("aceita, ") + movedFrom + movimento.mid(from + movedFrom.size())
+                       + QStringLiteral(" (contador %1)").arg(counter));
+            else
+                report(head + QStringLiteral("aceita (contador %1)").arg(counter));
             break;
         }
         }

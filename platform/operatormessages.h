@@ -27,6 +27,9 @@ public:
     virtual bool confirm(const QString &text) = 0;
     // The accepted-label sound.
     virtual void accepted() = 0;
+    // The sound of a label that moved its box from another place; where a site has
+    // none of its own, the accepted one.
+    virtual void moved() { accepted(); }
     // A failure the caller goes on after, told as a failed event is. The event guard's
     // report is this channel's last resort: every failure ends there (the error dialog).
     virtual void failure(const std::exception &failure) { EventGuard::report(failure); }

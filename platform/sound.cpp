@@ -135,6 +135,16 @@ void play(const QString &name) noexcept
     }
 }
 
+void play(const QString &name, const QString &standIn) noexcept
+{
+    bool there = false;
+    try {
+        there = !state.isDestroyed() && exists(name);
+    } catch (...) {
+    }
+    play(there ? name : standIn);
+}
+
 void beep() noexcept
 {
     if (state.isDestroyed())

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// The system's sounds ("Erro.wav", "Ok.wav") from the sound folder, a setting of
+// The system's sounds ("Erro.wav", "Ok.wav", "Movida.wav") from the sound folder, a setting of
 // the library (docs/sounds.md). Playing never waits and never fails the caller: a
 // missing file gives the default beep, any other failure is swallowed.
 namespace Platform::Sound {
@@ -51,6 +51,8 @@ bool exists(const QString &name);
 // The file when it exists, otherwise the default beep. Each is logged in the category
 // "enderecamentocaixa.sound" (info): the file's name, or "beep, NAME not in FOLDER".
 void play(const QString &name) noexcept;
+// The file when it exists, otherwise play(standIn): a sound a site may lack.
+void play(const QString &name, const QString &standIn) noexcept;
 void beep() noexcept;
 
 // Replaces the output (nullptr restores the real one).

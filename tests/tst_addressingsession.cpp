@@ -17,6 +17,8 @@
 using Addressing::AddressingSession;
 using Addressing::ReadingResult;
 
+Q_DECLARE_METATYPE(Addressing::Placement::Kind)
+
 namespace {
 
 const QString kBox2 = QStringLiteral("12345678902");
@@ -41,6 +43,8 @@ private slots:
     void reading_data();
     void reading();
     void readingFollowsTheSelectionOfTheMoment();
+    void placementTellsFirstMoveAndReread_data();
+    void placementTellsFirstMoveAndReread();
     void labelInPlaceShowsWhatWasWritten_data();
     void labelInPlaceShowsWhatWasWritten();
     void dateFilter();
@@ -260,6 +264,73 @@ void tst_AddressingSession::reading()
     } else {
         QCOMPARE(listChanged.size(), 0);
     }
+}
+
+namespace {
+
+// A move told apart from a first placement by its sound.
+class MoveMessages : public RecordedMessages
+{
+public:
+    void moved() override { said << QStringLiteral("sound of a move"); }
+};
+
+} // namespace
+
+void tst_AddressingSession::placementTellsFirstMoveAndReread_data()
+{
+    using Kind = Addressing::Placement::Kind;
+    QTest::addColumn<QStringList>("steps"); // labels read, or "at N": the address of code N chosen
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("sounds"); // of the readings, in order
+
+    const QString sound = QStringLiteral("sound");
+    const QString moveSound = QStringLiteral("sound of a move");
+    QTest::newRow("first placement") << QStringList{kBox3} << Kind::First << QStringLiteral("Primeiro endereçamento")
+                                     << QStringList{sound};
+    QTest::newRow("moved from another chamber's address")
+        << QStringList{kBox2} << Kind::Moved << QStringLiteral("Movida de Câmara 12 / Rua 1") << QStringList{moveSound};
+    QTest::newRow("moved from the chamber alone")
+        << QStringList{"at 0", kBox3, "at 101", kBox3} << Kind::Moved << QStringLiteral("Movida de Câmara 13")
+        << QStringList{sound, moveSound};
+    QTest::newRow("read again where it is")
+        << QStringList{kBox3, kBox3} << Kind::AlreadyThere << QStringLiteral("Já estava no endereço")
+        << QStringList{sound, sound};
+    // The panel shows box 2, the newest: the line names the box it speaks of.
+    QTest::newRow("read again, another box on the panel")
+        << QStringList{kBox3, kBox2, kBox3} << Kind::AlreadyThere
+        << QStringLiteral("Caixa 12345678903: já estava no endereço") << QStringList{sound, moveSound, sound};
+    QTest::newRow("a refusal forgets it")
+        << QStringList{kBox3, QStringLiteral("99999999999")} << Kind::None << QString() << QStringList{sound};
+    QTest::newRow("another address forgets it") << QStringList{kBox3, "at 0"} << Kind::None << QString()
+                                                << QStringList{sound};
+}
+
+void tst_AddressingSession::placementTellsFirstMoveAndReread()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(Addressing::Placement::Kind, kind);
+    QFETCH(QString, line);
+    QFETCH(QStringList, sounds);
+
+    MoveMessages messages;
+    AddressingSession session(messages);
+    session.start(1, QStringLiteral("ESTACAO07"));
+    QVERIFY(session.selectChamber(13));
+    session.selectAddress(101);
+    QSignalSpy placementChanged(&session, &AddressingSession::placementChanged);
+    for (const QString &step : std::as_const(steps)) {
+        if (step.startsWith(QLatin1String("at ")))
+            session.selectAddress(step.mid(3).toLongLong());
+        else
+            session.readLabel(step);
+    }
+
+    QCOMPARE(session.placement().kind, kind);
+    QCOMPARE(session.placement().text, line);
+    QCOMPARE(messages.said.filter(QStringLiteral("sound")), sounds);
+    QVERIFY(!placementChanged.isEmpty());
 }
 
 void tst_AddressingSession::readingFollowsTheSelectionOfTheMoment()

@@ -242,7 +242,7 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     const QStringList environment{"TMPDIR=" + dir.filePath(QStringLiteral("tmp"))};
     QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}, environment).exitCode, 0);
 
-    QString chamberId, chamberCode, addressId, addressCode;
+    QString chamberId, chamberCode, addressId, addressCode, otherAddressId, otherAddressCode;
     QStringList stock, cancelled;
     {
         const ErpFile erp(db);
@@ -254,11 +254,13 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
             "WHERE a.ID_CAMARA = ? AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
             "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
             "AND IFNULL(a.NUMERO_POSICOES, 99) >= 2 + (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l "
-            "WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+            "WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 2",
             {chamberId});
-        QCOMPARE(address.size(), 1);
+        QCOMPARE(address.size(), 2);
         addressId = address.first().section(u' ', 0, 0);
         addressCode = address.first().section(u' ', 1, 1);
+        otherAddressId = address.last().section(u' ', 0, 0);
+        otherAddressCode = address.last().section(u' ', 1, 1);
         stock = readableStock(erp, 2);
         cancelled = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
                                "AND l.EXPEDIDO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
@@ -270,7 +272,7 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     QCOMPARE(cancelled.size(), 1);
 
     const QString script = writeScript(dir, QStringList{
-        "# a box read twice, a cancelled one, a typed one",
+        "# a box read twice, a cancelled one, a typed one, the first moved to another address",
         "camara " + chamberCode,
         "",
         "endereco " + addressCode,
@@ -278,6 +280,8 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
         "etiqueta " + stock.at(0),
         "etiqueta " + cancelled.at(0),
         "digita " + stock.at(1),
+        "endereco " + otherAddressCode,
+        "etiqueta " + stock.at(0),
     }.join(u'\n'));
     const Run run = runHost(dir, {"--db", db, "--script", script}, environment);
 
@@ -289,10 +293,21 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
         "host: etiqueta " + stock.at(0) + ": aceita, já estava no endereço (contador 000001)",
         "host: etiqueta " + cancelled.at(0) + ": recusada: Caixa está cancelada!",
         "host: digita " + stock.at(1) + ": aceita (contador 000002)",
-        "host: sessão script " + script + ": aceitas 3, recusadas 1",
+        "host: endereco " + otherAddressCode + ": A-",
+        "host: etiqueta " + stock.at(0) + ": aceita, movida de Câmara 01",
+        "host: sessão script " + script + ": aceitas 4, recusadas 1",
         "host: screen closed",
     };
     const QStringList printed = linesStartingWith(run.out, "host: ");
+    // The move names the chamber and the address the box left, and sounds as an
+    // accepted label where the site has no sound of its own.
+    const QString chamberShown = linesStartingWith(printed, "host: camara ").value(0).section(QStringLiteral(": "), 2);
+    const QString addressShown = linesStartingWith(printed, "host: endereco " + addressCode + ": ")
+                                     .value(0)
+                                     .section(QStringLiteral(": "), 2);
+    const QString moved = "host: etiqueta " + stock.at(0) + ": aceita, movida de " + chamberShown + " / " + addressShown
+                          + " (contador 000003); som: beep, Ok.wav not in ";
+    QVERIFY2(!linesStartingWith(printed, moved).isEmpty(), qPrintable(moved + '\n' + run.out.join(u'\n')));
     qsizetype at = printed.indexOf(linesStartingWith(printed, "host: camara ").value(0));
     QVERIFY2(at >= 0, qPrintable(run.out.join(u'\n')));
     for (const QString &line : session) {
@@ -308,7 +323,7 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
                          "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
                          "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
     const QString place = chamberId + u' ' + addressId + QStringLiteral(" E");
-    QCOMPARE(erp.column(open, {stock.at(0)}), QStringList{place});
+    QCOMPARE(erp.column(open, {stock.at(0)}), QStringList{chamberId + u' ' + otherAddressId + QStringLiteral(" E")});
     QCOMPARE(erp.column(open, {stock.at(1)}), QStringList{place});
     QCOMPARE(erp.column(open, {cancelled.at(0)}), QStringList{});
 

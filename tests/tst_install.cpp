@@ -84,6 +84,7 @@ void tst_Install::installedFiles_data()
     QTest::newRow("library, the client's name") << INSTALL_LIBDIR "/libenderecamentocaixa.so" << false;
     QTest::newRow("error sound") << INSTALL_DATADIR "/enderecamento/sons/Erro.wav" << false;
     QTest::newRow("accepted sound") << INSTALL_DATADIR "/enderecamento/sons/Ok.wav" << false;
+    QTest::newRow("moved sound") << INSTALL_DATADIR "/enderecamento/sons/Movida.wav" << false;
     QTest::newRow("desktop entry") << INSTALL_DATADIR "/applications/enderecamento-caixas.desktop" << false;
     QTest::newRow("icon") << INSTALL_DATADIR "/icons/hicolor/scalable/apps/enderecamento-caixas.svg" << false;
     QTest::newRow("manual page") << INSTALL_MANDIR "/man1/enderecamento-caixas.1" << false;

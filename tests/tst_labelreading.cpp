@@ -198,6 +198,8 @@ private slots:
 
     // The screen around the reading.
     void screenAcceptsAPacket();
+    void panelTellsFirstMoveAndReread_data();
+    void panelTellsFirstMoveAndReread();
     void screenRefusesSettingsThroughALink();
     void screenReportsADatabaseFailure();
     void screenTakesTheBarcodeEditOnLeaving();
@@ -425,6 +427,9 @@ void tst_LabelReading::read()
     QCOMPARE(result.display, display);
     QCOMPARE(result.message, message);
     QCOMPARE(reading.v_contador_caixas, counter);
+    // Boxes 1 and 2 have an open addressing in the fixture: they move; the others are placed first.
+    if (outcome == Outcome::Accepted)
+        QCOMPARE(result.movedFrom.has_value(), box == 1 || box == 2);
     if (outcome == Outcome::Refused)
         QCOMPARE(addressingSnapshot(), before);
     else
@@ -453,6 +458,12 @@ void tst_LabelReading::acceptedClosesTheEarlierAddressing()
                     .arg(q.field(4).asInteger());
     QCOMPARE(rows, (QStringList{QStringLiteral("2 100/1000 E 1"),
                                 QStringLiteral("%1 200/2000 E 0").arg(qint64(result.idEnderecamentoCaixa))}));
+
+    // Where it was, in the words the operator knows; its number as the box row has it.
+    QVERIFY(result.movedFrom);
+    QCOMPARE(result.movedFrom->camara, QStringLiteral("Câmara 12"));
+    QCOMPARE(result.movedFrom->endereco, QStringLiteral("Rua 1"));
+    QCOMPARE(result.numeroCaixa, kBox2);
 
     // The box row follows its open addressing, so the same label again writes nothing.
     QCOMPARE(reading.read(kBox2, 200, 2000).outcome, Outcome::AlreadyInPlace);
@@ -491,6 +502,81 @@ void tst_LabelReading::joinsAnOpenTransaction()
     QVERIFY(other.exec(QStringLiteral("SELECT peso FROM torvi_pcp__lote_entrada WHERE id_lote_entrada = 1")));
     QVERIFY(other.next());
     QCOMPARE(other.value(0).toDouble(), 99.0);
+}
+
+void tst_LabelReading::panelTellsFirstMoveAndReread_data()
+{
+    QTest::addColumn<QStringList>("files");  // in the sound folder
+    QTest::addColumn<QStringList>("labels"); // read at chamber 13, address 101
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QColor>("colour");      // behind the line
+    QTest::addColumn<QString>("numeroCaixa"); // on the panel
+    QTest::addColumn<QStringList>("sounds");
+
+    const QStringList all{"Ok.wav", "Erro.wav", "Movida.wav"};
+    const QColor green(0, 128, 0);
+    const QColor orange(184, 84, 0);
+    const QColor slate(80, 96, 120);
+    QTest::newRow("first placement") << all << QStringList{kBox3} << QStringLiteral("Primeiro endereçamento") << green
+                                     << QStringLiteral("12.345.678-903") << QStringList{"Ok.wav"};
+    QTest::newRow("move, with its own sound")
+        << all << QStringList{kBox2} << QStringLiteral("Movida de Câmara 12 / Rua 1") << orange
+        << QStringLiteral("12.345.678-902") << QStringList{"Movida.wav"};
+    QTest::newRow("move where the site has only Ok.wav")
+        << QStringList{"Ok.wav", "Erro.wav"} << QStringList{kBox2} << QStringLiteral("Movida de Câmara 12 / Rua 1")
+        << orange << QStringLiteral("12.345.678-902") << QStringList{"Ok.wav"};
+    QTest::newRow("move where the site has no sounds")
+        << QStringList{} << QStringList{kBox2} << QStringLiteral("Movida de Câmara 12 / Rua 1") << orange
+        << QStringLiteral("12.345.678-902") << QStringList{Platform::Sound::RecordingOutput::beepEntry()};
+    QTest::newRow("read again") << all << QStringList{kBox3, kBox3} << QStringLiteral("Já estava no endereço")
+                                << slate << QStringLiteral("12.345.678-903") << QStringList{"Ok.wav", "Ok.wav"};
+    QTest::newRow("read again, another box on the panel")
+        << all << QStringList{kBox3, kBox2, kBox3} << QStringLiteral("Caixa 12345678903: já estava no endereço")
+        << slate << QStringLiteral("12.345.678-902") << QStringList{"Ok.wav", "Movida.wav", "Ok.wav"};
+}
+
+void tst_LabelReading::panelTellsFirstMoveAndReread()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, line);
+    QFETCH(QColor, colour);
+    QFETCH(QString, numeroCaixa);
+    QFETCH(QStringList, sounds);
+
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    auto *txtMovimento = s.named<QLabel>("txtMovimento");
+    QVERIFY(txtMovimento->text().isEmpty());
+    QVERIFY(!txtMovimento->autoFillBackground());
+    const QDir folder(m_sounds.path());
+    const auto restore = qScopeGuard([&folder] {
+        QFile::remove(folder.filePath(QStringLiteral("Movida.wav"))); // other tests hear Ok.wav for a move
+    });
+    for (const char *name : {"Ok.wav", "Erro.wav", "Movida.wav"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        if (files.contains(QLatin1String(name)))
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        else
+            QFile::remove(file.fileName());
+    }
+
+    for (const QString &label : std::as_const(labels))
+        s.screen.ComDataPacketLeitorPacket(label);
+
+    QCOMPARE(txtMovimento->text(), line);
+    QVERIFY(txtMovimento->autoFillBackground());
+    QCOMPARE(txtMovimento->palette().color(QPalette::Window), colour);
+    QCOMPARE(txtMovimento->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(s.txtNumeroCaixa->text(), numeroCaixa);
+    QCOMPARE(played(), sounds);
+    QVERIFY(m_errors.isEmpty());
+
+    // Another address: the line spoke of the list as it was.
+    s.EdtEndereco->setValue(0);
+    s.session.selectAddress(0);
+    QVERIFY(txtMovimento->text().isEmpty());
+    QVERIFY(!txtMovimento->autoFillBackground());
 }
 
 void tst_LabelReading::screenRefusesSettingsThroughALink()

@@ -221,6 +221,8 @@ void tst_Sound::synthesizedSounds_data()
     QTest::addColumn<double>("maxHertz");
     QTest::newRow("low buzz") << "Erro.wav" << 0.3 << 1.0 << 100.0 << 400.0;
     QTest::newRow("short high beep") << "Ok.wav" << 0.05 << 0.25 << 1000.0 << 3000.0;
+    // Two notes with a pause between: the crossings over the whole file count lower.
+    QTest::newRow("two rising notes") << "Movida.wav" << 0.15 << 0.4 << 700.0 << 2000.0;
 }
 
 void tst_Sound::synthesizedSounds()

@@ -7,6 +7,8 @@
 #include "sql/querymodel.h"
 #include "services/utorvi.h"
 
+#include <QScopedValueRollback>
+
 namespace Addressing {
 
 using Platform::StandardDialogs;
@@ -130,6 +132,8 @@ void AddressingSession::applyDateFilter(bool on, const QDate &day)
 
 void AddressingSession::reloadList()
 {
+    if (!m_inReading)
+        m_lastReading = {};
     // The list shows the chamber the labels go to; a code that was refused lists nothing.
     if (m_idCamara == 0) {
         clearList();
@@ -156,6 +160,7 @@ void AddressingSession::reloadList()
 
 void AddressingSession::clearList()
 {
+    m_lastReading = {};
     m_boxList.close();
     m_boxList.Q_Ultima.close();
     emit listChanged();
@@ -187,19 +192,61 @@ QString AddressingSession::counterText(int value)
 
 // ---- Reading
 
+Placement AddressingSession::placement() const
+{
+    using Kind = Placement::Kind;
+    Placement shown;
+    shown.kind = m_lastReading.kind;
+    switch (m_lastReading.kind) {
+    case Kind::None:
+        return shown;
+    case Kind::First:
+        shown.text = QStringLiteral("Primeiro endereçamento");
+        break;
+    case Kind::Moved:
+        shown.text = QStringLiteral("Movida de ") + m_lastReading.from.camara;
+        if (!m_lastReading.from.endereco.isEmpty())
+            shown.text += QStringLiteral(" / ") + m_lastReading.from.endereco;
+        break;
+    case Kind::AlreadyThere:
+        shown.text = QStringLiteral("Já estava no endereço");
+        break;
+    }
+    // The panel shows the newest listed addressing, which need not be this box's (a
+    // box read again, a day filter other than today).
+    if (m_boxList.lastLabel().idLoteEntrada != m_lastReading.idLoteEntrada)
+        shown.text = QStringLiteral("Caixa ") + m_lastReading.numeroCaixa + QStringLiteral(": ")
+                     + shown.text.front().toLower() + shown.text.mid(1);
+    return shown;
+}
+
 ReadingResult AddressingSession::readLabel(const QString &label)
 {
+    using Kind = Placement::Kind;
     ReadingResult result;
     {
         const Platform::BusyCursor busy;
         result = m_reading.read(label, m_idCamara, m_idEndereco);
     }
     emit stepDone(Step::Transaction);
+    m_lastReading = {};
+    if (result.outcome == Outcome::Accepted || result.outcome == Outcome::AlreadyInPlace) {
+        m_lastReading.kind = result.outcome == Outcome::AlreadyInPlace ? Kind::AlreadyThere
+                             : result.movedFrom                         ? Kind::Moved
+                                                                        : Kind::First;
+        m_lastReading.from = result.movedFrom.value_or(Place{});
+        m_lastReading.idLoteEntrada = result.idLoteEntrada;
+        m_lastReading.numeroCaixa = result.numeroCaixa;
+    }
+    const QScopedValueRollback<bool> reading(m_inReading, true);
     switch (result.outcome) {
     case Outcome::Accepted:
         emit counterChanged(counter());
         reloadList();
-        m_messages.accepted();
+        if (result.movedFrom)
+            m_messages.moved();
+        else
+            m_messages.accepted();
         break;
     case Outcome::AlreadyInPlace:
         // Nothing was written: the list is read again only when someone else wrote.
@@ -219,6 +266,7 @@ ReadingResult AddressingSession::readLabel(const QString &label)
             m_messages.labelMessage(result.message);
         break;
     }
+    emit placementChanged();
     return result;
 }
 

@@ -20,6 +20,20 @@
 // import call the same object, so a box is checked the same way on every road.
 namespace Addressing {
 
+// What the last reading did with its box, told beside the last-label panel: a line
+// of text, and a kind the screen gives a colour.
+struct Placement
+{
+    enum class Kind {
+        None,         // no reading since the list was last opened for anything else
+        First,        // the box had no open addressing
+        Moved,        // its open addressing elsewhere was closed
+        AlreadyThere, // it sat here already: nothing written
+    };
+    Kind kind = Kind::None;
+    QString text;
+};
+
 class AddressingSession : public QObject
 {
     Q_OBJECT
@@ -79,6 +93,9 @@ public:
     bool hasImported() const;
     QString totalText() const;
     LastLabel lastLabel() const { return m_boxList.lastLabel(); }
+    // The last reading's placement, naming its box when the panel shows another. A
+    // refusal, a new selection or a list reloaded for anything else forget it.
+    Placement placement() const;
 
     // ---- Counter.
     int counter() const { return m_reading.v_contador_caixas; }
@@ -119,9 +136,19 @@ signals:
     void listRowsReady();
     // Each step of a reading and of a list reload, as it ends.
     void stepDone(Addressing::AddressingSession::Step step);
+    // The placement changed without the list (a box read where it was).
+    void placementChanged();
 
 private:
     void clearList();
+
+    struct LastReading
+    {
+        Placement::Kind kind = Placement::Kind::None;
+        Place from;
+        int idLoteEntrada = 0;
+        QString numeroCaixa;
+    };
 
     Platform::OperatorMessages &m_messages;
     ScreenSettings m_settings;
@@ -135,6 +162,8 @@ private:
     QString m_descricaoEndereco;
     bool m_dateFilterOn = true;
     QDate m_day;
+    LastReading m_lastReading;
+    bool m_inReading = false; // a reading reloads the list: its placement stays
 };
 
 } // namespace Addressing

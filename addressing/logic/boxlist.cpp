@@ -503,6 +503,7 @@ LastLabel BoxList::lastLabel() const
     label.pesoBruto = weight(field("PESO_BRUTO"));
     label.taraTotal = weight(field("TARA_TOTAL"));
     label.pesoLiquido = weight(field("PESO_LIQUIDO"));
+    label.idLoteEntrada = int(field("ID_LOTE_ENTRADA").asInteger());
     return label;
 }
 

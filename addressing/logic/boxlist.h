@@ -28,6 +28,7 @@ struct LastLabel
     QString pesoBruto;
     QString taraTotal;
     QString pesoLiquido;
+    int idLoteEntrada = 0; // the box row shown; 0 with no row
 };
 
 class BoxList

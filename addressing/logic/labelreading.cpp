@@ -5,6 +5,8 @@
 #include "sql/query.h"
 #include "services/utorvi.h"
 
+#include <algorithm>
+
 namespace Addressing {
 
 using Platform::Query;
@@ -89,6 +91,14 @@ LabelReading::LabelReading()
         QStringLiteral("     SET data_saida = SYSDATE"),
         QStringLiteral("   WHERE id_enderecamento_caixa = :id_enderecamento_caixa;"),
         QStringLiteral("END;"),
+    });
+    m_origin.setSql(QStringList{
+        QStringLiteral("SELECT c.descricao camara, ea.descricao endereco"),
+        QStringLiteral("  FROM torvi_pcp.enderecamento_caixa e"),
+        QStringLiteral("       LEFT JOIN torvi_mat.camara c ON c.id_camara = e.id_camara"),
+        QStringLiteral("       LEFT JOIN torvi_mat.endereco_almoxarifado ea"),
+        QStringLiteral("              ON ea.id_endereco_almoxarifado = e.id_endereco_almoxarifado"),
+        QStringLiteral(" WHERE e.id_enderecamento_caixa = :id_enderecamento_caixa"),
     });
     m_insert.setSql(QStringList{
         QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa"),
@@ -181,7 +191,7 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
         // it fails when another workstation has just written.
         const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"),
                                                                 m_proximoSequencial);
-        write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
+        r.movedFrom = write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
         transaction.commit();
         r.outcome = Outcome::Accepted;
         r.idEnderecamentoCaixa = idNovo;
@@ -232,6 +242,7 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
     ReadingResult r;
     r.outcome = Outcome::Accepted;
     r.idLoteEntrada = int(box.field(QStringLiteral("ID_LOTE_ENTRADA")).asInteger());
+    r.numeroCaixa = numero;
     box.close();
     if (const auto mixing = m_rules.mixingRefusal(idCamara, idEndereco, numero)) {
         ReadingResult refused = refusal(Display::Label, *mixing);
@@ -252,7 +263,7 @@ bool LabelReading::alreadyInPlace(int idLoteEntrada, double idCamara, double idE
     return !verifica.isEmpty();
 }
 
-void LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
 {
     Query &aberta = qryDataSaida;
     aberta.setInteger(QStringLiteral("id_lote_entrada"), idLoteEntrada);
@@ -264,6 +275,16 @@ void LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, 
         aberta.open();
         for (; !aberta.eof(); aberta.next())
             abertas.append(aberta.field(QStringLiteral("ID_ENDERECAMENTO_CAIXA")).asFloat());
+    }
+    std::optional<Place> from;
+    if (!abertas.isEmpty()) {
+        Query &origin = m_origin;
+        origin.setFloat(QStringLiteral("id_enderecamento_caixa"), *std::max_element(abertas.cbegin(), abertas.cend()));
+        const Platform::CloseOnExit closing(origin);
+        origin.open();
+        from = origin.isEmpty() ? Place{}
+                                : Place{origin.field(QStringLiteral("CAMARA")).asString(),
+                                        origin.field(QStringLiteral("ENDERECO")).asString()};
     }
     for (const double idAberta : std::as_const(abertas)) {
         qryUpdateDataSaida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
@@ -280,6 +301,7 @@ void LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, 
         insere.setNull(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
     insere.setText(QStringLiteral("OPERACAO"), QStringLiteral("E"));
     insere.exec();
+    return from;
 }
 
 } // namespace Addressing

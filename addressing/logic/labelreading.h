@@ -5,10 +5,19 @@
 
 #include <QString>
 
+#include <optional>
+
 // One label read at the addressing screen: the box number cut from it by the
 // barcode layout of its length, the checks that refuse a box, and the addressing
 // written in one transaction. No widgets: the screen shows the outcome.
 namespace Addressing {
+
+// Where a box's open addressing was, by the descriptions the operator knows.
+struct Place
+{
+    QString camara;
+    QString endereco; // empty: the chamber alone
+};
 
 struct ReadingResult
 {
@@ -26,6 +35,10 @@ struct ReadingResult
     QString message;
     double idEnderecamentoCaixa = 0; // the new addressing when accepted
     int idLoteEntrada = 0;           // the box row, once found
+    QString numeroCaixa;             // as the box row holds it, once found
+    // Accepted: where the addressing it closed was (the newest, when there were
+    // several); empty when the box had none open, its first placement.
+    std::optional<Place> movedFrom;
 };
 
 class LabelReading
@@ -65,7 +78,8 @@ private:
     ReadingResult check(const QString &label, double idCamara, double idEndereco);
     // The box sits at this chamber and address already.
     bool alreadyInPlace(int idLoteEntrada, double idCamara, double idEndereco);
-    void write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
+    // Gives where the closed addressing was; empty when none was open.
+    std::optional<Place> write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
 
     AddressRules m_rules;
     // Prepared once and run again for every label.
@@ -78,6 +92,7 @@ private:
     Platform::Query qryVerificaCaixa;
     Platform::Query qryDataSaida;
     Platform::Query qryUpdateDataSaida;
+    Platform::Query m_origin;
     Platform::Query m_insert; // Upd_Ultima's insert
 };
 

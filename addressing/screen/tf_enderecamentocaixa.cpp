@@ -56,6 +56,23 @@ constexpr int kGridRowHeight = 28;
 
 const QColor kNavy(0, 0, 128);
 
+// The placement line's background: each kind told apart at a glance, white text on all.
+QColor placementColour(Addressing::Placement::Kind kind)
+{
+    using Kind = Addressing::Placement::Kind;
+    switch (kind) {
+    case Kind::First:
+        return QColor(0, 128, 0);
+    case Kind::Moved:
+        return QColor(184, 84, 0);
+    case Kind::AlreadyThere:
+        return QColor(80, 96, 120);
+    case Kind::None:
+        break;
+    }
+    return QColor();
+}
+
 QFont sized(int points, bool bold = false)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -434,6 +451,14 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
                 text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    // What the last reading did, in the room left of the net weight.
+    txtMovimento = new Platform::ValueLabel(QStringLiteral("Movida de Câmara 00 / A-00-00-00"), grpUltimaEtiqueta);
+    txtMovimento->setObjectName(QStringLiteral("txtMovimento"));
+    txtMovimento->setFont(sized(kPanelValuePoints, true));
+    txtMovimento->setTextInteractionFlags(Qt::NoTextInteraction);
+    txtMovimento->setContentsMargins(6, 0, 6, 0);
+    txtMovimento->setMinimumHeight(txtMovimento->fontMetrics().height() + 4);
+    grid->addWidget(txtMovimento, 4, 0, 1, 2);
     // Weights stay close to their captions, right-aligned in a column of their own width.
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(3, 170);
@@ -655,6 +680,7 @@ void TF_EnderecamentoCaixaPrivate::wireSession()
         gridChanged = false;
     });
     QObject::connect(&session, &AddressingSession::listChanged, q, [this] { showList(); });
+    QObject::connect(&session, &AddressingSession::placementChanged, q, [this] { showPlacement(); });
 }
 
 void TF_EnderecamentoCaixaPrivate::focusBack(QWidget *field)
@@ -864,6 +890,21 @@ void TF_EnderecamentoCaixaPrivate::showLastLabel()
     txtPesoBruto->setText(label.pesoBruto);
     txtTaraTotal->setText(label.taraTotal);
     txtPesoLiquido->setText(label.pesoLiquido);
+    showPlacement();
+}
+
+void TF_EnderecamentoCaixaPrivate::showPlacement()
+{
+    const Addressing::Placement placement = session.placement();
+    txtMovimento->setText(placement.text);
+    const QColor colour = placementColour(placement.kind);
+    txtMovimento->setAutoFillBackground(colour.isValid());
+    QPalette palette = txtMovimento->parentWidget()->palette();
+    if (colour.isValid()) {
+        palette.setColor(QPalette::Window, colour);
+        palette.setColor(QPalette::WindowText, Qt::white);
+    }
+    txtMovimento->setPalette(palette);
 }
 
 void TF_EnderecamentoCaixaPrivate::btnContadorClick()

@@ -104,6 +104,8 @@ public:
     Platform::ValueLabel *txtPesoBruto = nullptr;
     Platform::ValueLabel *txtTaraTotal = nullptr;
     Platform::ValueLabel *txtPesoLiquido = nullptr;
+    // The last reading: first placement, move or box already there.
+    Platform::ValueLabel *txtMovimento = nullptr;
 
     // Filter bar.
     QCheckBox *ckbxData = nullptr;
@@ -163,6 +165,7 @@ private:
 
     void showList();
     void showLastLabel();
+    void showPlacement();
     void chooseInputMode();
     void openReader();
     // Puts the focus back from an exit handler without running the exit of the field it left for.

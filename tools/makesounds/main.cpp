@@ -1,5 +1,6 @@
-// makesounds: writes the system's two sounds, synthesized, as 16-bit PCM mono WAV
-// files into the folder given: Erro.wav (a low buzz) and Ok.wav (a short high beep).
+// makesounds: writes the system's sounds, synthesized, as 16-bit PCM mono WAV files
+// into the folder given: Erro.wav (a low buzz), Ok.wav (a short high beep) and
+// Movida.wav (two rising notes: a box moved from another place).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -37,6 +38,17 @@ double buzz(double frequency, double t)
     for (int k = 1; k * frequency < 3000; k += 2)
         sum += std::sin(2 * std::numbers::pi * k * frequency * t) / k;
     return sum * 4 / std::numbers::pi;
+}
+
+// A sine note from start for length seconds, faded in and out so that it does not click.
+double note(double t, double start, double length, double frequency)
+{
+    const double into = t - start;
+    if (into < 0 || into >= length)
+        return 0;
+    const double fade = 0.01;
+    const double envelope = std::min({1.0, into / fade, (length - into) / fade});
+    return envelope * std::sin(2 * std::numbers::pi * frequency * into);
 }
 
 void put16(std::ofstream &out, std::uint16_t v)
@@ -83,7 +95,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argument == "--help" || argument == "-h") {
-        std::printf("%sWrites the two sounds of the screens, Erro.wav and Ok.wav, into FOLDER (made when missing).\n",
+        std::printf("%sWrites the sounds of the screens, Erro.wav, Ok.wav and Movida.wav, into FOLDER (made when missing).\n",
                     usage);
         return 0;
     }
@@ -99,8 +111,11 @@ int main(int argc, char **argv)
     const auto erro = render(0.45, 0.45, [](double t) { return buzz(150, t); });
     const auto ok = render(0.12, 0.6, [](double t) { return std::sin(2 * std::numbers::pi * 1760 * t); });
 
+    const auto movida = render(0.24, 0.6, [](double t) { return note(t, 0, 0.09, 1175) + note(t, 0.13, 0.11, 1568); });
+
     bool written = write(folder / "Erro.wav", erro);
     written = write(folder / "Ok.wav", ok) && written;
+    written = write(folder / "Movida.wav", movida) && written;
     if (!written) {
         std::fprintf(stderr, "makesounds: cannot write into %s\n", folder.string().c_str());
         return 1;
