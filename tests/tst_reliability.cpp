@@ -638,7 +638,7 @@ void tst_Reliability::twoWorkstationsOnTheSameBoxes()
     QMap<QString, int> refusals;
     for (auto &host : hosts) {
         QVERIFY2(host->finish() == 0, qPrintable(host->output()));
-        // Every label is accounted for: recorded with the success sound, or refused with
+        // Every label is accounted for: recorded with the success sound (a move's own), or refused with
         // the screen's message and the error sound.
         const QStringList passes = host->linesStartingWith(QStringLiteral("host: repete "));
         QCOMPARE(passes.size(), 1);
@@ -659,7 +659,10 @@ void tst_Reliability::twoWorkstationsOnTheSameBoxes()
                 continue;
             }
             QVERIFY2(!refusedEveryPass.contains(label), qPrintable(line));
-            QVERIFY2(outcome.startsWith(QLatin1String("aceita")) && outcome.endsWith(QLatin1String("; som: Ok.wav")),
+            // A box the other workstation had moved comes back with the sound of a move.
+            const bool moved = outcome.startsWith(QLatin1String("aceita, movida de "));
+            QVERIFY2(outcome.startsWith(QLatin1String("aceita"))
+                         && outcome.endsWith(moved ? QLatin1String("; som: Movida.wav") : QLatin1String("; som: Ok.wav")),
                      qPrintable(line));
             ++accepted;
         }
