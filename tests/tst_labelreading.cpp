@@ -533,6 +533,10 @@ void tst_LabelReading::panelTellsFirstMoveAndReread_data()
     QTest::newRow("read again, another box on the panel")
         << all << QStringList{kBox3, kBox2, kBox3} << QStringLiteral("Caixa 12345678903: já estava no endereço")
         << slate << QStringLiteral("12.345.678-902") << QStringList{"Ok.wav", "Movida.wav", "Ok.wav"};
+    // Gone before the refusal's message shows: it spoke of the reading before.
+    QTest::newRow("a refusal empties it") << all << QStringList{kBox3, QStringLiteral("99999999999")} << QString()
+                                          << QColor() << QStringLiteral("12.345.678-903")
+                                          << QStringList{"Ok.wav", "Erro.wav"};
 }
 
 void tst_LabelReading::panelTellsFirstMoveAndReread()
@@ -561,13 +565,18 @@ void tst_LabelReading::panelTellsFirstMoveAndReread()
             QFile::remove(file.fileName());
     }
 
+    QStringList linesUnderMessages;
+    const ModalCloser closer([&](QWidget *) { linesUnderMessages << txtMovimento->text(); });
     for (const QString &label : std::as_const(labels))
         s.screen.ComDataPacketLeitorPacket(label);
 
     QCOMPARE(txtMovimento->text(), line);
-    QVERIFY(txtMovimento->autoFillBackground());
-    QCOMPARE(txtMovimento->palette().color(QPalette::Window), colour);
-    QCOMPARE(txtMovimento->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(txtMovimento->autoFillBackground(), colour.isValid());
+    if (colour.isValid()) {
+        QCOMPARE(txtMovimento->palette().color(QPalette::Window), colour);
+        QCOMPARE(txtMovimento->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    QCOMPARE(linesUnderMessages, QStringList(closer.seen(), QString()));
     QCOMPARE(s.txtNumeroCaixa->text(), numeroCaixa);
     QCOMPARE(played(), sounds);
     QVERIFY(m_errors.isEmpty());

@@ -239,6 +239,9 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         m_lastReading.numeroCaixa = result.numeroCaixa;
     }
     const QScopedValueRollback<bool> reading(m_inReading, true);
+    // A refusal's dialog is up before the end: the line of the reading before goes first.
+    if (result.outcome == Outcome::Refused || result.outcome == Outcome::DatabaseFailure)
+        emit placementChanged();
     switch (result.outcome) {
     case Outcome::Accepted:
         emit counterChanged(counter());
