@@ -1,10 +1,12 @@
 // The ERP client in small: what it does for the plug-in, step by step on stdout.
 #include "demosession.h"
 #include "hostdatabase.h"
+#include "logondialog.h"
 #include "options.h"
 #include "pluginlibrary.h"
 #include "screenwatcher.h"
 #include "scriptsession.h"
+#include "signalend.h"
 #include "soundlog.h"
 #include "virtualscanner.h"
 
@@ -21,8 +23,10 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace Host;
 
@@ -48,8 +52,8 @@ bool hasDisplay()
 struct Credentials
 {
     QString user;
-    QString password;
-    QString passwordSource; // where it came from, never the password itself
+    std::optional<QString> password; // none: nothing configured gives one
+    QString passwordSource;          // where it came from, never the password itself
 };
 
 Credentials credentialsFor(const Options &options)
@@ -68,9 +72,11 @@ Credentials credentialsFor(const Options &options)
         if (QFile::permissions(options.settingsFile) & open)
             complain(QStringLiteral("warning: %1 holds a password and others can read it (chmod 600 it).")
                          .arg(options.settingsFile));
-    } else {
+    } else if (options.demoPassword) {
         c.password = ErpDb::demoPassword(c.user);
         c.passwordSource = QStringLiteral("demo default");
+    } else {
+        c.passwordSource = QStringLiteral("log-on dialog");
     }
     return c;
 }
@@ -98,8 +104,24 @@ int run(const Options &options, bool offscreen)
 {
     // Offscreen, a run that asks for nothing else shows what the screen does.
     const bool demo = offscreen && options.script.isEmpty() && options.screenshot.isEmpty();
+    Credentials credentials = credentialsFor(options);
+    if (!credentials.password && offscreen) {
+        // Nobody could type it: never a default the administrator did not choose.
+        complain(QStringLiteral("no password for %1: set ERP_PASSWORD or [logon] password= in %2, or run with a "
+                                "display to be asked (--demo-password takes the demo database's default)")
+                     .arg(credentials.user.toUpper(), options.settingsFile));
+        return DatabaseUnavailable;
+    }
     // Started before the library is loaded, so that its work folder is the scanner's from the first.
     VirtualScanner scanner;
+    // Ended by SIGTERM or SIGINT, the host leaves no private folder behind.
+    SignalEnd signalEnd([&scanner](int signal) {
+        complain(QStringLiteral("%1: ending at once, the session unfinished")
+                     .arg(signal == SIGINT ? QStringLiteral("SIGINT") : QStringLiteral("SIGTERM")));
+        scanner.stop();
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    });
     if (demo || !options.script.isEmpty() || options.scanner) {
         if (!scanner.start()) {
             complain(QStringLiteral("cannot start the virtual scanner: %1").arg(scanner.errorText()));
@@ -151,18 +173,35 @@ int run(const Options &options, bool offscreen)
         return DatabaseUnavailable;
     }
 
-    const Credentials credentials = credentialsFor(options);
-    try {
-        database.logOn(credentials.user, credentials.password, options.company);
-        say(QStringLiteral("logged on as %1 (password from %2), company %3")
-                .arg(credentials.user.toUpper(), credentials.passwordSource)
-                .arg(options.company));
-    } catch (const Platform::Error &e) {
-        complain(QStringLiteral("cannot log on as %1 (password from %2): %3")
-                     .arg(credentials.user, credentials.passwordSource, e.message()));
-        unload();
-        return DatabaseUnavailable;
+    if (credentials.password) {
+        try {
+            database.logOn(credentials.user, *credentials.password, options.company);
+        } catch (const Platform::Error &e) {
+            complain(QStringLiteral("cannot log on as %1 (password from %2): %3")
+                         .arg(credentials.user, credentials.passwordSource, e.message()));
+            unload();
+            return DatabaseUnavailable;
+        }
+    } else {
+        // The operator types them, as at the ERP client's log-on, until one goes through or Cancel.
+        LogOnDialog logOn(credentials.user, [&](const QString &user, const QString &password) {
+            try {
+                database.logOn(user, password, options.company);
+                return QString();
+            } catch (const Platform::Error &e) {
+                return e.message();
+            }
+        });
+        if (logOn.exec() != QDialog::Accepted) {
+            complain(QStringLiteral("log-on cancelled"));
+            unload();
+            return DatabaseUnavailable;
+        }
+        credentials.user = logOn.user();
     }
+    say(QStringLiteral("logged on as %1 (password from %2), company %3")
+            .arg(credentials.user.toUpper(), credentials.passwordSource)
+            .arg(options.company));
 
     try {
         const auto rows = handOverRows(options, database, credentials.user);

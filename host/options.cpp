@@ -61,8 +61,10 @@ Script commands (--script FILE, one a line; blank lines and lines starting with 
   (câmara, endereço and contabilização are understood too)
 
 Exit codes: 0 done; 1 any other failure; 2 the library cannot be loaded; 3 it lacks an
-export; 4 the database cannot be opened or the log-on is refused; 5 the library showed
-an error message; 64 bad options or a script line not understood.
+export; 4 the database cannot be opened, the log-on is refused or cancelled, or no
+password is given offscreen; 5 the library showed an error message or its error dialog;
+64 bad options or a script line not understood. SIGTERM and SIGINT end the host at once,
+the virtual scanner's folder removed.
 )";
 
 } // namespace
@@ -81,7 +83,8 @@ ParseResult parseOptions(const QStringList &arguments)
         "(created with a demo plant on first use), logs on, hands the session over and calls "
         "DBSync, Ex_F_EnderecamentoCaixa and LibExit.\n"
         "The password comes from ERP_PASSWORD, else from the settings file ([logon] password=), "
-        "else it is the demo user's default."));
+        "else, with --demo-password, it is the demo user's default; else the host asks for it in a "
+        "log-on dialog (with a display) or ends (offscreen)."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption db(QStringLiteral("db"),
@@ -103,6 +106,9 @@ ParseResult parseOptions(const QStringList &arguments)
     const QCommandLineOption settings(QStringLiteral("settings"),
                                       QStringLiteral("Settings file (default %1).").arg(defaultSettingsFile()),
                                       QStringLiteral("file"), defaultSettingsFile());
+    const QCommandLineOption demoPassword(QStringLiteral("demo-password"),
+                                          QStringLiteral("Without a password configured, log on with the demo "
+                                                         "user's default (the demo database and tests only)."));
     const QCommandLineOption script(QStringLiteral("script"),
                                     QStringLiteral("Work in the screen as the file says, one command a line "
                                                    "(below), through the virtual scanner."),
@@ -112,7 +118,8 @@ ParseResult parseOptions(const QStringList &arguments)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                        QStringLiteral("Save the screen as PNG once shown, then close it."),
                                        QStringLiteral("file"));
-    parser.addOptions({db, company, language, modal, modeless, library, user, settings, script, scanner, screenshot});
+    parser.addOptions(
+        {db, company, language, modal, modeless, library, user, settings, demoPassword, script, scanner, screenshot});
 
     ParseResult result;
     if (!parser.parse(arguments)) {
@@ -154,6 +161,7 @@ ParseResult parseOptions(const QStringList &arguments)
     options.library = QFileInfo(parser.value(library)).absoluteFilePath();
     options.user = parser.value(user).trimmed();
     options.settingsFile = parser.value(settings);
+    options.demoPassword = parser.isSet(demoPassword);
     if (parser.isSet(script)) {
         options.script = parser.value(script);
         if (!QFileInfo(options.script).isFile()) {

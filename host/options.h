@@ -29,6 +29,7 @@ struct Options
     QString library;
     QString user;           // empty: the settings file's, else the demo operator
     QString settingsFile;
+    bool demoPassword = false; // the demo user's default when nothing gives a password
     QString script;
     QList<SessionCommand> scriptCommands;
     bool scanner = false;   // the virtual scanner, for a person to scan into

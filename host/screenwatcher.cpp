@@ -79,8 +79,12 @@ void ScreenWatcher::know(QWidget *window)
 {
     // Gone, it is forgotten: the next window may be built at the same address.
     m_known.insert(window);
-    connect(window, &QObject::destroyed, this, [this, window] { m_known.remove(window); },
-            Qt::UniqueConnection);
+    connect(window, &QObject::destroyed, this, &ScreenWatcher::forget, Qt::UniqueConnection);
+}
+
+void ScreenWatcher::forget(QObject *window)
+{
+    m_known.remove(window);
 }
 
 void ScreenWatcher::stop()
@@ -196,7 +200,7 @@ bool ScreenWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Hide && watched != m_screen.data() && watched->isWidgetType()) {
         watched->removeEventFilter(this);
-        m_known.remove(static_cast<QWidget *>(watched));
+        m_known.remove(watched);
     }
     if (event->type() == QEvent::Hide && watched == m_screen.data()) {
         m_screen->removeEventFilter(this);

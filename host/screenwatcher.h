@@ -75,6 +75,7 @@ protected:
 
 private:
     void know(QWidget *window);
+    void forget(QObject *window);
     void onScreen(QWidget *screen);
     void onMessage(QWidget *window);
     void shoot(QWidget *screen);
@@ -82,7 +83,7 @@ private:
     Settings m_settings;
     Reporter m_report;
     QTimer m_timer;
-    QSet<QWidget *> m_known; // compared only, never dereferenced; shown and not yet hidden or gone
+    QSet<const QObject *> m_known; // compared only, never dereferenced; shown and not yet hidden or gone
     QPointer<QWidget> m_screen;
     bool m_screenSeen = false;
     bool m_screenshotTaken = false;

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+
 class tst_Host : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,8 @@ private slots:
     void importRefusedWhileAnotherProcessHoldsTheStagingTable();
     void collectorFilesTriedBesideAnotherWorkstationsReading();
     void accountingFailureOpensTheInconsistencyViewer();
+    void endedBySignalLeavesNoPrivateFolder_data();
+    void endedBySignalLeavesNoPrivateFolder();
 
 private:
     struct Run
@@ -43,10 +47,12 @@ private:
         QStringList out;
         QString err;
     };
-    Run runHost(const QTemporaryDir &dir, const QStringList &arguments, const QStringList &environment = {});
+    // The demo plant's users log on with their demo passwords unless told otherwise.
+    Run runHost(const QTemporaryDir &dir, const QStringList &arguments, const QStringList &environment = {},
+                bool demoPassword = true);
     // Started without waiting; finishHost waits for it and reads what it said.
     std::unique_ptr<QProcess> startHost(const QTemporaryDir &dir, const QStringList &arguments,
-                                        const QStringList &environment = {});
+                                        const QStringList &environment = {}, bool demoPassword = true);
     static Run finishHost(QProcess &host);
     static QString writeScript(const QTemporaryDir &dir, const QString &text);
 };
@@ -75,18 +81,19 @@ QString tst_Host::writeScript(const QTemporaryDir &dir, const QString &text)
 }
 
 tst_Host::Run tst_Host::runHost(const QTemporaryDir &dir, const QStringList &arguments,
-                                const QStringList &environment)
+                                const QStringList &environment, bool demoPassword)
 {
-    const std::unique_ptr<QProcess> host = startHost(dir, arguments, environment);
+    const std::unique_ptr<QProcess> host = startHost(dir, arguments, environment, demoPassword);
     return finishHost(*host);
 }
 
 std::unique_ptr<QProcess> tst_Host::startHost(const QTemporaryDir &dir, const QStringList &arguments,
-                                              const QStringList &environment)
+                                              const QStringList &environment, bool demoPassword)
 {
     auto host = std::make_unique<QProcess>();
     host->setProcessEnvironment(hostEnvironment(dir.path(), environment));
-    host->start(QStringLiteral(HOST_PROGRAM), arguments);
+    host->start(QStringLiteral(HOST_PROGRAM),
+                demoPassword ? QStringList{QStringLiteral("--demo-password")} + arguments : arguments);
     return host;
 }
 
@@ -178,27 +185,33 @@ void tst_Host::failuresHaveTheirOwnExitCodes_data()
     QTest::addColumn<QString>("settings"); // the settings file's text, when any
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("demoPassword"); // --demo-password given
 
     QTest::newRow("unknown option") << QStringList{"--bogus"} << QStringList{} << QString() << 64
-                                    << "Unknown option 'bogus'";
+                                    << "Unknown option 'bogus'" << true;
     QTest::newRow("language out of range") << QStringList{"--language", "4"} << QStringList{} << QString() << 64
-                                           << "--language takes 1, 2 or 3";
+                                           << "--language takes 1, 2 or 3" << true;
     QTest::newRow("company not a number") << QStringList{"--company", "x"} << QStringList{} << QString() << 64
-                                          << "--company takes a positive whole number";
+                                          << "--company takes a positive whole number" << true;
     QTest::newRow("modal and modeless") << QStringList{"--modal", "--modeless"} << QStringList{} << QString() << 64
-                                        << "exclude each other";
+                                        << "exclude each other" << true;
     QTest::newRow("missing library") << QStringList{"--library", "@/none.so"} << QStringList{} << QString() << 2
-                                     << "cannot load the library";
+                                     << "cannot load the library" << true;
     QTest::newRow("library without the exports")
         << QStringList{"--library", QStringLiteral(PARTIAL_PLUGIN)} << QStringList{} << QString() << 3
-        << "no export Ex_F_EnderecamentoCaixa";
+        << "no export Ex_F_EnderecamentoCaixa" << true;
     QTest::newRow("database folder is a file") << QStringList{"--db", "@/file"} << QStringList{} << QString() << 4
-                                               << "cannot open the database";
+                                               << "cannot open the database" << true;
     QTest::newRow("wrong password") << QStringList{} << QStringList{"ERP_PASSWORD=s3nha-errada"} << QString() << 4
-                                    << "ORA-01017";
+                                    << "ORA-01017" << true;
     QTest::newRow("wrong password in the settings file")
         << QStringList{} << QStringList{} << "[logon]\nuser=SUPERVISOR\npassword=s3nha-errada\n" << 4
-        << "cannot log on as SUPERVISOR (password from settings file)";
+        << "cannot log on as SUPERVISOR (password from settings file)" << true;
+    // Offscreen nobody could type a password: the demo default is taken only when asked for.
+    QTest::newRow("no password, offscreen") << QStringList{} << QStringList{} << QString() << 4
+                                            << "no password for OPERADOR: set ERP_PASSWORD" << false;
+    QTest::newRow("no password for the settings file's user")
+        << QStringList{} << QStringList{} << "[logon]\nuser=SUPERVISOR\n" << 4 << "no password for SUPERVISOR" << false;
 }
 
 void tst_Host::failuresHaveTheirOwnExitCodes()
@@ -208,6 +221,7 @@ void tst_Host::failuresHaveTheirOwnExitCodes()
     QFETCH(QString, settings);
     QFETCH(int, exitCode);
     QFETCH(QString, said);
+    QFETCH(bool, demoPassword);
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("file")));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -225,7 +239,7 @@ void tst_Host::failuresHaveTheirOwnExitCodes()
     if (!arguments.contains(QStringLiteral("--db")))
         arguments << "--db" << dir.filePath(QStringLiteral("db"));
 
-    const Run run = runHost(dir, arguments, environment);
+    const Run run = runHost(dir, arguments, environment, demoPassword);
 
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
@@ -855,6 +869,43 @@ void tst_Host::accountingFailureOpensTheInconsistencyViewer()
     QCOMPARE(linesStartingWith(run.out, QStringLiteral("host: camara 1: ")).size(), 1);
     const ErpFile erp(db);
     QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_fis__INCONSISTENCIA_CONTABILIZACAO"), QStringList{"0"});
+}
+
+void tst_Host::endedBySignalLeavesNoPrivateFolder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("SIGTERM, as systemd or a shutdown stops it") << int(SIGTERM) << "host: SIGTERM: ending at once";
+    QTest::newRow("SIGINT, as Ctrl+C in its terminal") << int(SIGINT) << "host: SIGINT: ending at once";
+}
+
+void tst_Host::endedBySignalLeavesNoPrivateFolder()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(tmp));
+    const std::unique_ptr<QProcess> host =
+        startHost(dir, {"--db", dir.filePath(QStringLiteral("db")), "--script", writeScript(dir, "camara 1\npausa 60000\n")},
+                  {"TMPDIR=" + tmp});
+    QVERIFY(host->waitForStarted());
+    // Stopped while the session waits in its pause, the virtual scanner running.
+    QByteArray out;
+    while (!out.contains("host: camara 1: ") && host->waitForReadyRead(180000))
+        out += host->readAllStandardOutput();
+    QVERIFY2(out.contains("host: camara 1: "), out.constData());
+    const QStringList during = QDir(tmp).entryList({QStringLiteral("enderecamentocaixa-host-*")}, QDir::Dirs);
+    QCOMPARE(during.size(), 1);
+
+    QCOMPARE(::kill(pid_t(host->processId()), signal), 0);
+    QVERIFY(host->waitForFinished(180000));
+
+    QCOMPARE(QDir(tmp).entryList({QStringLiteral("enderecamentocaixa-host-*")}, QDir::Dirs), QStringList{});
+    const QString err = QString::fromUtf8(host->readAllStandardError());
+    QVERIFY2(err.contains(said), qPrintable(err));
+    // The signal still ends the host as it would any program, for whoever started it.
+    QCOMPARE(host->exitStatus(), QProcess::CrashExit);
 }
 
 QTEST_GUILESS_MAIN(tst_Host)

@@ -193,7 +193,7 @@ void tst_Install::installedHostRunsTheDemoSession()
     env.remove(QStringLiteral("ENDERECAMENTO_ALIASES"));
     env.remove(QStringLiteral("ENDERECAMENTO_CONVXPF"));
     const Run demo = run(installed(QStringLiteral(INSTALL_BINDIR "/enderecamento-caixas")),
-                         {"--db", home.filePath(QStringLiteral("db"))}, env);
+                         {"--demo-password", "--db", home.filePath(QStringLiteral("db"))}, env);
 
     QVERIFY2(demo.exitCode == 0, qPrintable(demo.out + demo.err));
     const QStringList lines = demo.out.split(u'\n');

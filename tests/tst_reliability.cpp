@@ -45,10 +45,12 @@ public:
             const QStringList &wrapper = {})
     {
         m_process.setProcessEnvironment(hostEnvironment(folder, environment));
+        // The demo plant's users log on with their demo passwords unless the test gives one.
+        const QStringList all = QStringList{QStringLiteral("--demo-password")} + arguments;
         if (wrapper.isEmpty())
-            m_process.start(QStringLiteral(HOST_PROGRAM), arguments);
+            m_process.start(QStringLiteral(HOST_PROGRAM), all);
         else
-            m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(HOST_PROGRAM)} + arguments);
+            m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral(HOST_PROGRAM)} + all);
     }
     ~HostRun()
     {

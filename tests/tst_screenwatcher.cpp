@@ -4,6 +4,7 @@
 #include "host/screenwatcher.h"
 
 #include <QInputDialog>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +29,8 @@ void tst_ScreenWatcher::everyShowingIsAnswered_data()
 void tst_ScreenWatcher::everyShowingIsAnswered()
 {
     QFETCH(bool, rebuilt);
+    // A connection Qt refuses would leave the watcher blind to a window's end.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject::connect")));
     Host::ScreenWatcher watcher({}, [](const QString &) {});
     watcher.start();
     QStringList answered;
