@@ -1,6 +1,7 @@
 #include "screenmessages.h"
 
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
+#include "platform/operatorlog.h"
 #include "platform/sound.h"
 
 using Platform::StandardDialogs;
@@ -34,6 +35,8 @@ void ScreenMessages::labelMessage(const QString &text)
 
 void ScreenMessages::labelMessage(const QString &text, int pointSize)
 {
+    // The operator dialog says why a label was refused or the scanner is not reading.
+    Platform::OperatorLog::warning("operator message", text);
     TF_ImpressaoEtiquetasMensagem &shown = dialog();
     setLabelMessage(shown, text, pointSize);
     held([&shown] { shown.exec(); });
@@ -41,6 +44,7 @@ void ScreenMessages::labelMessage(const QString &text, int pointSize)
 
 void ScreenMessages::panelMessage(const QString &text)
 {
+    Platform::OperatorLog::warning("operator message", text);
     TF_ImpressaoEtiquetasMensagem &shown = dialog();
     setPanelMessage(shown, text);
     held([&shown] { shown.exec(); });

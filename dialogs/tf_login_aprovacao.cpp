@@ -1,6 +1,7 @@
 #include "tf_login_aprovacao.h"
 
 #include "platform/busycursor.h"
+#include "platform/operatorlog.h"
 #include "sql/errors.h"
 #include "platform/eventguard.h"
 #include "platform/standarddialogs.h"
@@ -145,8 +146,10 @@ void TF_Login_Aprovacao::B_OKClick()
         Platform::BusyCursor busy;
         try {
             Database_Login.open(Usuario->text(), Senha->text());
-        } catch (const Platform::Error &) {
-            // Wrong password, unknown user, locked account, unreachable server: only the outcome counts.
+        } catch (const Platform::Error &e) {
+            // Wrong password, unknown user, locked account, unreachable server: the operator reads
+            // only the outcome, the log why (the failure never quotes the password).
+            Platform::OperatorLog::warning("approval logon refused", Usuario->text() + QStringLiteral(": ") + e.message());
         }
     }
     Conectou = Database_Login.isOpen();

@@ -1,5 +1,6 @@
 #include "tf_pesquisaglobal.h"
 
+#include "platform/operatorlog.h"
 #include "forms/base/tf_global_form5.h"
 #include "lookupstatement.h"
 #include "lookupwidgets.h"
@@ -251,7 +252,8 @@ void TF_PesquisaGlobal::OrdenarGridPorColuna(QTableView *grid, int column)
         restoreParameters();
         query.close();
         query.open();
-    } catch (const Platform::Error &) {
+    } catch (const Platform::Error &e) {
+        Platform::OperatorLog::warning("filter refused", e.message());
         Platform::StandardDialogs::instance().message(grid->window(), Platform::StandardDialogs::Icon::Error,
                                                       QStringLiteral("Erro no filtro!"),
                                                       Platform::StandardDialogs::Buttons::Ok);

@@ -1,5 +1,6 @@
 #include "eventguard.h"
 
+#include "operatorlog.h"
 #include "sql/errors.h"
 #include "standarddialogs.h"
 
@@ -61,6 +62,8 @@ void report(const std::exception &failure) noexcept
     if (dynamic_cast<const SilentAbort *>(&failure))
         return;
     try {
+        // The raw text, before the error dialog words it from the catalogue.
+        OperatorLog::warning("error", messageOf(failure));
         const Handler handler = *installed(); // a copy: the handler may install another
         handler(failure);
     } catch (const std::exception &second) {

@@ -1,5 +1,7 @@
 #include "standarddialogs.h"
 
+#include "operatorlog.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGlobalStatic>
@@ -20,6 +22,15 @@ struct Holder
     std::unique_ptr<StandardDialogs> dialogs = std::make_unique<WidgetDialogs>();
 };
 Q_GLOBAL_STATIC(Holder, holder)
+
+void logShown(StandardDialogs::Icon icon, const QString &text)
+{
+    using Icon = StandardDialogs::Icon;
+    if (icon == Icon::Error || icon == Icon::Warning)
+        OperatorLog::warning(icon == Icon::Error ? "error message" : "warning message", text);
+    else
+        OperatorLog::info(icon == Icon::Question ? "question" : "message", text);
+}
 } // namespace
 
 StandardDialogs &StandardDialogs::instance()
@@ -51,6 +62,7 @@ QString StandardDialogs::captionFor(Icon icon)
 
 StandardDialogs::Answer WidgetDialogs::message(QWidget *parent, Icon icon, const QString &text, Buttons buttons)
 {
+    logShown(icon, text);
     QMessageBox box(parent);
     box.setWindowTitle(captionFor(icon));
     box.setText(text);
@@ -184,6 +196,7 @@ void ScriptedDialogs::clear()
 
 StandardDialogs::Answer ScriptedDialogs::message(QWidget *, Icon icon, const QString &text, Buttons buttons)
 {
+    logShown(icon, text);
     m_shown.append(Shown{Shown::Kind::Message, icon, text, buttons});
     if (!m_messages.isEmpty())
         return m_messages.takeFirst();

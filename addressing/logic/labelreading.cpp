@@ -1,5 +1,6 @@
 #include "labelreading.h"
 
+#include "platform/operatorlog.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
@@ -196,6 +197,8 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
         r.outcome = Outcome::Accepted;
         r.idEnderecamentoCaixa = idNovo;
     } catch (const Platform::Error &e) {
+        // The operator reads the catalogue's words; the log keeps the server's own.
+        Platform::OperatorLog::warning("label not recorded", e.message());
         ReadingResult failure;
         failure.outcome = Outcome::DatabaseFailure;
         failure.display = Display::Label;
