@@ -6,6 +6,7 @@
 
 #include "sql/connection.h"
 #include "sql/databasealiases.h"
+#include "sql/errors.h"
 #include "sql/query.h"
 
 #include <QDir>
@@ -69,6 +70,9 @@ void HostDatabase::describeWorkstationAlias(const QString &databaseFile)
     aliases.setValue(QStringLiteral("Database"), databaseFile);
     aliases.endGroup();
     aliases.sync();
+    // Without it the library would look for the alias elsewhere and find none.
+    if (aliases.status() != QSettings::NoError)
+        throw Platform::Error(QStringLiteral("the aliases file %1 could not be written").arg(path));
     qputenv(Platform::DatabaseAliases::kFileVariable, QFile::encodeName(path));
 }
 

@@ -116,12 +116,22 @@ private:
 
 } // namespace
 
+namespace {
+
+// Root's files are the machine's: an administrator's settings, trusted as the user's own.
+bool trustedOwner(const QFileInfo &info)
+{
+    return info.ownerId() == ::geteuid() || info.ownerId() == 0;
+}
+
+} // namespace
+
 QString SerialSettings::refusal(const QString &path)
 {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (folder.exists()
-        && (folder.ownerId() != ::geteuid() || folder.permissions().testFlag(QFileDevice::WriteOther)))
+        && (!trustedOwner(folder) || folder.permissions().testFlag(QFileDevice::WriteOther)))
         return QStringLiteral("A pasta \"%1\" das configurações do leitor pertence a outro usuário ou pode ser alterada "
                               "por qualquer um, e as configurações não foram usadas: quem as grava escolhe a porta de "
                               "onde vêm as etiquetas. Use uma pasta só do usuário (ENDERECAMENTO_WORK_FOLDER).")
@@ -130,7 +140,7 @@ QString SerialSettings::refusal(const QString &path)
         return QStringLiteral("O arquivo de configurações do leitor \"%1\" é um link simbólico e não foi usado. "
                               "Substitua-o por um arquivo comum do usuário.")
             .arg(path);
-    if (file.exists() && (!file.isFile() || file.ownerId() != ::geteuid()))
+    if (file.exists() && (!file.isFile() || !trustedOwner(file)))
         return QStringLiteral("O arquivo de configurações do leitor \"%1\" pertence a outro usuário (%2) ou não é um "
                               "arquivo comum, e não foi usado: quem o grava escolhe a porta de onde vêm as etiquetas. "
                               "Substitua-o por um arquivo do usuário.")
@@ -260,6 +270,24 @@ QString F_PastaTemporaria()
 QString serialSettingsPath()
 {
     return F_PastaTemporaria() + QLatin1String(SerialSettings::kFileName);
+}
+
+QString serialSettingsReadPath()
+{
+    const QString own = serialSettingsPath();
+    if (QFileInfo::exists(own) || QFileInfo(own).isSymLink())
+        return own;
+    const QString relative = QLatin1String("enderecamento/") + QLatin1String(SerialSettings::kFileName);
+    for (const auto type : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation}) {
+        // The first location is the user's own (~/.config, ~/.local/share), not the machine's.
+        const QStringList folders = QStandardPaths::standardLocations(type).mid(1);
+        for (const QString &folder : folders) {
+            const QString path = folder + u'/' + relative;
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+                return path;
+        }
+    }
+    return own;
 }
 
 } // namespace Platform

@@ -33,7 +33,7 @@ struct SerialSettings
     // Why the settings file is not read nor written, in the operator's words; empty
     // when it is fine (missing included). Whoever can write the file chooses the port
     // the labels come from: a file that is a symbolic link, or that belongs to another
-    // user, or lies in a folder that others may change, is refused.
+    // user than this one or root, or lies in a folder that others may change, is refused.
     static QString refusal(const QString &path);
 
     bool operator==(const SerialSettings &) const = default;
@@ -65,8 +65,13 @@ struct SerialSettings
 // with its parents, the last one readable by its user only. Ends with the separator.
 // (The collector's temporary files lie beside the collector file, not here.)
 QString F_PastaTemporaria();
-// F_PastaTemporaria() + "PORT.INI".
+// F_PastaTemporaria() + "PORT.INI": the user's own file, the one settings are saved to.
 QString serialSettingsPath();
+// The file settings are read from: the user's own when it exists, else the machine's,
+// which an administrator sets once for every user: "enderecamento/PORT.INI" in the
+// system's configuration folders ($XDG_CONFIG_DIRS, /etc/xdg), then in its data
+// folders ($XDG_DATA_DIRS, /usr/local/share, /usr/share). The user's path when none exists.
+QString serialSettingsReadPath();
 
 inline constexpr char kWorkFolderVariable[] = "ENDERECAMENTO_WORK_FOLDER";
 

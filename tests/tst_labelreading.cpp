@@ -201,6 +201,8 @@ private slots:
     void panelTellsFirstMoveAndReread_data();
     void panelTellsFirstMoveAndReread();
     void screenRefusesSettingsThroughALink();
+    void screenReportsSettingsNotSaved_data();
+    void screenReportsSettingsNotSaved();
     void screenReportsADatabaseFailure();
     void screenTakesTheBarcodeEditOnLeaving();
     void screenTakesTheManualCode_data();
@@ -603,6 +605,53 @@ void tst_LabelReading::screenRefusesSettingsThroughALink()
     showScreenAtChamber13();
     QCOMPARE(m_portMessage, Platform::SerialSettings::refusal(path));
     QVERIFY2(m_portMessage.contains(QStringLiteral("é um link simbólico e não foi usado")), qPrintable(m_portMessage));
+}
+
+void tst_LabelReading::screenReportsSettingsNotSaved_data()
+{
+    QTest::addColumn<QString>("workFolder"); // "" the test's own
+    QTest::addColumn<bool>("fileIsAFolder");
+    QTest::addColumn<QString>("reported");
+    // /proc takes no new file, not even from root (the tests run as root).
+    QTest::newRow("a folder that takes no file") << "/proc" << false
+                                                 << "Não foi possível gravar as configurações do leitor em "
+                                                    "\"/proc/PORT.INI\". Verifique os direitos da pasta.";
+    QTest::newRow("a settings file that is a folder") << "" << true << "não é um arquivo comum, e não foi usado";
+}
+
+// What the operator chose in the scanner's settings and could not be saved is said,
+// not dropped: the next session would open another port.
+void tst_LabelReading::screenReportsSettingsNotSaved()
+{
+    QFETCH(QString, workFolder);
+    QFETCH(bool, fileIsAFolder);
+    QFETCH(QString, reported);
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    const QByteArray saved = qgetenv(Platform::kWorkFolderVariable);
+    const QString path = Platform::serialSettingsPath();
+    const QString kept = path + QStringLiteral(".kept");
+    const auto restore = qScopeGuard([&] {
+        qputenv(Platform::kWorkFolderVariable, saved);
+        if (fileIsAFolder) {
+            QDir(path).removeRecursively();
+            QFile::rename(kept, path);
+        }
+    });
+    if (fileIsAFolder) {
+        QVERIFY(QFile::rename(path, kept));
+        QVERIFY(QDir().mkdir(path));
+    }
+    if (!workFolder.isEmpty())
+        qputenv(Platform::kWorkFolderVariable, QFile::encodeName(workFolder));
+
+    m_dialogs->clear();
+    whenModalShown(&screen, [](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->accept(); });
+    QTest::mouseClick(s.b_configurar, Qt::LeftButton);
+
+    QVERIFY2(!m_dialogs->messages().isEmpty(), "no message");
+    QVERIFY2(m_dialogs->messages().first().contains(reported), qPrintable(m_dialogs->messages().join(u'\n')));
+    QCOMPARE(m_dialogs->shown().first().icon, Platform::StandardDialogs::Icon::Error);
 }
 
 void tst_LabelReading::screenAcceptsAPacket()

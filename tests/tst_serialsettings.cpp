@@ -61,6 +61,40 @@ Values sectionOf(const QString &path, const QString &section)
     return values;
 }
 
+// Sets variables for its lifetime; an empty value unsets one.
+class Environment
+{
+public:
+    explicit Environment(const QList<std::pair<const char *, QString>> &values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, QFile::encodeName(value));
+        }
+    }
+    ~Environment()
+    {
+        for (const auto &[name, wasSet, value] : m_saved) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<Saved> m_saved;
+};
+
 } // namespace
 
 namespace QTest {
@@ -95,6 +129,8 @@ private slots:
     void workFolder();
     void settingsFileRefused_data();
     void settingsFileRefused();
+    void machineSettings_data();
+    void machineSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -361,6 +397,68 @@ void tst_SerialSettings::settingsFileRefused()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), original);
     }
+}
+
+void tst_SerialSettings::machineSettings_data()
+{
+    // Where PORT.INI lies before the user runs the screen: "" nowhere, else the port it names.
+    QTest::addColumn<QString>("systemConfig"); // $XDG_CONFIG_DIRS/enderecamento/PORT.INI
+    QTest::addColumn<QString>("systemData");   // $XDG_DATA_DIRS/enderecamento/PORT.INI
+    QTest::addColumn<QString>("own");          // the user's work folder
+    QTest::addColumn<QString>("read");         // the port the user's screen opens
+    QTest::newRow("the administrator's, in /etc/xdg") << "ttyUSB7" << "" << "" << "ttyUSB7";
+    QTest::newRow("the administrator's, in the data folders") << "" << "ttyACM2" << "" << "ttyACM2";
+    QTest::newRow("configuration before data") << "ttyUSB7" << "ttyACM2" << "" << "ttyUSB7";
+    QTest::newRow("the user's own wins") << "ttyUSB7" << "ttyACM2" << "ttyS4" << "ttyS4";
+    QTest::newRow("none anywhere") << "" << "" << "" << SerialSettings().portName;
+}
+
+// An administrator sets the machine once: a second user, who never ran the screen,
+// reads the system's settings; what that user saves is their own, and the system's
+// file stays as the administrator left it. The work folder is not the temporary one.
+void tst_SerialSettings::machineSettings()
+{
+    QFETCH(QString, systemConfig);
+    QFETCH(QString, systemData);
+    QFETCH(QString, own);
+    QFETCH(QString, read);
+    QTemporaryDir root;
+    const QString home = root.filePath("home/segundo");
+    const Environment environment({{"HOME", home},
+                                   {"XDG_CONFIG_HOME", home + "/.config"},
+                                   {"XDG_DATA_HOME", home + "/.local/share"},
+                                   {"XDG_CONFIG_DIRS", root.filePath("etc/xdg")},
+                                   {"XDG_DATA_DIRS", root.filePath("usr/local/share") + ':' + root.filePath("usr/share")},
+                                   {"TMPDIR", root.filePath("tmp")},
+                                   {kWorkFolderVariable, QString()}});
+    const auto place = [](const QString &folder, const QString &port) {
+        if (port.isEmpty())
+            return;
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/PORT.INI", "[ComPortLeitor]\nPort=" + port.toUtf8() + "\nBaudRate=19200\n");
+    };
+    place(root.filePath("etc/xdg/enderecamento"), systemConfig);
+    place(root.filePath("usr/share/enderecamento"), systemData);
+    place(home + "/.local/share/enderecamento", own);
+    const QByteArray before = [&] {
+        QFile file(root.filePath("etc/xdg/enderecamento/PORT.INI"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    QVERIFY2(!F_PastaTemporaria().startsWith(root.filePath("tmp")), qPrintable(F_PastaTemporaria()));
+    SerialSettings settings;
+    QVERIFY(settings.load(serialSettingsReadPath()));
+    QCOMPARE(settings.portName, read);
+    QCOMPARE(settings.baudRate, read == SerialSettings().portName ? 9600 : 19200);
+
+    settings.portName = QStringLiteral("ttyUSB0");
+    QVERIFY(settings.save(serialSettingsPath()));
+    QCOMPARE(serialSettingsReadPath(), home + "/.local/share/enderecamento/PORT.INI");
+    SerialSettings again;
+    QVERIFY(again.load(serialSettingsReadPath()));
+    QCOMPARE(again, settings);
+    QFile system(root.filePath("etc/xdg/enderecamento/PORT.INI"));
+    QCOMPARE(system.open(QIODevice::ReadOnly) ? system.readAll() : QByteArray(), before);
 }
 
 QTEST_APPLESS_MAIN(tst_SerialSettings)

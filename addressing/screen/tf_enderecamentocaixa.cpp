@@ -10,6 +10,7 @@
 #include "platform/eventguard.h"
 #include "platform/gridview.h"
 #include "platform/keyboardscanner.h"
+#include "platform/operatorlog.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "platform/serialreader.h"
@@ -738,10 +739,12 @@ void TF_EnderecamentoCaixaPrivate::openReader()
     reader->close();
     Platform::SerialSettings settings = reader->settings();
     // A settings file refused names no port: no label is read until it is mended.
-    if (!settings.load(Platform::serialSettingsPath())) {
-        messages.labelMessage(Platform::SerialSettings::refusal(Platform::serialSettingsPath()), 14);
+    const QString path = Platform::serialSettingsReadPath();
+    if (!settings.load(path)) {
+        messages.labelMessage(Platform::SerialSettings::refusal(path), 14);
         return;
     }
+    storedSettings = settings;
     // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
         messages.labelMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
@@ -765,7 +768,11 @@ void TF_EnderecamentoCaixaPrivate::chooseInputMode()
 void TF_EnderecamentoCaixaPrivate::close()
 {
     reader->close();
-    reader->settings().save(Platform::serialSettingsPath());
+    // Only what the operator changed becomes the user's own file: an unchanged copy of
+    // the machine's settings would hide the administrator's later changes.
+    if (reader->settings() != storedSettings && !reader->settings().save(Platform::serialSettingsPath()))
+        qCWarning(Platform::lcOperator).noquote() << "scanner settings not saved on closing:"
+                                                  << Platform::serialSettingsPath();
 }
 
 void TF_EnderecamentoCaixaPrivate::readWhatArrived()
@@ -971,7 +978,9 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
         if (modal([&dialog] { return dialog.exec(); }) == QDialog::Accepted)
             settings = dialog.settings();
     }
-    if (!settings.save(Platform::serialSettingsPath())) {
+    if (settings.save(Platform::serialSettingsPath())) {
+        storedSettings = settings;
+    } else {
         const QString refused = Platform::SerialSettings::refusal(Platform::serialSettingsPath());
         messages.messageBox(StandardDialogs::Icon::Error,
                             refused.isEmpty() ? QStringLiteral("Não foi possível gravar as configurações do leitor em "

@@ -6,6 +6,7 @@
 #include "addressing/screen/importdialogue.h"
 #include "dialogs/screenmessages.h"
 #include "import/collectorimport.h"
+#include "platform/serialsettings.h"
 #include "platform/standarddialogs.h"
 
 #include <QPointer>
@@ -70,6 +71,8 @@ public:
     Addressing::ScreenImportDialogue importDialogue;
     Import::CollectorImport collectorImport;
     Platform::SerialReader *reader = nullptr;
+    // The scanner settings as read or last saved: what closing need not write again.
+    Platform::SerialSettings storedSettings;
     // In typed-input mode, a keyboard scanner's label read wherever the focus is.
     Platform::KeyboardScanner *keyboardScanner = nullptr;
     QPointer<TF_PesquisaGlobal5> lookup;
