@@ -149,7 +149,8 @@ void TF_Login_Aprovacao::B_OKClick()
         } catch (const Platform::Error &e) {
             // Wrong password, unknown user, locked account, unreachable server: the operator reads
             // only the outcome, the log why (the failure never quotes the password).
-            Platform::OperatorLog::warning("approval logon refused", Usuario->text() + QStringLiteral(": ") + e.message());
+            Platform::OperatorLog::warning("approval logon refused",
+                                           Usuario->text() + QStringLiteral(": ") + e.message());
         }
     }
     Conectou = Database_Login.isOpen();

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "platform/eventguard.h"
+#include "platform/operatorlog.h"
 
 TF_Erro *F_Erro = nullptr;
 
@@ -136,6 +137,9 @@ void TF_Erro::catalogueBranch(const QString &message)
         shown = q.field(QStringLiteral("mensagem")).asString();
     }
     shown.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n")).replace(u'\r', u'\n');
+    // The raw text is logged already (the event guard); the catalogue's words when they differ.
+    if (shown != message)
+        Platform::OperatorLog::warning("error dialog", shown);
     if (joining) {
         // One dialog only: a failure raised while it is open joins the open message.
         Memo1->setPlainText(Memo1->toPlainText() + QStringLiteral("\n\n") + shown);

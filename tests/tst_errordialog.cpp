@@ -112,6 +112,11 @@ void tst_ErrorDialog::catalogueTextIsShown()
         modal = w;
         m_dialog->SpeedButton1->click();
     });
+    // The log keeps the words the operator read, on one line.
+    if (shown != raw) {
+        const QString logged = QStringLiteral("error dialog: ") + QString(shown).replace(u'\n', QStringLiteral(" / "));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+    }
     m_dialog->Translate(DatabaseError(raw));
     QCOMPARE(modal, m_dialog.get());
     QCOMPARE(seen, shown);

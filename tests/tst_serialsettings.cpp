@@ -428,7 +428,8 @@ void tst_SerialSettings::machineSettings()
                                    {"XDG_CONFIG_HOME", home + "/.config"},
                                    {"XDG_DATA_HOME", home + "/.local/share"},
                                    {"XDG_CONFIG_DIRS", root.filePath("etc/xdg")},
-                                   {"XDG_DATA_DIRS", root.filePath("usr/local/share") + ':' + root.filePath("usr/share")},
+                                   {"XDG_DATA_DIRS",
+                                    root.filePath("usr/local/share") + ':' + root.filePath("usr/share")},
                                    {"TMPDIR", root.filePath("tmp")},
                                    {kWorkFolderVariable, QString()}});
     const auto place = [](const QString &folder, const QString &port) {
