@@ -51,6 +51,7 @@ Script commands (--script FILE, one a line; blank lines and lines starting with 
   escaneia LABEL                    a keyboard scanner types the label and Enter where the focus is
   rajada LABEL LABEL ...            a scanner's burst: every label in one write
   importa LAYOUT FILE               imports the collector file with that layout
+  testa LABEL                       tests the label on "Testar Etiqueta": its lines, nothing written
   transferir ORIGEM END_ORIGEM DESTINO END_DESTINO
                                     moves an address's boxes on "Transferir de Câmara"
   transferir-selecionadas DESTINO [CAIXA ...]

@@ -24,6 +24,7 @@
 #include <QAbstractItemModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QTimer>
 
@@ -197,6 +198,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::ExperimentaImporta:
             done = importFile(command, &error);
             break;
+        case SessionCommand::Kind::Testa:
+            done = testLabel(command, &error);
+            break;
         case SessionCommand::Kind::Transferir:
             done = transferChamber(command, &outcome, &error);
             break;
@@ -238,6 +242,13 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             continue;
         }
         const QString head = command.word() + u' ' + command.argument + QStringLiteral(": ");
+        if (command.kind == SessionCommand::Kind::Testa) {
+            // One line each, as the tester lists them; the last is what a reading would do.
+            report(head + (m_tested.isEmpty() ? m_messages.join(QStringLiteral(" / ")) : m_tested.constLast()));
+            for (const QString &line : std::as_const(m_tested))
+                m_say(QStringLiteral("  ") + line);
+            continue;
+        }
         if (command.kind == SessionCommand::Kind::Importa) {
             // The text route ends with its message; the binary route shows none.
             report(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
@@ -278,6 +289,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Importa:
         case SessionCommand::Kind::Experimenta:
         case SessionCommand::Kind::ExperimentaImporta:
+        case SessionCommand::Kind::Testa:
         case SessionCommand::Kind::Transferir:
         case SessionCommand::Kind::TransferirSelecionadas:
         case SessionCommand::Kind::Contabilizacao:
@@ -649,6 +661,51 @@ bool ScriptSession::importFile(const SessionCommand &command, QString *error)
     }
     if (!deadline.stuck().isEmpty()) {
         *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptSession::testLabel(const SessionCommand &command, QString *error)
+{
+    auto *button = m_screen->findChild<QAbstractButton *>(QStringLiteral("btnTestarEtiqueta"));
+    if (!button) {
+        *error = QStringLiteral("the screen has no button btnTestarEtiqueta");
+        return false;
+    }
+    m_tested.clear();
+    // The label typed into the tester's field, tested, its lines read, the tester closed.
+    m_watcher.setAnswerer([this, &command](QWidget *window) {
+        if (window->objectName() != QLatin1StringView("LabelTesterDialog"))
+            return answerErrorDialog(window, m_messages);
+        QPointer<QWidget> tester(window);
+        QTimer::singleShot(0, this, [this, tester, command] {
+            if (tester.isNull())
+                return;
+            auto *field = tester->findChild<QLineEdit *>(QStringLiteral("edtEtiquetaTeste"));
+            auto *test = tester->findChild<QAbstractButton *>(QStringLiteral("btnTestar"));
+            auto *lines = tester->findChild<QListWidget *>(QStringLiteral("lstResultado"));
+            if (field && test && lines) {
+                field->setText(command.argument);
+                test->click();
+                for (int row = 0; row < lines->count(); ++row)
+                    m_tested << lines->item(row)->text();
+            }
+            if (auto *dialog = qobject_cast<QDialog *>(tester.data()))
+                dialog->reject();
+        });
+        return true;
+    });
+    const CommandDeadline deadline(m_screen, kCommandMs);
+    button->click();
+    settle();
+    m_watcher.setAnswerer(nullptr);
+    if (!deadline.stuck().isEmpty()) {
+        *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
+    if (m_tested.isEmpty() && m_messages.isEmpty()) {
+        *error = QStringLiteral("the label tester showed no lines");
         return false;
     }
     return true;

@@ -62,6 +62,7 @@ private:
     bool readLabel(const SessionCommand &command, QString *error);
     bool sendBurst(const SessionCommand &command, QString *error);
     bool importFile(const SessionCommand &command, QString *error);
+    bool testLabel(const SessionCommand &command, QString *error);
     bool answerImport(QWidget *window, const SessionCommand &command);
     void answerTrial(QWidget *window, const SessionCommand &command);
     bool raiseAccounting(const SessionCommand &command, QString *error);
@@ -87,6 +88,7 @@ private:
     QString m_refusedFile;  // the file name the import's file dialog did not take
     QString m_trial;        // what a trial's verdicts said; empty when none were shown
     bool m_trialImported = false; // Importar was the answer to them
+    QStringList m_tested;   // the label tester's lines
 };
 
 } // namespace Host

@@ -23,6 +23,7 @@ const Word kWords[] = {
     {u"rajada", SessionCommand::Kind::Rajada},     {u"importa", SessionCommand::Kind::Importa},
     {u"experimenta", SessionCommand::Kind::Experimenta},
     {u"experimenta-importa", SessionCommand::Kind::ExperimentaImporta},
+    {u"testa", SessionCommand::Kind::Testa},
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
     {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
@@ -64,6 +65,8 @@ QString SessionCommand::word() const
         return QStringLiteral("experimenta");
     case Kind::ExperimentaImporta:
         return QStringLiteral("experimenta-importa");
+    case Kind::Testa:
+        return QStringLiteral("testa");
     case Kind::Transferir:
         return QStringLiteral("transferir");
     case Kind::TransferirSelecionadas:
@@ -226,6 +229,7 @@ ParsedScript parseScript(const QString &text)
         case SessionCommand::Kind::Etiqueta:
         case SessionCommand::Kind::Digita:
         case SessionCommand::Kind::Escaneia:
+        case SessionCommand::Kind::Testa:
             if (command.argument.isEmpty()) {
                 parsed.error = QStringLiteral("line %1: %2 takes the label's text").arg(number).arg(command.word());
                 return parsed;

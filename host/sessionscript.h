@@ -19,6 +19,7 @@ struct SessionCommand
         Importa,  // a collector file imported with btnImportar: the layout's id, then the file
         Experimenta,        // the same file tried with btnExperimentar, then Cancelar
         ExperimentaImporta, // tried, then Importar when the trial found no error
+        Testa,    // a label tested with btnTestarEtiqueta: its lines are read, nothing is written
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
         TransferirSelecionadas, // the boxes selected in the list into another chamber
         Contabilizacao, // the server's online accounting fails with that many inconsistencies

@@ -30,6 +30,7 @@ private slots:
     void burstWaitingWhenTheScreenClosesIsRead();
     void typedAndKeyboardScannedLabelsReadOnce();
     void scriptTransfersBoxes();
+    void scriptTestsLabelsWritingNothing();
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
@@ -527,6 +528,76 @@ void tst_Host::scriptTransfersBoxes()
                         "AND e.ID_ENDERECO_ALMOXARIFADO = ?",
                         {fromId}),
              QStringList{QStringLiteral("0")});
+}
+
+void tst_Host::scriptTestsLabelsWritingNothing()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+
+    QStringList stock, cancelled, addressCode;
+    // The addressings and the numbers drawn: what a reading would write.
+    const QString written = "SELECT 'E|' || ID_ENDERECAMENTO_CAIXA || '|' || ID_LOTE_ENTRADA || '|' || ID_CAMARA || '|' "
+                            "|| IFNULL(ID_ENDERECO_ALMOXARIFADO, '-') || '|' || IFNULL(DATA_SAIDA, '-') "
+                            "FROM torvi_pcp__ENDERECAMENTO_CAIXA UNION ALL "
+                            "SELECT 'S|' || SEQUENCE_NAME || '|' || LAST_NUMBER FROM torvi_pcp__ORA_SEQUENCES ORDER BY 1";
+    QStringList before;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        stock = readableStock(erp, 1);
+        cancelled = erp.column("SELECT l.NUMERO_CAIXA FROM torvi_pcp__LOTE_ENTRADA l WHERE l.CANCELADO = 1 "
+                               "AND l.EXPEDIDO = 0 AND l.ESTORNO = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL "
+                               "AND l.CODIGO_ALMOXARIFADO IN (101, 102) "
+                               + kReadableBox + "LIMIT 1");
+        addressCode = erp.column("SELECT a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a, torvi_mat__CAMARA c "
+                                 "WHERE c.CODIGO_CAMARA = 1 AND a.ID_CAMARA = c.ID_CAMARA AND a.ATIVO = 1 "
+                                 "AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
+                                 "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 ORDER BY a.BUSCA LIMIT 1");
+        before = erp.column(written);
+    }
+    QCOMPARE(stock.size(), 1);
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(addressCode.size(), 1);
+    QVERIFY(!before.isEmpty());
+
+    const QString script = writeScript(dir, QStringList{
+        "camara 1",
+        "endereco " + addressCode.at(0),
+        "testa " + stock.at(0),
+        "testa " + cancelled.at(0),
+        "testa 12345",
+    }.join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QString out = run.out.join(u'\n');
+    // The address as the screen names it.
+    const auto addressShown = [](const Run &run) {
+        return linesStartingWith(run.out, "host: endereco ").value(0).section(QStringLiteral(": "), 2);
+    };
+    const QStringList expected{
+        "host: testa " + stock.at(0) + ": Gravaria: primeiro endereçamento da caixa em Câmara 01 - Resfriados / " + addressShown(run),
+        "host:   Etiqueta: \"" + stock.at(0) + "\" (11 caracteres)",
+        "host:   [ok] Caixa cadastrada e não expedida",
+        "host: testa " + cancelled.at(0) + ": Recusaria: Caixa está cancelada!",
+        "host:   [recusa] Caixa não cancelada: Caixa está cancelada!",
+        "host: testa 12345: Recusaria: Caixa não está cadastrada no sistema ou já foi expedida!",
+        "host:   Leiaute: nenhum para 5 caracteres",
+        "host: sessão script " + script + ": aceitas 0, recusadas 0",
+    };
+    qsizetype at = 0;
+    for (const QString &line : expected) {
+        const qsizetype found = std::find_if(run.out.cbegin() + at, run.out.cend(),
+                                             [&line](const QString &printed) { return printed.startsWith(line); })
+                                - run.out.cbegin();
+        QVERIFY2(found < run.out.size(), qPrintable("expected " + line + "\n" + out));
+        at = found + 1;
+    }
+    // The tester wrote nothing, the counter stayed at zero, and nothing sounded.
+    QVERIFY2(linesStartingWith(run.out, "host: testa ").filter(QStringLiteral("; som: ")).isEmpty(), qPrintable(out));
+    const ErpFile erp(db);
+    QCOMPARE(erp.column(written), before);
 }
 
 void tst_Host::badScriptsNameTheLine_data()

@@ -3,6 +3,7 @@
 #include "addressing/logic/addressrules.h"
 #include "addressing/logic/boxlist.h"
 #include "addressing/logic/labelreading.h"
+#include "addressing/logic/labeltrial.h"
 #include "addressing/logic/screensettings.h"
 #include "platform/operatormessages.h"
 
@@ -105,6 +106,10 @@ public:
     // ---- Reading (Pr_EnderecarCaixa): the label as read, against the selection at
     // this moment. The refusals and failures are told to the operator.
     ReadingResult readLabel(const QString &label);
+
+    // What readLabel would do with the label against the selection, writing nothing
+    // and telling the operator nothing: the label's tester shows it.
+    LabelTrial testLabel(const QString &label) { return m_reading.trial(label, m_idCamara, m_idEndereco); }
 
     // The approver may type barcodes by hand; the refusal is told.
     bool mayTypeBarcodes(const QString &usuario);

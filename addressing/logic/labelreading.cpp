@@ -219,12 +219,13 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
         const Platform::CloseOnExit closing(pallet);
         pallet.open();
         if (!pallet.isEmpty())
-            return refusal(Display::Label,
+            return noted("pallet", refusal(Display::Label,
                            QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
                                + pallet.field(QStringLiteral("ID_PALLET")).asString()
                                + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
-                                                "desmontar o mesmo!"));
+                                                "desmontar o mesmo!")));
     }
+    note("pallet");
 
     const QString numeroCaixa = boxNumber(label);
 
@@ -233,13 +234,17 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
     const Platform::CloseOnExit closing(box);
     box.open();
     if (box.isEmpty())
-        return refusal(Display::Panel, noBoxMessage());
+        return noted("box", refusal(Display::Panel, noBoxMessage()));
+    note("box");
     if (!box.field(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).isNull())
-        return refusal(Display::Panel, QStringLiteral("Caixa já expedida!"));
+        return noted("shipped", refusal(Display::Panel, QStringLiteral("Caixa já expedida!")));
+    note("shipped");
     if (box.field(QStringLiteral("CANCELADO")).asInteger() == 1)
-        return refusal(Display::Panel, QStringLiteral("Caixa está cancelada!"));
+        return noted("cancelled", refusal(Display::Panel, QStringLiteral("Caixa está cancelada!")));
+    note("cancelled");
     if (box.field(QStringLiteral("ESTORNO")).asInteger() == 1)
-        return refusal(Display::Panel, QStringLiteral("Caixa está estornada!"));
+        return noted("reversed", refusal(Display::Panel, QStringLiteral("Caixa está estornada!")));
+    note("reversed");
 
     const QString numero = box.field(QStringLiteral("NUMERO_CAIXA")).asString();
     ReadingResult r;
@@ -250,8 +255,9 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
     if (const auto mixing = m_rules.mixingRefusal(idCamara, idEndereco, numero)) {
         ReadingResult refused = refusal(Display::Label, *mixing);
         refused.idLoteEntrada = r.idLoteEntrada;
-        return refused;
+        return noted("mixing", refused);
     }
+    note("mixing");
     return r;
 }
 
@@ -266,13 +272,12 @@ bool LabelReading::alreadyInPlace(int idLoteEntrada, double idCamara, double idE
     return !verifica.isEmpty();
 }
 
-std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+std::optional<Place> LabelReading::openPlace(int idLoteEntrada, QList<double> &abertas)
 {
     Query &aberta = qryDataSaida;
     aberta.setInteger(QStringLiteral("id_lote_entrada"), idLoteEntrada);
     // Every open addressing of the box is closed, not only the first: data written
     // elsewhere (an import) can leave two, and the box must end in one place.
-    QList<double> abertas;
     {
         const Platform::CloseOnExit closing(aberta);
         aberta.open();
@@ -289,6 +294,13 @@ std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, dou
                                 : Place{origin.field(QStringLiteral("CAMARA")).asString(),
                                         origin.field(QStringLiteral("ENDERECO")).asString()};
     }
+    return from;
+}
+
+std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+{
+    QList<double> abertas;
+    const std::optional<Place> from = openPlace(idLoteEntrada, abertas);
     for (const double idAberta : std::as_const(abertas)) {
         qryUpdateDataSaida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
         qryUpdateDataSaida.exec();

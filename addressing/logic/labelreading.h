@@ -12,6 +12,8 @@
 // written in one transaction. No widgets: the screen shows the outcome.
 namespace Addressing {
 
+struct LabelTrial;
+
 // Where a box's open addressing was, by the descriptions the operator knows.
 struct Place
 {
@@ -53,6 +55,9 @@ public:
     // chosen) and address idEndereco (0: none).
     ReadingResult read(const QString &dadosEntrada, double idCamara, double idEndereco);
 
+    // What read() would do with the label, writing nothing (labeltrial.cpp).
+    LabelTrial trial(const QString &dadosEntrada, double idCamara, double idEndereco);
+
     // Labels recorded since the screen was shown or the counter cleared.
     int v_contador_caixas = 0;
 
@@ -78,9 +83,16 @@ private:
     ReadingResult check(const QString &label, double idCamara, double idEndereco);
     // The box sits at this chamber and address already.
     bool alreadyInPlace(int idLoteEntrada, double idCamara, double idEndereco);
+    // The box's open addressings and where the newest is; empty when none is open.
+    std::optional<Place> openPlace(int idLoteEntrada, QList<double> &abertas);
     // Gives where the closed addressing was; empty when none was open.
     std::optional<Place> write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
 
+    // A check of check() passed (no refusal) or refused, told to the trial running.
+    void note(const char *check, const QString &refusal = QString());
+    ReadingResult noted(const char *check, const ReadingResult &refused);
+
+    LabelTrial *m_trial = nullptr;
     AddressRules m_rules;
     // Prepared once and run again for every label.
     Platform::Query m_pallet;

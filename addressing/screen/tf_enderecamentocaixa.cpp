@@ -1,6 +1,8 @@
 #include "tf_enderecamentocaixa.h"
 #include "tf_enderecamentocaixa_p.h"
 
+#include "addressing/screen/labeltesterdialog.h"
+
 #include "platform/fieldedits.h"
 #include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
@@ -336,7 +338,10 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     }
     SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
-    for (QToolButton *button : {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual})
+    btnTestarEtiqueta = q->addToolButton(QStringLiteral("btnTestarEtiqueta"), QStringLiteral("&Testar Etiqueta"),
+                                         QStringLiteral("Ler uma etiqueta sem gravar nada e ver cada verificação"));
+    for (QToolButton *button :
+         {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual, btnTestarEtiqueta})
         fit(button);
 
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
@@ -344,6 +349,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     bind(btnImportar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnImportarClick);
     bind(btnExperimentar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnExperimentarClick);
     bind(SpeedButton2, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::SpeedButton2Click);
+    bind(btnTestarEtiqueta, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnTestarEtiquetaClick);
 }
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
@@ -868,6 +874,12 @@ void TF_EnderecamentoCaixaPrivate::btnImportarClick()
 void TF_EnderecamentoCaixaPrivate::btnExperimentarClick()
 {
     afterImport(collectorImport.experimentar(U_TORVI::F_EmpresaAtual(), session.idCamara()));
+}
+
+void TF_EnderecamentoCaixaPrivate::btnTestarEtiquetaClick()
+{
+    Addressing::LabelTesterDialog dialog(session, q);
+    modal([&dialog] { return dialog.exec(); });
 }
 
 void TF_EnderecamentoCaixaPrivate::afterImport(Import::CollectorImport::Outcome outcome)

@@ -89,6 +89,7 @@ public:
     QToolButton *btnExperimentar = nullptr;
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *B_CodBarManual = nullptr;
+    QToolButton *btnTestarEtiqueta = nullptr;
 
     // Selection panel.
     Platform::NumericEdit *EditCamara = nullptr;
@@ -158,6 +159,7 @@ private:
     void ckbManualClick();
     void btnImportarClick();
     void btnExperimentarClick();
+    void btnTestarEtiquetaClick();
     // The focus and the reload after an import or a trial.
     void afterImport(Import::CollectorImport::Outcome outcome);
     void Pr_AprovaManual();

@@ -1,0 +1,108 @@
+#include "labeltesterdialog.h"
+
+#include "addressing/logic/addressingsession.h"
+#include "addressing/logic/labeltrial.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Addressing {
+
+namespace {
+
+// A refusal or a clash stands out from the checks that passed.
+void addLine(QListWidget *list, const QString &text, bool bad)
+{
+    auto *item = new QListWidgetItem(text, list);
+    if (bad)
+        item->setForeground(QColor(0xb0, 0x00, 0x20));
+}
+
+} // namespace
+
+LabelTesterDialog::LabelTesterDialog(AddressingSession &session, QWidget *parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_label(new QLineEdit(this))
+    , m_lines(new QListWidget(this))
+    , m_test(new QPushButton(QStringLiteral("&Testar"), this))
+    , m_layouts(new QPushButton(QStringLiteral("&Verificar Leiautes"), this))
+{
+    setObjectName(QStringLiteral("LabelTesterDialog"));
+    setWindowTitle(QStringLiteral("Testar Etiqueta"));
+    m_label->setObjectName(QStringLiteral("edtEtiquetaTeste"));
+    m_lines->setObjectName(QStringLiteral("lstResultado"));
+    m_test->setObjectName(QStringLiteral("btnTestar"));
+    m_layouts->setObjectName(QStringLiteral("btnVerificarLeiautes"));
+    m_lines->setWordWrap(true);
+    m_lines->setAlternatingRowColors(true);
+
+    auto *where = new QLabel(this);
+    where->setObjectName(QStringLiteral("lblDestino"));
+    where->setText(QStringLiteral("Destino: %1 — nada é gravado")
+                       .arg(session.idCamara() == 0 ? QStringLiteral("nenhuma câmara informada")
+                            : session.idEndereco() == 0
+                                ? session.descricaoCamara()
+                                : session.descricaoCamara() + QStringLiteral(" / ") + session.descricaoEndereco()));
+
+    auto *entry = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("&Etiqueta"), this);
+    caption->setBuddy(m_label);
+    entry->addWidget(caption);
+    entry->addWidget(m_label, 1);
+    entry->addWidget(m_test);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->addButton(m_layouts, QDialogButtonBox::ActionRole);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
+    // Enter in the field tests, as a scanner ends its label: it never closes the dialog.
+    m_test->setDefault(true);
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
+    m_layouts->setAutoDefault(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(where);
+    layout->addLayout(entry);
+    layout->addWidget(m_lines, 1);
+    layout->addWidget(buttons);
+    resize(640, 420);
+
+    connect(m_test, &QPushButton::clicked, this, [this] {
+        test(m_label->text());
+        m_label->selectAll();
+        m_label->setFocus();
+    });
+    connect(m_layouts, &QPushButton::clicked, this, &LabelTesterDialog::checkLayouts);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void LabelTesterDialog::test(const QString &label)
+{
+    m_lines->clear();
+    if (label.trimmed().isEmpty()) {
+        addLine(m_lines, QStringLiteral("Leia ou digite uma etiqueta no campo Etiqueta."), false);
+        return;
+    }
+    const LabelTrial trial = m_session.testLabel(label);
+    const QStringList lines = trial.lines(m_session.descricaoCamara(), m_session.descricaoEndereco());
+    for (const QString &line : lines)
+        addLine(m_lines, line, line.startsWith(QLatin1String("[recusa]")) || line.startsWith(QLatin1String("Recusaria"))
+                                   || line.startsWith(QLatin1String("Falha")));
+}
+
+void LabelTesterDialog::checkLayouts()
+{
+    m_lines->clear();
+    const QStringList clashes = layoutClashes();
+    if (clashes.isEmpty())
+        addLine(m_lines, QStringLiteral("Leiautes: nenhum conflito entre os leiautes configurados."), false);
+    for (const QString &clash : clashes)
+        addLine(m_lines, clash, true);
+}
+
+} // namespace Addressing
