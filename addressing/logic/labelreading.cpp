@@ -219,11 +219,12 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
         const Platform::CloseOnExit closing(pallet);
         pallet.open();
         if (!pallet.isEmpty())
-            return noted("pallet", refusal(Display::Label,
-                           QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
-                               + pallet.field(QStringLiteral("ID_PALLET")).asString()
-                               + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
-                                                "desmontar o mesmo!")));
+            return noted("pallet",
+                         refusal(Display::Label,
+                                 QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
+                                     + pallet.field(QStringLiteral("ID_PALLET")).asString()
+                                     + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
+                                                      "desmontar o mesmo!")));
     }
     note("pallet");
 
