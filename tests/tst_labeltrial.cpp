@@ -7,6 +7,7 @@
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "platform/eventguard.h"
+#include "platform/serialreader.h"
 #include "platform/standarddialogs.h"
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
@@ -271,6 +272,8 @@ void tst_LabelTrial::screenOpensTheTester()
     const QStringList before = everyRow();
     QStringList shown;
     QString title;
+    QString scanned;
+    QStringList scannedLines;
     QTimer::singleShot(0, &screen, [&] {
         auto *tester = qobject_cast<Addressing::LabelTesterDialog *>(QApplication::activeModalWidget());
         if (!tester)
@@ -283,6 +286,13 @@ void tst_LabelTrial::screenOpensTheTester()
             shown << tester->lines()->item(i)->text();
         tester->layoutsButton()->click();
         shown << tester->lines()->item(0)->text();
+        // A label from the port while the tester is open is tested, not read.
+        QCoreApplication::processEvents();
+        if (auto *reader = screen.findChild<Platform::SerialReader *>(QStringLiteral("ComPortLeitor")))
+            emit reader->packet(kBox3 + QStringLiteral("\r"));
+        scanned = tester->labelEdit()->text();
+        for (int i = 0; i < tester->lines()->count(); ++i)
+            scannedLines << tester->lines()->item(i)->text();
         tester->reject();
     });
     button->click();
@@ -293,6 +303,9 @@ void tst_LabelTrial::screenOpensTheTester()
     QVERIFY2(shown.contains(QStringLiteral("Gravaria: moveria a caixa de Câmara 12 / Rua 1 para Câmara 13 / Rua 1 da 13")),
              qPrintable(shown.join(u'\n')));
     QCOMPARE(shown.last(), QStringLiteral("Leiautes: nenhum conflito entre os leiautes configurados."));
+    QCOMPARE(scanned, kBox3);
+    QVERIFY2(scannedLines.contains(QStringLiteral("Gravaria: primeiro endereçamento da caixa em Câmara 13 / Rua 1 da 13")),
+             qPrintable(scannedLines.join(u'\n')));
     QCOMPARE(everyRow(), before);
     QCOMPARE(s.session.counter(), 0);
 }

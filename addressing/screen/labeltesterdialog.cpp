@@ -93,6 +93,19 @@ void LabelTesterDialog::test(const QString &label)
     for (const QString &line : lines)
         addLine(m_lines, line, line.startsWith(QLatin1String("[recusa]")) || line.startsWith(QLatin1String("Recusaria"))
                                    || line.startsWith(QLatin1String("Falha")));
+    // What a reading would do, the answer the operator came for.
+    if (QListWidgetItem *verdict = m_lines->item(m_lines->count() - 1)) {
+        QFont bold = verdict->font();
+        bold.setBold(true);
+        verdict->setFont(bold);
+    }
+}
+
+void LabelTesterDialog::scanned(const QString &label)
+{
+    m_label->setText(label.trimmed());
+    test(label);
+    m_label->selectAll();
 }
 
 void LabelTesterDialog::checkLayouts()

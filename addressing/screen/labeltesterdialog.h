@@ -23,6 +23,8 @@ public:
     // Tests the label and shows its lines, as "Testar" does with the field's text.
     void test(const QString &label);
     void checkLayouts();
+    // A label from the port: into the field, then tested.
+    void scanned(const QString &label);
 
     QLineEdit *labelEdit() const { return m_label; }
     QListWidget *lines() const { return m_lines; }

@@ -1,7 +1,6 @@
 #include "tf_enderecamentocaixa.h"
 #include "tf_enderecamentocaixa_p.h"
 
-#include "addressing/screen/labeltesterdialog.h"
 
 #include "platform/fieldedits.h"
 #include "dialogs/serialsettingsdialog.h"
@@ -37,6 +36,8 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -724,6 +725,10 @@ void TF_EnderecamentoCaixaPrivate::create()
             qWarning("addressing screen hidden: label %s not read", qPrintable(text));
             return;
         }
+        if (labelTester) {
+            labelTester->scanned(text);
+            return;
+        }
         guarded([this, text] { read(text); });
     });
     edtData->setValue(QDate::currentDate());
@@ -879,7 +884,26 @@ void TF_EnderecamentoCaixaPrivate::btnExperimentarClick()
 void TF_EnderecamentoCaixaPrivate::btnTestarEtiquetaClick()
 {
     Addressing::LabelTesterDialog dialog(session, q);
-    modal([&dialog] { return dialog.exec(); });
+    // The port's labels go to the tester while it is open: the reader is let go for
+    // that time (labels that waited before it are read first, as they came) and held
+    // again after.
+    const bool held = reader && reader->isProcessing();
+    if (held)
+        reader->endProcessing();
+    const auto holdAgain = qScopeGuard([this, held] {
+        labelTester.clear();
+        if (held && reader)
+            reader->beginProcessing();
+    });
+    // Labels that waited are read one by one; the tester takes the port's once they are.
+    std::function<void()> arm = [this, &dialog, &arm] {
+        if (reader && reader->pendingCount() > 0)
+            QTimer::singleShot(50, &dialog, arm);
+        else
+            labelTester = &dialog;
+    };
+    QTimer::singleShot(0, &dialog, arm);
+    dialog.exec();
 }
 
 void TF_EnderecamentoCaixaPrivate::afterImport(Import::CollectorImport::Outcome outcome)

@@ -4,6 +4,7 @@
 
 #include "addressing/logic/addressingsession.h"
 #include "addressing/screen/importdialogue.h"
+#include "addressing/screen/labeltesterdialog.h"
 #include "dialogs/screenmessages.h"
 #include "import/collectorimport.h"
 #include "platform/serialsettings.h"
@@ -90,6 +91,7 @@ public:
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *B_CodBarManual = nullptr;
     QToolButton *btnTestarEtiqueta = nullptr;
+    QPointer<Addressing::LabelTesterDialog> labelTester; // open: the port's labels are tested, not read
 
     // Selection panel.
     Platform::NumericEdit *EditCamara = nullptr;
