@@ -64,6 +64,24 @@ CREATE TABLE torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS (
 
 CREATE INDEX IX_ITEM_PARAM_COD_BARRAS_COL ON torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS (ID_PARAMETRO_CODIGO_BARRAS, COLUNA_RELACIONADA);
 
+-- Address labels: a label of length CAMPO_CHAVE starting with PREFIXO names a chamber
+-- by its code (CODIGO_CAMARA) and an address by its search code (BUSCA), each cut at
+-- its first character (from 1) and length; DIGITOS_ENDERECO 0: the chamber alone.
+-- A table of its own, so that the box layouts' reading never meets one.
+CREATE TABLE torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO (
+    ID_PARAMETRO_ETIQUETA_ENDERECO  NUMBER NOT NULL PRIMARY KEY,
+    CODIGO_EMPRESA                  NUMBER,
+    DESCRICAO                       VARCHAR2(60),
+    CAMPO_CHAVE                     NUMBER NOT NULL,
+    PREFIXO                         VARCHAR2(10) NOT NULL,
+    POSICAO_CAMARA                  NUMBER NOT NULL,
+    DIGITOS_CAMARA                  NUMBER NOT NULL,
+    POSICAO_ENDERECO                NUMBER DEFAULT 0,
+    DIGITOS_ENDERECO                NUMBER DEFAULT 0
+);
+
+CREATE INDEX IX_PARAM_ETIQ_ENDERECO_CHAVE ON torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO (CAMPO_CHAVE, CODIGO_EMPRESA);
+
 -- One produced box. Flags are 0/1. ID_ITEM_PEDIDO_LOTE: the order item that shipped
 -- it. ID_REQUISICAO_PRODUTO_ITEM: the requisition that consumed it. ID_CAMARA and
 -- ID_ENDERECO_ALMOXARIFADO follow the box's open addressing (trigger below).

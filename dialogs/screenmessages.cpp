@@ -75,6 +75,11 @@ void ScreenMessages::moved()
     Platform::Sound::play(QStringLiteral("Movida.wav"), QStringLiteral("Ok.wav"));
 }
 
+void ScreenMessages::addressChosen()
+{
+    Platform::Sound::play(QStringLiteral("Endereco.wav"), QStringLiteral("Ok.wav"));
+}
+
 void ScreenMessages::failure(const std::exception &failure)
 {
     held([&] { Platform::OperatorMessages::failure(failure); });

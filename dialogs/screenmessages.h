@@ -32,6 +32,7 @@ public:
     bool confirm(const QString &text) override;
     void accepted() override;
     void moved() override;
+    void addressChosen() override;
     void failure(const std::exception &failure) override;
 
 private:

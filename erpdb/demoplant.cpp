@@ -682,6 +682,7 @@ void Generator::insertSettings()
     m_summary.factoryCode = factoryCode(kBranchCompany);
     const SettingsCounts counts = insertPlantSettings(m_db, m_summary.stationName);
     m_summary.counts.barcodeLayouts = counts.barcodeLayouts;
+    m_summary.counts.addressLabelLayouts = counts.addressLabelLayouts;
     m_summary.counts.collectorLayouts = counts.collectorLayouts;
 }
 

@@ -67,6 +67,7 @@ struct PlantSummary
         int openAddressings = 0;
         int closedAddressings = 0;
         int barcodeLayouts = 0;
+        int addressLabelLayouts = 0;
         int collectorLayouts = 0;
         int employees = 0;
         int users = 0;

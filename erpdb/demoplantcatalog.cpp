@@ -292,6 +292,17 @@ int insertBarcodeLayouts(sqlite3 *db)
     return int(layouts.size());
 }
 
+// "END", the chamber's code in 3 digits, the address's search code in 6.
+int insertAddressLabelLayouts(sqlite3 *db)
+{
+    Statement layout(db, QStringLiteral("INSERT INTO torvi_pcp__PARAMETRO_ETIQUETA_ENDERECO "
+                                        "(ID_PARAMETRO_ETIQUETA_ENDERECO, CODIGO_EMPRESA, DESCRICAO, CAMPO_CHAVE, "
+                                        "PREFIXO, POSICAO_CAMARA, DIGITOS_CAMARA, POSICAO_ENDERECO, DIGITOS_ENDERECO) "
+                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"));
+    run(layout, {1, QVariant(), text("Etiqueta de endereço - câmara e endereço"), 12, text("END"), 4, 3, 7, 6});
+    return 1;
+}
+
 } // namespace
 
 int maxProducts()
@@ -401,6 +412,7 @@ SettingsCounts insertPlantSettings(sqlite3 *db, const QString &station)
     SettingsCounts counts;
     counts.barcodeLayouts = insertBarcodeLayouts(db);
     counts.collectorLayouts = insertCollectorLayouts(db);
+    counts.addressLabelLayouts = insertAddressLabelLayouts(db);
     return counts;
 }
 

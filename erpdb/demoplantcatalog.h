@@ -47,6 +47,7 @@ std::vector<Employee> employees();
 struct SettingsCounts
 {
     int barcodeLayouts = 0;
+    int addressLabelLayouts = 0;
     int collectorLayouts = 0;
 };
 

@@ -306,6 +306,12 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
             const QString movimento = textOf(QStringLiteral("txtMovimento"));
             const QString movedFrom = QStringLiteral("movida de ");
             const qsizetype from = movimento.indexOf(movedFrom, 0, Qt::CaseInsensitive);
+            const QString chosen = QStringLiteral("Endereço escolhido: ");
+            if (movimento.startsWith(chosen)) {
+                // An address label: no box, so neither accepted nor refused.
+                report(head + QStringLiteral("endereço escolhido: ") + movimento.mid(chosen.size()));
+                break;
+            }
             ++result.accepted;
             if (counter == counterBefore)
                 report(head + QStringLiteral("aceita, já estava no endereço (contador %1)").arg(counter));

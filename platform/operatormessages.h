@@ -30,6 +30,9 @@ public:
     // The sound of a label that moved its box from another place; where a site has
     // none of its own, the accepted one.
     virtual void moved() { accepted(); }
+    // The sound of an address label that chose the chamber and address; where a site
+    // has none of its own, the accepted one.
+    virtual void addressChosen() { accepted(); }
     // A failure the caller goes on after, told as a failed event is. The event guard's
     // report is this channel's last resort: every failure ends there (the error dialog).
     virtual void failure(const std::exception &failure) { EventGuard::report(failure); }

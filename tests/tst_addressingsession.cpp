@@ -47,6 +47,8 @@ private slots:
     void placementTellsFirstMoveAndReread();
     void labelInPlaceShowsWhatWasWritten_data();
     void labelInPlaceShowsWhatWasWritten();
+    void addressLabel_data();
+    void addressLabel();
     void dateFilter();
     void mixingRuleForTheTransfer();
     void transferSelected_data();
@@ -388,6 +390,120 @@ void tst_AddressingSession::labelInPlaceShowsWhatWasWritten()
     }
     QCOMPARE(users, QStringList{usuario});
     QCOMPARE(m_session->totalText(), QString::number(model->rowCount()));
+}
+
+void tst_AddressingSession::addressLabel_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<double>("idCamara");
+    QTest::addColumn<double>("idEndereco");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("written"); // addressings added
+
+    // Before each label: chamber 13, address 101 (id 2000).
+    const QString sound = QStringLiteral("sound of an address");
+    QTest::newRow("address label selects chamber and address")
+        << true << QStringLiteral("ADR0120101") << QStringList{sound} << 100.0 << 1000.0
+        << QStringLiteral("Endereço escolhido: Câmara 12 / Rua 1") << 0;
+    QTest::newRow("address code 0: the chamber alone")
+        << true << QStringLiteral("ADR0120000") << QStringList{sound} << 100.0 << 0.0
+        << QStringLiteral("Endereço escolhido: Câmara 12") << 0;
+    QTest::newRow("address label of a box label's length")
+        << true << QStringLiteral("EN012000101") << QStringList{sound} << 100.0 << 1000.0
+        << QStringLiteral("Endereço escolhido: Câmara 12 / Rua 1") << 0;
+    QTest::newRow("blocked address refused, as typed")
+        << true << QStringLiteral("ADR0120102")
+        << QStringList{QStringLiteral("box: Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: "
+                                      "\"Manutenção\" !")}
+        << 100.0 << 0.0 << QString() << 0;
+    QTest::newRow("chamber of another company")
+        << true << QStringLiteral("ADR0150101")
+        << QStringList{QStringLiteral("box: Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por "
+                                      "favor, verifique!")}
+        << 0.0 << 0.0 << QString() << 0;
+    QTest::newRow("unknown address")
+        << true << QStringLiteral("ADR0129999") << QStringList{QStringLiteral("box: Endereço inválido ou não cadastrado!")}
+        << 100.0 << 0.0 << QString() << 0;
+    QTest::newRow("letters where a code goes: the selection stays")
+        << true << QStringLiteral("ADR01A0101")
+        << QStringList{QStringLiteral("panel: ") + Addressing::LabelReading::invalidAddressLabelMessage()} << 200.0
+        << 2000.0 << QString() << 0;
+    QTest::newRow("box label still a box label")
+        << true << kBox3 << QStringList{QStringLiteral("sound")} << 200.0 << 2000.0
+        << QStringLiteral("Primeiro endereçamento") << 1;
+    QTest::newRow("no address layout: read as a box label")
+        << false << QStringLiteral("EN012000101")
+        << QStringList{QStringLiteral("panel: ") + Addressing::LabelReading::noBoxMessage()} << 200.0 << 2000.0
+        << QString() << 0;
+}
+
+namespace {
+
+class AddressMessages : public RecordedMessages
+{
+public:
+    void addressChosen() override { said << QStringLiteral("sound of an address"); }
+};
+
+int addressings()
+{
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa"));
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+} // namespace
+
+void tst_AddressingSession::addressLabel()
+{
+    QFETCH(bool, configured);
+    QFETCH(QString, label);
+    QFETCH(QStringList, said);
+    QFETCH(double, idCamara);
+    QFETCH(double, idEndereco);
+    QFETCH(QString, line);
+    QFETCH(int, written);
+
+    // Chamber 15 holds an address only in a warehouse of company 2. Company 2's layout
+    // comes first and cuts no number: company 1 must never read by it.
+    QStringList sql{
+        QStringLiteral("INSERT INTO torvi_mat.CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO, NUMERO_CAMARA, ATIVO) "
+                       "VALUES (500, 15, 'Câmara da outra', 5, 1)"),
+        QStringLiteral("INSERT INTO torvi_mat.ENDERECO_ALMOXARIFADO VALUES (5000, 500, 20, 101, 'Rua da outra', 1, "
+                       "'L', 1, 'C', 40, 'C', 0)"),
+    };
+    if (configured)
+        sql << QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (1, 1, 'Endereço', 10, 'ADR', 4, "
+                              "3, 7, 4)")
+            << QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (2, NULL, 'Curta', 11, 'EN', 3, "
+                              "3, 6, 6)")
+            << QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (0, 2, 'Da outra', 10, 'ADR', "
+                              "1, 1, 1, 1)");
+    for (const QString &statement : std::as_const(sql)) {
+        Platform::Query q;
+        q.setSql(statement);
+        q.exec();
+    }
+    AddressMessages messages;
+    AddressingSession session(messages);
+    session.start(1, QStringLiteral("ESTACAO07"));
+    QVERIFY(session.selectChamber(13));
+    QCOMPARE(session.selectAddress(101), 101);
+    const int before = addressings();
+    messages.said.clear();
+
+    const ReadingResult result = session.readLabel(label);
+
+    QCOMPARE(messages.said, said);
+    QCOMPARE(session.idCamara(), idCamara);
+    QCOMPARE(session.idEndereco(), idEndereco);
+    QCOMPARE(session.placement().text, line);
+    QCOMPARE(addressings() - before, written);
+    QCOMPARE(session.counter(), written);
+    QCOMPARE(result.outcome == ReadingResult::Outcome::AddressChosen, line.startsWith(QStringLiteral("Endereço")));
 }
 
 void tst_AddressingSession::dateFilter()

@@ -485,6 +485,8 @@ void tst_DemoPlant::countsMatchTheSummary_data()
     QTest::newRow("closed addressings")
         << "select count(*) from torvi_pcp.enderecamento_caixa where data_saida is not null" << size.closedAddressings;
     QTest::newRow("barcode layouts") << "select count(*) from torvi_pcp.parametro_codigo_barras" << c.barcodeLayouts;
+    QTest::newRow("address label layouts") << "select count(*) from torvi_pcp.parametro_etiqueta_endereco"
+                                           << c.addressLabelLayouts;
     QTest::newRow("collector layouts") << "select count(*) from torvi_ven.layout_imp where origem = 'CO'"
                                        << c.collectorLayouts;
     QTest::newRow("employees") << "select count(*) from torvi_rh.funcionario" << c.employees;

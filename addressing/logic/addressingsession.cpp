@@ -211,6 +211,11 @@ Placement AddressingSession::placement() const
     case Kind::AlreadyThere:
         shown.text = QStringLiteral("Já estava no endereço");
         break;
+    case Kind::AddressChosen:
+        shown.text = QStringLiteral("Endereço escolhido: ") + m_descricaoCamara;
+        if (m_idEndereco != 0)
+            shown.text += QStringLiteral(" / ") + m_descricaoEndereco;
+        return shown; // no box of its own to name
     }
     // The panel shows the newest listed addressing, which need not be this box's (a
     // box read again, a day filter other than today).
@@ -225,6 +230,13 @@ ReadingResult AddressingSession::readLabel(const QString &label)
     using Kind = Placement::Kind;
     ReadingResult result;
     {
+        std::optional<AddressLabel> address;
+        {
+            const Platform::BusyCursor busy;
+            address = m_reading.addressLabel(label);
+        }
+        if (address)
+            return chooseAddress(*address);
         const Platform::BusyCursor busy;
         result = m_reading.read(label, m_idCamara, m_idEndereco);
     }
@@ -262,6 +274,8 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         // operator dialog plays the error sound itself.
         m_messages.labelMessage(result.message);
         break;
+    case Outcome::AddressChosen:
+        break; // never from a box's reading
     case Outcome::Refused:
         if (result.display == Display::Panel)
             m_messages.panelMessage(result.message);
@@ -270,6 +284,36 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         break;
     }
     emit placementChanged();
+    return result;
+}
+
+ReadingResult AddressingSession::chooseAddress(const AddressLabel &codes)
+{
+    ReadingResult result;
+    result.outcome = Outcome::Refused; // told to the operator by the selection itself
+    result.address = codes;
+    if (!codes.valid) {
+        result.display = Display::Panel;
+        result.message = LabelReading::invalidAddressLabelMessage();
+        m_messages.panelMessage(result.message);
+        return result;
+    }
+    // The chamber typed anew: the former address goes first, as when its code is edited.
+    chamberCodeEdited();
+    if (!selectChamber(codes.codigoCamara))
+        return result;
+    try {
+        if (selectAddress(codes.codigoEndereco) == 0 && codes.codigoEndereco > 0)
+            return result;
+    } catch (const Platform::SilentAbort &) {
+        return result; // a blocked address: its message was shown
+    }
+    m_lastReading = {};
+    m_lastReading.kind = Placement::Kind::AddressChosen;
+    emit placementChanged();
+    m_messages.addressChosen();
+    result.outcome = Outcome::AddressChosen;
+    result.display = Display::None;
     return result;
 }
 

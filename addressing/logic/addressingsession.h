@@ -30,6 +30,7 @@ struct Placement
         First,        // the box had no open addressing
         Moved,        // its open addressing elsewhere was closed
         AlreadyThere, // it sat here already: nothing written
+        AddressChosen, // an address label selected the chamber and address
     };
     Kind kind = Kind::None;
     QString text;
@@ -146,6 +147,8 @@ signals:
 
 private:
     void clearList();
+    // An address label: its codes selected as if typed, every rule of the address with them.
+    ReadingResult chooseAddress(const AddressLabel &codes);
 
     struct LastReading
     {

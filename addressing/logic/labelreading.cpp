@@ -48,6 +48,13 @@ LabelReading::LabelReading()
         QStringLiteral(" WHERE l.numero_caixa = :numero_caixa"),
         QStringLiteral("   AND l.id_pallet IS NOT NULL"),
     });
+    m_addressLayout.setSql(QStringList{
+        QStringLiteral("SELECT prefixo, posicao_camara, digitos_camara, posicao_endereco, digitos_endereco"),
+        QStringLiteral("  FROM torvi_pcp.parametro_etiqueta_endereco"),
+        QStringLiteral(" WHERE campo_chave = :campo_chave"),
+        QStringLiteral("   AND nvl(codigo_empresa, :codigo_empresa) = :codigo_empresa"),
+        QStringLiteral(" ORDER BY id_parametro_etiqueta_endereco"),
+    });
     Q_ParametroCodBarra.setSql(QStringList{
         QStringLiteral("SELECT I.*"),
         QStringLiteral("  FROM TORVI_PCP.PARAMETRO_CODIGO_BARRAS P,"),
@@ -134,6 +141,39 @@ bool LabelReading::imprimeEmpresa()
     q.open();
     return !q.isEmpty() && !q.field(QStringLiteral("IMPRIME_EMPRESA")).isNull()
         && q.field(QStringLiteral("IMPRIME_EMPRESA")).asFloat() == 1;
+}
+
+std::optional<AddressLabel> LabelReading::addressLabel(const QString &dadosEntrada)
+{
+    const QString label = trimmed(dadosEntrada);
+    Query &q = m_addressLayout;
+    q.setFloat(QStringLiteral("campo_chave"), double(label.size()));
+    q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual(m_empresaAtual));
+    const Platform::CloseOnExit closing(q);
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString prefixo = q.field(QStringLiteral("PREFIXO")).asString();
+        if (prefixo.isEmpty() || !label.startsWith(prefixo))
+            continue;
+        const auto cut = [&label, &q](const char *posicao, const char *digitos, bool *ok) {
+            const qint64 length = q.field(QLatin1StringView(digitos)).asInteger();
+            if (length <= 0)
+                return qint64(0);
+            const qint64 start = std::max<qint64>(q.field(QLatin1StringView(posicao)).asInteger(), 1);
+            const QString code = label.mid(start - 1, length);
+            bool digits = code.size() == length;
+            for (const QChar ch : code)
+                digits = digits && ch.isDigit();
+            *ok = *ok && digits;
+            return digits ? code.toLongLong() : qint64(0);
+        };
+        AddressLabel codes;
+        codes.codigoCamara = cut("POSICAO_CAMARA", "DIGITOS_CAMARA", &codes.valid);
+        codes.codigoEndereco = cut("POSICAO_ENDERECO", "DIGITOS_ENDERECO", &codes.valid);
+        codes.valid = codes.valid && codes.codigoCamara > 0;
+        return codes;
+    }
+    return std::nullopt;
 }
 
 QString LabelReading::boxNumber(const QString &label)

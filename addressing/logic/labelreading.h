@@ -21,6 +21,15 @@ struct Place
     QString endereco; // empty: the chamber alone
 };
 
+// The codes an address label names, cut by its layout; a code that is not a number
+// leaves valid false.
+struct AddressLabel
+{
+    qint64 codigoCamara = 0;
+    qint64 codigoEndereco = 0; // 0: the chamber alone
+    bool valid = true;
+};
+
 struct ReadingResult
 {
     enum class Outcome {
@@ -28,6 +37,7 @@ struct ReadingResult
         AlreadyInPlace,  // the box sits at this chamber and address: nothing written
         Refused,         // message shown as the kind says; nothing written
         DatabaseFailure, // rolled back; message is the catalogue's text
+        AddressChosen,   // an address label: the chamber and address selected, no box read
     };
     // How the screen shows a refusal.
     enum class Display { None, Panel, Label };
@@ -41,6 +51,8 @@ struct ReadingResult
     // Accepted: where the addressing it closed was (the newest, when there were
     // several); empty when the box had none open, its first placement.
     std::optional<Place> movedFrom;
+    // An address label's codes, whatever the selection made of them.
+    std::optional<AddressLabel> address;
 };
 
 class LabelReading
@@ -57,6 +69,16 @@ public:
 
     // What read() would do with the label, writing nothing (labeltrial.cpp).
     LabelTrial trial(const QString &dadosEntrada, double idCamara, double idEndereco);
+
+    // The label is an address label: a layout of its length whose prefix starts it.
+    // nullopt for every other label, and for every label while none is configured.
+    std::optional<AddressLabel> addressLabel(const QString &dadosEntrada);
+
+    static QString invalidAddressLabelMessage()
+    {
+        return QStringLiteral("Etiqueta de endereço ilegível: a câmara ou o endereço não é um número. Leia a etiqueta "
+                              "novamente ou digite os códigos.");
+    }
 
     // Labels recorded since the screen was shown or the counter cleared.
     int v_contador_caixas = 0;
@@ -96,6 +118,7 @@ private:
     AddressRules m_rules;
     // Prepared once and run again for every label.
     Platform::Query m_pallet;
+    Platform::Query m_addressLayout;
     Platform::Query Q_ParametroCodBarra;
     Platform::Query m_imprimeEmpresa;
     Platform::Query m_empresaAtual;

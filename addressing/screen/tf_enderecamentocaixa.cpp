@@ -34,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTableView>
 #include <QScopeGuard>
@@ -71,6 +72,8 @@ QColor placementColour(Addressing::Placement::Kind kind)
         return QColor(184, 84, 0);
     case Kind::AlreadyThere:
         return QColor(80, 96, 120);
+    case Kind::AddressChosen:
+        return QColor(0, 90, 160);
     case Kind::None:
         break;
     }
@@ -976,7 +979,14 @@ void TF_EnderecamentoCaixaPrivate::read(const QString &text)
         const QScopedValueRollback<int> busy(reading, reading + 1);
         // Pr_PreparaLeitor .. Pr_LiberaLeitor: labels arriving meanwhile wait their turn.
         const Platform::SerialReader::ProcessingScope processing(reader);
-        session.readLabel(DadosEntrada);
+        const Addressing::ReadingResult result = session.readLabel(DadosEntrada);
+        if (result.address) {
+            // The fields show what the label selected, as if typed; no edit of them is signalled.
+            const QSignalBlocker chamberQuiet(EditCamara);
+            const QSignalBlocker addressQuiet(EdtEndereco);
+            EditCamara->setValue(session.idCamara() != 0 ? QVariant(session.codigoCamara()) : QVariant());
+            EdtEndereco->setValue(session.idEndereco() != 0 ? QVariant(result.address->codigoEndereco) : QVariant());
+        }
     }
     DadosEntrada.clear();
     if (closeWanted && reading == 0) {

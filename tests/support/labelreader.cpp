@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
             switch (r.outcome) {
             case ReadingResult::Outcome::Accepted: ++accepted; break;
             case ReadingResult::Outcome::AlreadyInPlace: ++inPlace; break;
-            case ReadingResult::Outcome::Refused: ++refused; break;
+            case ReadingResult::Outcome::Refused:
+            case ReadingResult::Outcome::AddressChosen: ++refused; break; // no box read
             case ReadingResult::Outcome::DatabaseFailure:
                 ++failed;
                 std::fprintf(stderr, "labelreader: %s\n", r.message.toLocal8Bit().constData());

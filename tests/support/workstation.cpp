@@ -27,6 +27,7 @@ const char *outcomeName(ReadingResult::Outcome outcome)
     case ReadingResult::Outcome::AlreadyInPlace: return "inplace";
     case ReadingResult::Outcome::Refused: return "refused";
     case ReadingResult::Outcome::DatabaseFailure: return "failed";
+    case ReadingResult::Outcome::AddressChosen: return "address";
     }
     return "?";
 }
