@@ -29,6 +29,7 @@ private slots:
     void scriptReadsLabelsThroughTheVirtualScanner();
     void burstWaitingWhenTheScreenClosesIsRead();
     void typedAndKeyboardScannedLabelsReadOnce();
+    void addressLabelChoosesWhereTheBoxesGo();
     void scriptTransfersBoxes();
     void scriptTestsLabelsWritingNothing();
     void badScriptsNameTheLine_data();
@@ -348,6 +349,76 @@ void tst_Host::scriptReadsLabelsThroughTheVirtualScanner()
     QVERIFY2(scanner.startsWith(dir.filePath("tmp/")), qPrintable(scannerLine));
     QVERIFY(!QFileInfo::exists(QFileInfo(scanner).path()));
     QVERIFY(!QFileInfo::exists(dir.filePath("data/enderecamento/PORT.INI")));
+}
+
+void tst_Host::addressLabelChoosesWhereTheBoxesGo()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+
+    // The demo plant's address labels: "END", the chamber's code in 3 digits, the address's in 6.
+    const auto addressLabel = [](const QString &chamber, const QString &busca) {
+        return "END" + chamber.rightJustified(3, u'0') + busca.rightJustified(6, u'0');
+    };
+    QString chamberId, chamberShown, addressId, addressShown, chosen, blocked;
+    QStringList stock;
+    int addressings = 0;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        chamberId = erp.column("SELECT ID_CAMARA FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        chamberShown = erp.column("SELECT DESCRICAO FROM torvi_mat__CAMARA WHERE CODIGO_CAMARA = 1").value(0);
+        const QStringList address = erp.column(
+            "SELECT a.ID_ENDERECO_ALMOXARIFADO || '|' || a.BUSCA || '|' || a.DESCRICAO "
+            "FROM torvi_mat__ENDERECO_ALMOXARIFADO a "
+            "WHERE a.ID_CAMARA = ? AND a.ATIVO = 1 AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
+            "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 AND IFNULL(a.MODO_ARMAZENAGEM, 'C') = 'C' "
+            "AND IFNULL(a.NUMERO_POSICOES, 99) >= 2 + (SELECT COUNT(*) FROM torvi_pcp__LOTE_ENTRADA l "
+            "WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) ORDER BY a.BUSCA LIMIT 1",
+            {chamberId});
+        QCOMPARE(address.size(), 1);
+        addressId = address.first().section(u'|', 0, 0);
+        chosen = addressLabel(QStringLiteral("1"), address.first().section(u'|', 1, 1));
+        addressShown = address.first().section(u'|', 2);
+        const QStringList blockedOne = erp.column(
+            "SELECT c.CODIGO_CAMARA || '|' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a, torvi_mat__CAMARA c "
+            "WHERE c.ID_CAMARA = a.ID_CAMARA AND c.ATIVO = 1 AND a.ATIVO = 1 AND a.SITUACAO = 'B' "
+            "AND a.CODIGO_ALMOXARIFADO IN (101, 102) ORDER BY a.ID_ENDERECO_ALMOXARIFADO LIMIT 1");
+        QCOMPARE(blockedOne.size(), 1);
+        blocked = addressLabel(blockedOne.first().section(u'|', 0, 0), blockedOne.first().section(u'|', 1, 1));
+        stock = readableStock(erp, 1);
+        addressings = erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA").value(0).toInt();
+    }
+    QCOMPARE(stock.size(), 1);
+
+    // No chamber typed: the address label alone tells where the box goes.
+    const QString script = writeScript(dir, QStringList{
+        "etiqueta " + chosen,
+        "etiqueta " + stock.at(0),
+        "etiqueta " + blocked,
+    }.join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script});
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QStringList printed = linesStartingWith(run.out, "host: etiqueta ");
+    QCOMPARE(printed.size(), 3);
+    QVERIFY2(printed.at(0).startsWith("host: etiqueta " + chosen + ": endereço escolhido: " + chamberShown + " / " + addressShown
+                                      + "; som: "),
+             qPrintable(printed.join(u'\n')));
+    QVERIFY2(printed.at(1).startsWith("host: etiqueta " + stock.at(0) + ": aceita (contador 000001)"),
+             qPrintable(printed.join(u'\n')));
+    QVERIFY2(printed.at(2).startsWith("host: etiqueta " + blocked
+                                      + ": recusada: Endereço não pode ser utilizado porque ele está bloqueado"),
+             qPrintable(printed.join(u'\n')));
+
+    const ErpFile erp(db);
+    const QString open = "SELECT e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') "
+                         "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                         "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?";
+    QCOMPARE(erp.column(open, {stock.at(0)}), QStringList{chamberId + u' ' + addressId});
+    // The address labels wrote nothing: the box's first placement is the run's one row.
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA").value(0).toInt(), addressings + 1);
 }
 
 void tst_Host::typedAndKeyboardScannedLabelsReadOnce()
