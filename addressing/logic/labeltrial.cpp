@@ -139,6 +139,8 @@ QString LabelTrial::verdict(const QString &camara, const QString &endereco) cons
         return QStringLiteral("Recusaria: ") + message;
     case Outcome::DatabaseFailure:
         return QStringLiteral("Falha no banco de dados: ") + message;
+    case Outcome::AddressChosen:
+        break; // a trial runs the box's reading only
     }
     return QString();
 }
