@@ -1,5 +1,5 @@
-// The printable sheet of the demo plant's address labels, made by makeplant as a user
-// would, read back by an independent barcode reader (zbarimg) and as text (pdftotext).
+// The printable sheet of the demo plant's address labels, made by addresssheet on a plant
+// of makeplant's as a user would, read back by an independent barcode reader (zbarimg) and as text (pdftotext).
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -51,8 +51,9 @@ void tst_AddressLabelSheet::everyAddressScansAsItsLabel()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("etiquetas.pdf"));
-    const Ran made = run(QStringLiteral(MAKEPLANT_PROGRAM),
-                         {"--size", "tiny", "--etiquetas-endereco", pdf, dir.filePath(QStringLiteral("db"))});
+    const Ran plant = run(QStringLiteral(MAKEPLANT_PROGRAM), {"--size", "tiny", dir.filePath(QStringLiteral("db"))});
+    QVERIFY2(plant.exitCode == 0, qPrintable(plant.out + plant.err));
+    const Ran made = run(QStringLiteral(ADDRESSSHEET_PROGRAM), {dir.filePath(QStringLiteral("db")), pdf});
     QVERIFY2(made.exitCode == 0, qPrintable(made.out + made.err));
 
     // What a label must say: "END", the chamber's code in 3 digits, the address's in 6,
@@ -109,12 +110,12 @@ void tst_AddressLabelSheet::unwritableSheetIsReported()
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("no/such/folder/etiquetas.pdf"));
-    const Ran made = run(QStringLiteral(MAKEPLANT_PROGRAM),
-                         {"--size", "tiny", "--etiquetas-endereco", pdf, dir.filePath(QStringLiteral("db"))});
+    const Ran plant = run(QStringLiteral(MAKEPLANT_PROGRAM), {"--size", "tiny", dir.filePath(QStringLiteral("db"))});
+    QVERIFY2(plant.exitCode == 0, qPrintable(plant.out + plant.err));
+    const Ran made = run(QStringLiteral(ADDRESSSHEET_PROGRAM), {dir.filePath(QStringLiteral("db")), pdf});
     QCOMPARE(made.exitCode, 1);
     QVERIFY2(made.err.contains(QStringLiteral("Não foi possível gravar ") + pdf), qPrintable(made.err));
-    // Told before the plant was made: the same command may run again with another file.
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("db/erp.db"))));
+    QVERIFY(!QFileInfo::exists(pdf));
 }
 
 QTEST_GUILESS_MAIN(tst_AddressLabelSheet)

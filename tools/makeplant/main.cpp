@@ -1,6 +1,5 @@
 // makeplant: creates the embedded ERP database in a folder and fills it with a demo
 // plant of the size asked, then prints what it holds and how long it took.
-#include "addresslabelsheet.h"
 #include "erpdb/collectorsamples.h"
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
@@ -10,14 +9,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -47,15 +42,7 @@ void report(const ErpDb::PlantSummary &s)
 
 int main(int argc, char *argv[])
 {
-    // The sheet's fonts need the GUI application; the database alone does not, nor a display.
-    bool sheet = false;
-    for (int i = 1; i < argc; ++i)
-        sheet = sheet || std::strncmp(argv[i], "--etiquetas-endereco", 20) == 0;
-    if (sheet && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> application =
-        sheet ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication &app = *application;
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("makeplant"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ENDERECAMENTO_VERSION));
 
@@ -74,10 +61,6 @@ int main(int argc, char *argv[])
     parser.addOption(sizeOption);
     parser.addOption(seedOption);
     parser.addOption(dateOption);
-    const QCommandLineOption sheetOption(QStringLiteral("etiquetas-endereco"),
-                                         QStringLiteral("Grava a folha das etiquetas de endereço (PDF) da empresa 1."),
-                                         QStringLiteral("arquivo.pdf"));
-    parser.addOption(sheetOption);
     parser.addPositionalArgument(QStringLiteral("pasta"), QStringLiteral("Pasta do banco; não pode conter erp.db."));
     parser.process(app);
 
@@ -107,18 +90,6 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // A sheet that cannot be written is told before the plant is made, so that the same
-    // command can be run again with another file.
-    const QString sheetFile = parser.isSet(sheetOption) ? QFileInfo(parser.value(sheetOption)).absoluteFilePath()
-                                                        : QString();
-    if (!sheetFile.isEmpty()) {
-        QFile probe(sheetFile);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            err << "Não foi possível gravar " << sheetFile << ": " << probe.errorString() << '\n';
-            return 1;
-        }
-    }
-
     const QString connection = QStringLiteral("makeplant");
     try {
         QElapsedTimer timer;
@@ -132,21 +103,9 @@ int main(int argc, char *argv[])
         const qint64 plantMs = timer.elapsed();
         const ErpDb::CollectorSamples samples =
             ErpDb::writeCollectorSamples(db, QDir(folder).filePath(QStringLiteral("coletor")), summary.mainCompany);
-        QList<AddressLabelSheet::Label> addressLabels;
-        if (parser.isSet(sheetOption))
-            addressLabels = AddressLabelSheet::labels(db, summary.mainCompany);
         db = QSqlDatabase();
         ErpDb::close(connection);
         report(summary);
-        if (parser.isSet(sheetOption)) {
-            const QString &pdf = sheetFile;
-            QString error;
-            if (!AddressLabelSheet::write(addressLabels, pdf, &error)) {
-                err << error << '\n';
-                return 1;
-            }
-            out() << "etiquetas de endereço " << addressLabels.size() << " em " << pdf << '\n';
-        }
         for (const auto &[file, layout] : {std::pair{samples.textFile, samples.textLayout},
                                            std::pair{samples.binaryFile, samples.binaryLayout}})
             if (!file.isEmpty())
