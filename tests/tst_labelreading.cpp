@@ -200,6 +200,8 @@ private slots:
     void screenAcceptsAPacket();
     void panelTellsFirstMoveAndReread_data();
     void panelTellsFirstMoveAndReread();
+    void screenShowsTheAddressALabelChose_data();
+    void screenShowsTheAddressALabelChose();
     void screenRefusesSettingsThroughALink();
     void screenReportsSettingsNotSaved_data();
     void screenReportsSettingsNotSaved();
@@ -588,6 +590,58 @@ void tst_LabelReading::panelTellsFirstMoveAndReread()
     s.session.selectAddress(0);
     QVERIFY(txtMovimento->text().isEmpty());
     QVERIFY(!txtMovimento->autoFillBackground());
+}
+
+void tst_LabelReading::screenShowsTheAddressALabelChose_data()
+{
+    QTest::addColumn<bool>("ownSound"); // Endereco.wav in the sound folder
+    QTest::addColumn<QString>("label");  // read at chamber 13, address 101
+    QTest::addColumn<QString>("chamberField");
+    QTest::addColumn<QString>("addressField");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("sounds");
+
+    QTest::newRow("chamber and address, with its own sound")
+        << true << QStringLiteral("ADR0120101") << QStringLiteral("12") << QStringLiteral("101")
+        << QStringLiteral("Endereço escolhido: Câmara 12 / Rua 1") << QStringList{"Endereco.wav"};
+    QTest::newRow("the chamber alone, where the site has only Ok.wav")
+        << false << QStringLiteral("ADR0120000") << QStringLiteral("12") << QStringLiteral("0")
+        << QStringLiteral("Endereço escolhido: Câmara 12") << QStringList{"Ok.wav"};
+}
+
+void tst_LabelReading::screenShowsTheAddressALabelChose()
+{
+    QFETCH(bool, ownSound);
+    QFETCH(QString, label);
+    QFETCH(QString, chamberField);
+    QFETCH(QString, addressField);
+    QFETCH(QString, line);
+    QFETCH(QStringList, sounds);
+
+    run({QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (1, NULL, 'Endereço', 10, 'ADR', 4, "
+                        "3, 7, 4)")});
+    TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
+    const ScreenWidgets s(screen);
+    const QString own = QDir(m_sounds.path()).filePath(QStringLiteral("Endereco.wav"));
+    const auto restore = qScopeGuard([&own] { QFile::remove(own); });
+    if (ownSound) {
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    s.screen.ComDataPacketLeitorPacket(label);
+
+    QCOMPARE(s.EditCamara->text(), chamberField);
+    QCOMPARE(s.EdtEndereco->text(), addressField);
+    auto *txtMovimento = s.named<QLabel>("txtMovimento");
+    QCOMPARE(txtMovimento->text(), line);
+    QVERIFY(txtMovimento->autoFillBackground());
+    QCOMPARE(txtMovimento->palette().color(QPalette::Window), QColor(0, 90, 160));
+    QCOMPARE(played(), sounds);
+    QVERIFY(m_errors.isEmpty());
+    // Setting the fields is no edit of them: the address chosen stays.
+    QCOMPARE(s.session.idCamara(), 100.0);
+    QCOMPARE(s.session.idEndereco(), addressField == QLatin1String("0") ? 0.0 : 1000.0);
 }
 
 void tst_LabelReading::screenRefusesSettingsThroughALink()
