@@ -30,6 +30,7 @@ private slots:
     void burstWaitingWhenTheScreenClosesIsRead();
     void typedAndKeyboardScannedLabelsReadOnce();
     void addressLabelChoosesWhereTheBoxesGo();
+    void databaseWithoutAddressLabelsReadsBoxes();
     void scriptTransfersBoxes();
     void scriptTestsLabelsWritingNothing();
     void badScriptsNameTheLine_data();
@@ -419,6 +420,34 @@ void tst_Host::addressLabelChoosesWhereTheBoxesGo()
     QCOMPARE(erp.column(open, {stock.at(0)}), QStringList{chamberId + u' ' + addressId});
     // The address labels wrote nothing: the box's first placement is the run's one row.
     QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA").value(0).toInt(), addressings + 1);
+}
+
+void tst_Host::databaseWithoutAddressLabelsReadsBoxes()
+{
+    // An ERP database from before the address labels has no table for their layouts.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    QStringList stock;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        erp.column("DROP TABLE torvi_pcp__PARAMETRO_ETIQUETA_ENDERECO");
+        QVERIFY(erp.column("SELECT name FROM sqlite_master WHERE name LIKE '%ETIQUETA_ENDERECO%'").isEmpty());
+        stock = readableStock(erp, 1);
+    }
+    QCOMPARE(stock.size(), 1);
+    const Run run = runHost(dir, {"--db", db, "--script",
+                                  writeScript(dir, "camara 1\nendereco 1011\netiqueta " + stock.at(0) + "\n")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QStringList printed = linesStartingWith(run.out, "host: etiqueta ");
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(printed.at(0).startsWith("host: etiqueta " + stock.at(0) + ": aceita"), qPrintable(printed.join(u'\n')));
+    const ErpFile erp(db);
+    QCOMPARE(erp.column("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l "
+                        "WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA AND e.DATA_SAIDA IS NULL AND l.NUMERO_CAIXA = ?",
+                        {stock.at(0)}),
+             QStringList{QStringLiteral("1")});
 }
 
 void tst_Host::typedAndKeyboardScannedLabelsReadOnce()

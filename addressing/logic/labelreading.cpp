@@ -145,12 +145,25 @@ bool LabelReading::imprimeEmpresa()
 
 std::optional<AddressLabel> LabelReading::addressLabel(const QString &dadosEntrada)
 {
+    if (!m_addressLayoutsInstalled)
+        return std::nullopt;
     const QString label = trimmed(dadosEntrada);
     Query &q = m_addressLayout;
     q.setFloat(QStringLiteral("campo_chave"), double(label.size()));
     q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual(m_empresaAtual));
     const Platform::CloseOnExit closing(q);
-    q.open();
+    try {
+        q.open();
+    } catch (const Platform::DatabaseError &e) {
+        // An ERP database from before the address labels has no table for their layouts:
+        // it has none configured, and its box labels read as they always did.
+        const QString &text = e.message();
+        if (!text.contains(QLatin1String("ORA-00942")) && !text.contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+            throw;
+        m_addressLayoutsInstalled = false;
+        qCInfo(Platform::lcOperator, "no address labels: %s", qUtf8Printable(text));
+        return std::nullopt;
+    }
     for (; !q.eof(); q.next()) {
         const QString prefixo = q.field(QStringLiteral("PREFIXO")).asString();
         if (prefixo.isEmpty() || !label.startsWith(prefixo))

@@ -119,6 +119,8 @@ private:
     // Prepared once and run again for every label.
     Platform::Query m_pallet;
     Platform::Query m_addressLayout;
+    // False once the database proved to have no address layouts' table.
+    bool m_addressLayoutsInstalled = true;
     Platform::Query Q_ParametroCodBarra;
     Platform::Query m_imprimeEmpresa;
     Platform::Query m_empresaAtual;
