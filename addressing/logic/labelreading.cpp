@@ -26,8 +26,9 @@ ReadingResult refusal(Display display, const QString &message)
     return r;
 }
 
-// Blanks and control characters off both ends.
-QString trimmed(const QString &text)
+} // namespace
+
+QString trimmedLabel(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -37,8 +38,6 @@ QString trimmed(const QString &text)
         --end;
     return text.mid(begin, end - begin);
 }
-
-} // namespace
 
 LabelReading::LabelReading()
 {
@@ -147,7 +146,7 @@ std::optional<AddressLabel> LabelReading::addressLabel(const QString &dadosEntra
 {
     if (!m_addressLayoutsInstalled)
         return std::nullopt;
-    const QString label = trimmed(dadosEntrada);
+    const QString label = trimmedLabel(dadosEntrada);
     Query &q = m_addressLayout;
     q.setFloat(QStringLiteral("campo_chave"), double(label.size()));
     q.setParam(QStringLiteral("codigo_empresa"), U_TORVI::F_EmpresaAtual(m_empresaAtual));
@@ -219,7 +218,7 @@ QString LabelReading::catalogueText(const QString &raw)
 
 ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, double idEndereco)
 {
-    const QString label = trimmed(dadosEntrada);
+    const QString label = trimmedLabel(dadosEntrada);
     if (idCamara == 0)
         return refusal(Display::Panel, QStringLiteral("É necessário informar a câmara destino!"));
 

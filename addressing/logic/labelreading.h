@@ -23,6 +23,9 @@ struct Place
 
 // The codes an address label names, cut by its layout; a code that is not a number
 // leaves valid false.
+// A label as it is read: blanks and a scanner's control characters off both ends.
+QString trimmedLabel(const QString &text);
+
 struct AddressLabel
 {
     qint64 codigoCamara = 0;

@@ -39,17 +39,6 @@ QString checkName(const char *key)
     return QString::fromLatin1(key);
 }
 
-// As the reading trims: blanks and a scanner's control characters off both ends.
-QString trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && (text.at(begin).isSpace() || text.at(begin).unicode() < 32))
-        ++begin;
-    while (end > begin && (text.at(end - 1).isSpace() || text.at(end - 1).unicode() < 32))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString placeText(const Place &place)
 {
@@ -73,7 +62,7 @@ ReadingResult LabelReading::noted(const char *check, const ReadingResult &refuse
 LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, double idEndereco)
 {
     LabelTrial t;
-    t.label = trimmed(dadosEntrada);
+    t.label = trimmedLabel(dadosEntrada);
     // Only reads run here: none of the reading's writes, not even a number drawn.
     try {
         {
