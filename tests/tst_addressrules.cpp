@@ -18,15 +18,6 @@ Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 
-void run(const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        Platform::Query q;
-        q.setSql(sql);
-        q.exec();
-    }
-}
-
 QString mixingMessage(int count, const QString &product)
 {
     return QStringLiteral("Já existem %1 Caixas/Peças do Produto %2 endereçadas neste endereço, e não é permitido "
@@ -118,7 +109,7 @@ void tst_AddressRules::blockReason()
     QFETCH(double, address);
     QFETCH(QString, reason);
 
-    run(setup);
+    runStatements(setup);
     const std::optional<QString> found = AddressRules::blockReason(address);
     QCOMPARE(found.has_value(), !reason.isNull());
     if (found)
@@ -214,7 +205,7 @@ void tst_AddressRules::mixing()
     QFETCH(QString, box);
     QFETCH(QString, refusal);
 
-    run(setup);
+    runStatements(setup);
     AddressRules rules;
     const std::optional<QString> found = rules.mixingRefusal(chamber, address, box);
     QCOMPARE(found.value_or(QString()), refusal);
@@ -299,7 +290,7 @@ void tst_AddressRules::capacity()
     QFETCH(Outcome, outcome);
     QFETCH(QString, message);
 
-    run(setup);
+    runStatements(setup);
     AddressRules rules;
     const AddressRules::Capacity check = rules.capacity(chamber, address, informarEndereco);
     QCOMPARE(check.outcome, outcome);

@@ -54,15 +54,6 @@ Q_DECLARE_METATYPE(Dialog)
 
 namespace {
 
-void run(const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        Platform::Query q;
-        q.setSql(sql);
-        q.exec();
-    }
-}
-
 // Every addressing with whether it is open: what a refusal must leave as it was.
 QStringList addressingSnapshot()
 {
@@ -242,7 +233,7 @@ void tst_LabelReading::init()
 {
     m_db = std::make_unique<ErpTestDatabase>();
     m_db->insertPlant();
-    run({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
+    runStatements({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
          QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)"),
          QStringLiteral("INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)")});
 }
@@ -420,7 +411,7 @@ void tst_LabelReading::read()
     QFETCH(QStringList, open);
     QFETCH(int, counter);
 
-    run(setup);
+    runStatements(setup);
     const QStringList before = addressingSnapshot();
     LabelReading reading;
     ReadingResult result;
@@ -477,7 +468,7 @@ void tst_LabelReading::acceptedClosesTheEarlierAddressing()
 void tst_LabelReading::failureAfterTheCounterStepWritesNothing()
 {
     // The insert fails after the earlier addressing was closed: both must be undone.
-    run({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
+    runStatements({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
                         "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
     const QStringList before = addressingSnapshot();
     LabelReading reading;
@@ -497,7 +488,7 @@ void tst_LabelReading::joinsAnOpenTransaction()
 {
     // An open transaction is joined and ended with the label, its other work included.
     m_db->connection->startTransaction();
-    run({QStringLiteral("UPDATE torvi_pcp.lote_entrada SET peso = 99 WHERE id_lote_entrada = 1")});
+    runStatements({QStringLiteral("UPDATE torvi_pcp.lote_entrada SET peso = 99 WHERE id_lote_entrada = 1")});
     LabelReading reading;
     QCOMPARE(reading.read(kBox3, 200, 2000).outcome, Outcome::Accepted);
     QVERIFY(!m_db->connection->inTransaction());
@@ -618,7 +609,7 @@ void tst_LabelReading::screenShowsTheAddressALabelChose()
     QFETCH(QString, line);
     QFETCH(QStringList, sounds);
 
-    run({QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (1, NULL, 'Endereço', 10, 'ADR', 4, "
+    runStatements({QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (1, NULL, 'Endereço', 10, 'ADR', 4, "
                         "3, 7, 4)")});
     TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
     const ScreenWidgets s(screen);
@@ -735,7 +726,7 @@ void tst_LabelReading::screenReportsADatabaseFailure()
 {
     TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
     const ScreenWidgets s(screen);
-    run({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
+    runStatements({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
                         "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
     QString shown;
     TF_ImpressaoEtiquetasMensagem *d = s.screen.messageDialog();
@@ -817,7 +808,7 @@ void tst_LabelReading::manualPermission()
     QFETCH(QString, usuario);
     QFETCH(bool, allowed);
 
-    run({QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (2, 'Nulo', 'NULO', NULL)"),
+    runStatements({QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (2, 'Nulo', 'NULO', NULL)"),
          QStringLiteral("INSERT INTO torvi_rh.FUNCIONARIO VALUES (3, 'Zero', 'ZERO', 0)")});
     TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
     QCOMPARE(screen.session().mayTypeBarcodes(usuario), allowed);

@@ -32,15 +32,6 @@ Q_DECLARE_METATYPE(Outcome)
 
 namespace {
 
-void run(const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        Platform::Query q;
-        q.setSql(sql);
-        q.exec();
-    }
-}
-
 const QString kBox1 = QStringLiteral("12345678901");
 const QString kBox3 = QStringLiteral("12345678903");
 const QString kNoBox = QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!");
@@ -79,7 +70,7 @@ void tst_LabelTrial::init()
 {
     m_db = std::make_unique<ErpTestDatabase>();
     m_db->insertPlant();
-    run({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
+    runStatements({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
          QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)"),
          QStringLiteral("INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)")});
 }
@@ -173,7 +164,7 @@ void tst_LabelTrial::trial()
     QFETCH(Outcome, outcome);
     QFETCH(QString, refusedCheck);
     QFETCH(QString, verdict);
-    run(setup);
+    runStatements(setup);
 
     LabelReading reading;
     const QStringList before = everyRow();
@@ -248,7 +239,7 @@ void tst_LabelTrial::layoutClashes()
 {
     QFETCH(QStringList, setup);
     QFETCH(QStringList, clashes);
-    run(setup);
+    runStatements(setup);
     QCOMPARE(Addressing::layoutClashes(), clashes);
 }
 

@@ -14,6 +14,16 @@
 
 #include <memory>
 
+// Runs each statement on the library's connection, as a test's setup does.
+inline void runStatements(const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        Platform::Query q;
+        q.setSql(sql);
+        q.exec();
+    }
+}
+
 // A throw-away embedded ERP database opened as the host opens it, with the
 // library's connection "Data_Base" adopting it. The file is a copy of one built
 // once per test run, with its database users: password hashes are slow on purpose.
