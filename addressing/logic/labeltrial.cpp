@@ -4,6 +4,7 @@
 #include "sql/query.h"
 
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -90,9 +91,14 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
             return t;
         }
         t.checks.append({checkName("chamber"), true, QString()});
-        m_trial = &t;
-        const ReadingResult r = check(t.label, idCamara, idEndereco);
-        m_trial = nullptr;
+        ReadingResult r;
+        {
+            // The checks tell the trial while they run, and never after, a failure
+            // included: t is gone then, and a real reading would write into it.
+            m_trial = &t;
+            const auto endTrial = qScopeGuard([this] { m_trial = nullptr; });
+            r = check(t.label, idCamara, idEndereco);
+        }
         t.idLoteEntrada = r.idLoteEntrada;
         t.numeroCaixa = r.numeroCaixa;
         if (r.idLoteEntrada != 0) {
@@ -108,7 +114,6 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
         t.checks.append({checkName("place"), true, there ? QStringLiteral("sim, nada a gravar") : QStringLiteral("não")});
         t.outcome = there ? Outcome::AlreadyInPlace : Outcome::Accepted;
     } catch (const Platform::Error &e) {
-        m_trial = nullptr;
         t.outcome = Outcome::DatabaseFailure;
         t.message = catalogueText(e.message());
     }
