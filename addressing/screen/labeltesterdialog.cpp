@@ -2,6 +2,7 @@
 
 #include "addressing/logic/addressingsession.h"
 #include "addressing/logic/labeltrial.h"
+#include "platform/eventguard.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -72,12 +73,13 @@ LabelTesterDialog::LabelTesterDialog(AddressingSession &session, QWidget *parent
     layout->addWidget(buttons);
     resize(640, 420);
 
+    // A click's work reads the database: through the event guard, as every slot.
     connect(m_test, &QPushButton::clicked, this, [this] {
-        test(m_label->text());
+        Platform::EventGuard::run([this] { test(m_label->text()); });
         m_label->selectAll();
         m_label->setFocus();
     });
-    connect(m_layouts, &QPushButton::clicked, this, &LabelTesterDialog::checkLayouts);
+    connect(m_layouts, &QPushButton::clicked, this, [this] { Platform::EventGuard::run([this] { checkLayouts(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
