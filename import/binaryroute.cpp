@@ -6,6 +6,7 @@
 #include "import/updatebinding.h"
 #include "platform/busycursor.h"
 #include "platform/childenvironment.h"
+#include "services/checklocks.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
@@ -89,7 +90,10 @@ void BinaryRoute::run(const Layout &layout, const QString &fileName, double idCa
     const QString table = prepare(layout, fileName);
 
     // Nothing is written before the table is read: the write lock is not held meanwhile.
-    Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")));
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    Platform::TransactionGuard transaction(connection);
+    // Alone among the writers of the boxes' places, as the text route applies.
+    CheckLocks::lockManyBoxes(connection);
     for (const RecordLayout &registro : layout.registros)
         apply(registro, table, idCamara);
     transaction.commit();

@@ -5,6 +5,7 @@
 #include "import/stagingtablelock.h"
 #include "import/updatebinding.h"
 #include "platform/busycursor.h"
+#include "services/checklocks.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
@@ -148,6 +149,9 @@ void TextRoute::importRecordLayout(const RecordLayout &registro, const QStringLi
         staging.commit();
     }
     Platform::TransactionGuard transaction(mainConnection());
+    // Alone among the writers of the boxes' places until the commit: the update
+    // statements are the layout's, whose checks no lock of a box or address could know.
+    CheckLocks::lockManyBoxes(mainConnection());
     apply(registro, idCamara);
     transaction.commit();
 }

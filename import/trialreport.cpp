@@ -1,6 +1,7 @@
 #include "trialreport.h"
 
 #include "platform/eventguard.h"
+#include "services/checklocks.h"
 #include "sql/connection.h"
 #include "sql/errors.h"
 
@@ -46,6 +47,14 @@ TrialTransaction::TrialTransaction(Platform::Connection &connection) : m_connect
     m_connection.refuseCommits(QStringLiteral("O comando de atualização do layout grava (COMMIT) por conta própria, "
                                               "o que um experimento não pode desfazer; este registro não foi "
                                               "experimentado."));
+    // Its update statements write as the import's would, until the rollback.
+    try {
+        CheckLocks::lockManyBoxes(m_connection);
+    } catch (...) {
+        m_connection.refuseCommits(QString());
+        m_connection.rollback();
+        throw;
+    }
 }
 
 TrialTransaction::~TrialTransaction()

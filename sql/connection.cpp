@@ -173,6 +173,15 @@ void Connection::startTransaction()
     m_inTransaction = true;
 }
 
+void Connection::lockForCheck(const QString &subject, qlonglong key, SqlDialect::CheckLock mode, int waitMs)
+{
+    if (!m_inTransaction)
+        throw DatabaseError(
+            QStringLiteral("O bloqueio de \"%1\" só vale dentro de uma transação (conexão \"%2\").").arg(subject, m_alias));
+    m_dialect->ensureOpen(m_database);
+    m_dialect->lockForCheck(m_database, subject, key, mode, waitMs);
+}
+
 void Connection::commit()
 {
     if (!m_inTransaction)

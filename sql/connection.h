@@ -82,6 +82,11 @@ public:
     SqlDialect &dialect() const;
 
     void startTransaction();
+    // Inside the open write transaction, before a check that its writes rely on: the
+    // dialect's lock of the subject and key, kept until the transaction ends
+    // (SqlDialect::lockForCheck; waitMs negative: the connection's own wait).
+    void lockForCheck(const QString &subject, qlonglong key,
+                      SqlDialect::CheckLock mode = SqlDialect::CheckLock::Exclusive, int waitMs = -1);
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }

@@ -66,6 +66,8 @@ QString SqlDialect::errorText(const QSqlError &error) const
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
+void SqlDialect::lockForCheck(QSqlDatabase, const QString &, qlonglong, CheckLock, int) {}
+
 QString closedConnectionMessage()
 {
     return QStringLiteral("A conexão com o banco de dados está fechada. Saia do sistema e entre novamente.");

@@ -63,6 +63,19 @@ public:
 
     // The server's message for a failure, as the operator's catalogue expects it.
     virtual QString errorText(const QSqlError &error) const;
+
+    // Keeps a check of the open write transaction true until its commit (the mixing rule
+    // of an address, the open addressings of a box): before the check its writer takes the
+    // lock of the subject ("address", "box", ...) and key (the row's id). Another
+    // connection's lock on the same subject and key is waited for up to waitMs (negative:
+    // the connection's own wait for another workstation's lock), then the call fails as the
+    // server's "resource busy" (ORA-00054). A shared lock lets other shared ones in and
+    // keeps an exclusive one out. Held until the transaction ends.
+    // Nothing here: an engine whose write transaction shuts every other writer out from
+    // its start (the embedded database begins IMMEDIATE) needs none.
+    enum class CheckLock { Exclusive, Shared };
+    virtual void lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
+                              int waitMs);
 };
 
 // What the operator reads when the connection was closed under the library.

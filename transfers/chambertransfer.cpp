@@ -7,6 +7,7 @@
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/querymodel.h"
+#include "services/checklocks.h"
 #include "services/utorvi.h"
 
 namespace Transfers {
@@ -318,6 +319,10 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
     int moved = 0;
     {
         Platform::TransactionGuard transaction(Q_Caixas.connection(), Platform::TransactionGuard::Joined::EndHere);
+        // Alone among the writers of the boxes' places until the commit: the mixing rule
+        // of the destination and each box's open addressings stay as checked, and one lock
+        // covers a chamber of any size.
+        CheckLocks::lockManyBoxes(Q_Caixas.connection());
         for (const Box &box : std::as_const(boxes)) {
             if (progress)
                 progress(moved + 1, total);

@@ -4,6 +4,7 @@
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
+#include "services/checklocks.h"
 #include "services/utorvi.h"
 
 #include <algorithm>
@@ -224,15 +225,18 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
 
     ReadingResult r;
     try {
-        // The checks run under the write lock (BEGIN IMMEDIATE on the embedded
-        // database): another workstation cannot put a box between a check and the
-        // write, so an address that forbids mixing never gets two products. A
+        // The checks stay true until the commit: another workstation cannot put a box
+        // between a check and the write, so an address that forbids mixing never gets
+        // two products and a box never two open addressings (the embedded database's
+        // write lock, BEGIN IMMEDIATE; a server's locks of the address and the box). A
         // transaction already open is joined and ended here, with its other work.
-        Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")),
-                                               Platform::TransactionGuard::Joined::EndHere);
+        Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+        Platform::TransactionGuard transaction(connection, Platform::TransactionGuard::Joined::EndHere);
+        CheckLocks::lockOneBox(connection, idEndereco);
         r = check(label, idCamara, idEndereco);
         if (r.outcome == Outcome::Refused)
             return r;
+        CheckLocks::lockBox(connection, r.idLoteEntrada);
         if (alreadyInPlace(r.idLoteEntrada, idCamara, idEndereco)) {
             // Nothing written, not even a number drawn, so that the screen can tell
             // that the database is as its list last read it.
