@@ -53,6 +53,7 @@ INSERT INTO torvi.ERRO_MENSAGEM (ID_ERRO_MENSAGEM, PADRAO, MENSAGEM, ORDEM) VALU
     (10, 'ORA-01858',                   'Data inválida!', 100),
     (11, 'ORA-00054',                   'Registro em uso por outro usuário. Tente novamente!', 100),
     (12, 'database is locked',          'Registro em uso por outro usuário. Tente novamente!', 100),
+    (18, 'ORA-00060',                   'Registro em uso por outro usuário. Tente novamente!', 100),
     (13, 'ORA-01031',                   'Usuário sem permissão para esta operação!', 100),
     (14, 'ORA-02289',                   'Sequência não encontrada no banco de dados!', 100),
     (15, 'ORA-01017',                   'Usuário ou senha inválidos!', 100),
