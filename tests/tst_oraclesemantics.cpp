@@ -1,10 +1,15 @@
 // Expressions and statements of the server's SQL with the answers its SQL
-// Language Reference documents, run through the dialect on the embedded database.
+// Language Reference documents, run through each engine's dialect: every row on the
+// embedded database and on PostgreSQL.
 #include "sql/connection.h"
 #include "sql/errors.h"
 #include "sql/query.h"
+#include "sql/sqltokenizer.h"
 #include "support/testdatabase.h"
+#include "support/testengine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -25,6 +30,7 @@ class tst_OracleSemantics : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { TestEngine::addEngineRows(); }
     void init();
     void cleanup();
     void answers_data();
@@ -36,6 +42,7 @@ private slots:
     void blockRunAgainTakesItsNewValues();
     void blockRunAgainSeesATableCreatedMeanwhile();
     void sessionSettingsReachEveryAdapterOfTheConnection();
+    void erpSchemaLoadsAndItsTriggersRun();
 
 private:
     static QString first(const QString &sql, const QVariantMap &params = {});
@@ -71,7 +78,17 @@ void tst_OracleSemantics::brazilianSession()
 
 void tst_OracleSemantics::init()
 {
+    QFETCH_GLOBAL(QString, engine);
+    TestEngine::select(engine);
     m_db = std::make_unique<TestDatabase>();
+    // A sequence of the server: a real one on PostgreSQL, a row of ORA_SEQUENCES on the embedded database.
+    if (engine == TestEngine::kPostgresql)
+        exec(QStringLiteral("CREATE SEQUENCE torvi_pcp.SQ_TESTE"));
+    else
+        for (const char *sql : {"CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
+                                "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)",
+                                "INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_TESTE', 0, 1)"})
+            exec(QString::fromUtf8(sql));
     for (const char *sql : {
              "CREATE TABLE torvi.VALORES (ID NUMBER PRIMARY KEY, QTD NUMBER, TEXTO VARCHAR2(20), "
              "DESCRICAO VARCHAR2(20), DT DATE)",
@@ -79,9 +96,6 @@ void tst_OracleSemantics::init()
              "INSERT INTO torvi.VALORES VALUES (2, 3, 'abc', NULL, TO_DATE('16/12/2026', 'DD/MM/YYYY'))",
              "INSERT INTO torvi.VALORES VALUES (3, NULL, NULL, 'três', NULL)",
              "INSERT INTO torvi.VALORES VALUES (4, 7, '7', 'quatro', TO_DATE('28/12/1899 18:00', 'DD/MM/YYYY HH24:MI'))",
-             "CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
-             "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)",
-             "INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_TESTE', 0, 1)",
              "CREATE TABLE torvi.REGISTRO (N NUMBER, T VARCHAR2(40))",
              "CREATE TABLE torvi.CODIGOS (ID NUMBER PRIMARY KEY, COD_VARCHAR VARCHAR2(10))",
              "INSERT INTO torvi.CODIGOS VALUES (1, '05')",
@@ -394,11 +408,11 @@ void tst_OracleSemantics::failures_data()
         "ORA-01821: date format not recognized");
     row("MERGE", "MERGE INTO torvi.valores v USING (SELECT 1 id FROM DUAL) s ON (v.id = s.id) "
                  "WHEN MATCHED THEN UPDATE SET v.qtd = 0",
-        "MERGE: not emulated on the embedded database");
+        "MERGE: not emulated outside the ERP server");
     row("CONNECT BY", "SELECT id FROM torvi.valores START WITH id = 1 CONNECT BY PRIOR id = qtd",
-        "CONNECT BY: the server's hierarchical queries are not emulated on the embedded database");
+        "CONNECT BY: the server's hierarchical queries are not emulated outside the ERP server");
     row("(+)", "SELECT a.id FROM torvi.valores a, torvi.valores b WHERE a.qtd = b.id(+)",
-        "(+): the server's outer join is not emulated on the embedded database; write it as LEFT JOIN");
+        "(+): the server's outer join is not emulated outside the ERP server; write it as LEFT JOIN");
 }
 
 void tst_OracleSemantics::failures()
@@ -443,17 +457,14 @@ void tst_OracleSemantics::blockRunAgainTakesItsNewValues()
 
     // Another workstation commits: the block's statements kept from its runs hold no
     // read, so this connection can still begin a write and the block sees that commit.
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-    other.setDatabaseName(m_db->path());
-    QVERIFY(other.open());
     {
+        QSqlDatabase other = m_db->openOther(QStringLiteral("other"));
+        QVERIFY(other.isOpen());
         QSqlQuery commit(other);
-        QVERIFY2(commit.exec(QStringLiteral("UPDATE torvi__valores SET qtd = 1 WHERE id = 4")),
+        QVERIFY2(commit.exec(m_db->isPostgresql() ? QStringLiteral("UPDATE torvi.valores SET qtd = 1 WHERE id = 4")
+                                                  : QStringLiteral("UPDATE torvi__valores SET qtd = 1 WHERE id = 4")),
                  qPrintable(commit.lastError().text()));
     }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
     try {
         TransactionGuard guard(*m_db->connection);
         block.setInteger(QStringLiteral("id"), 4);
@@ -494,6 +505,49 @@ void tst_OracleSemantics::sessionSettingsReachEveryAdapterOfTheConnection()
     brazilianSession();
     m_db->readopt();
     QCOMPARE(first(QStringLiteral("SELECT TO_CHAR(2.5) FROM DUAL")), QStringLiteral("2,5"));
+}
+
+// The ERP's schema as db/ writes it, in the server's SQL, loads through the dialect:
+// its tables, defaults, indexes, views and triggers work as the schema says.
+void tst_OracleSemantics::erpSchemaLoadsAndItsTriggersRun()
+{
+    try {
+        TransactionGuard guard(*m_db->connection);
+        // The schemas that others reference come first.
+        for (const char *file : {"torvi", "torvi_fis", "torvi_ven", "torvi_mat", "torvi_rh", "torvi_pcp"}) {
+            QFile script(QDir(QStringLiteral(ERP_SCHEMA_DIR)).filePath(QString::fromLatin1(file) + QStringLiteral(".sql")));
+            QVERIFY2(script.open(QIODevice::ReadOnly), qPrintable(script.fileName()));
+            for (const QString &statement : Sql::splitScript(QString::fromUtf8(script.readAll()))) {
+                if (statement.contains(QLatin1StringView("ORA_SEQUENCES")))
+                    continue; // the sequences are the test's own (init)
+                exec(statement);
+            }
+        }
+        guard.commit();
+        for (const char *sql : {
+                 "INSERT INTO torvi_fis.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico')",
+                 "INSERT INTO torvi_ven.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (5, 'P5', 'Costela')",
+                 "INSERT INTO torvi_mat.CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO) VALUES (3, 30, 'Câmara 3')",
+                 "INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, DATA_PRODUCAO) "
+                 "VALUES (10, '0000123', 5, SYSDATE)",
+                 "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, OPERACAO) "
+                 "VALUES (1, 10, 3, 'E')",
+             })
+            exec(QString::fromUtf8(sql));
+        // The trigger put the box in its chamber; DATA and USUARIO are the server's.
+        QCOMPARE(first(QStringLiteral("SELECT ID_CAMARA FROM torvi_pcp.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 10")),
+                 QStringLiteral("3"));
+        QCOMPARE(first(QStringLiteral("SELECT USUARIO || ' ' || OPERACAO FROM torvi_pcp.ENDERECAMENTO_CAIXA")),
+                 QStringLiteral("TESTER E"));
+        QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.ENDERECAMENTO_CAIXA "
+                                      "WHERE DATA BETWEEN SYSDATE - 1/24 AND SYSDATE + 1/24")),
+                 QStringLiteral("1"));
+        exec(QStringLiteral("UPDATE torvi_pcp.ENDERECAMENTO_CAIXA SET DATA_SAIDA = SYSDATE"));
+        QCOMPARE(first(QStringLiteral("SELECT ID_CAMARA FROM torvi_pcp.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA = 10")), kNull);
+        QCOMPARE(first(QStringLiteral("SELECT COUNT(*) FROM torvi_mat.V_ALMOXARIFADO")), QStringLiteral("0"));
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_OracleSemantics)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sql/oracleemulation.h"
-#include "sql/sqlite/sqlexpressions.h"
+#include "sql/sqlexpressions.h"
 
 #include <QCache>
 #include <QSet>

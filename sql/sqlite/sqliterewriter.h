@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sql/sqlite/sqlexpressions.h"
+#include "sql/sqlexpressions.h"
 #include "sql/sqlprogram.h"
 
 #include <QSet>

@@ -7,7 +7,7 @@
 // The engine a test runs on: ERPDB_TEST_ENGINE "sqlite" (the default) or "postgresql",
 // the server of scripts/pgserver (its variables ERPDB_PGHOST, ERPDB_PGPORT, ERPDB_PGUSER).
 // The dialect's suites run both engines in one process through QTest's global data
-// (addEngineRows in initTestCase_data); the others are registered once per engine.
+// (addEngineRows in initTestCase_data, select in init); the others are registered once per engine.
 namespace TestEngine {
 
 inline const QString kSqlite = QStringLiteral("sqlite");
@@ -21,12 +21,20 @@ inline QString fromEnvironment()
     return engine;
 }
 
+// The engine a suite with global data chose for the running test (select, in its init
+// after QFETCH_GLOBAL: Qt 6.4 has no QTest::currentGlobalDataTag).
+inline QString &selected()
+{
+    static QString engine;
+    return engine;
+}
+
+inline void select(const QString &engine) { selected() = engine; }
+
 // The engine of the running test: the global data's row where the suite has one.
 inline QString current()
 {
-    if (QTest::currentGlobalDataTag() && *QTest::currentGlobalDataTag())
-        return QString::fromLatin1(QTest::currentGlobalDataTag());
-    return fromEnvironment();
+    return selected().isEmpty() ? fromEnvironment() : selected();
 }
 
 inline bool isPostgresql() { return current() == kPostgresql; }

@@ -1,7 +1,7 @@
 #include "sqlexpressions.h"
 
 #include "sql/errors.h"
-#include "sql/sqlite/expressiontree.h"
+#include "sql/expressiontree.h"
 
 namespace Platform::Sql {
 
@@ -14,7 +14,7 @@ enum class Type { Unknown, Number, Text, Date };
 class Rewriter
 {
 public:
-    explicit Rewriter(const ColumnNames &columns) : m_columns(columns) {}
+    Rewriter(const ColumnNames &columns, const ExpressionRules &rules) : m_columns(columns), m_rules(rules) {}
 
     void process(Nodes &s)
     {
@@ -26,7 +26,7 @@ public:
                 if (only < n.children.size() && isPunct(n.children[only], QLatin1StringView("+"))
                     && nextSignificant(n.children, only + 1) == n.children.size())
                     throw DatabaseError(
-                        QStringLiteral("(+): the server's outer join is not emulated on the embedded database; "
+                        QStringLiteral("(+): the server's outer join is not emulated outside the ERP server; "
                                        "write it as LEFT JOIN"));
             }
             process(n.children);
@@ -42,7 +42,7 @@ public:
                 const int by = nextSignificant(s, k + 1);
                 if (by < s.size() && wordOf(s[by]) == QLatin1StringView("BY"))
                     throw DatabaseError(QStringLiteral(
-                        "CONNECT BY: the server's hierarchical queries are not emulated on the embedded database"));
+                        "CONNECT BY: the server's hierarchical queries are not emulated outside the ERP server"));
             }
             if (word == QLatin1StringView("TRUNC") || word == QLatin1StringView("ROUND"))
                 dayUnitForDates(s, k);
@@ -146,6 +146,8 @@ private:
     // A date turned into text takes the session's NLS_DATE_FORMAT, not its day number.
     Nodes asText(const Nodes &operand)
     {
+        if (m_rules.typedValues)
+            return Nodes{call(QStringLiteral("concat_text"), {operand})};
         if (typeOf(operand) != Type::Date)
             return operand;
         return Nodes{call(QStringLiteral("date_to_char"), {operand})};
@@ -159,6 +161,8 @@ private:
             return;
         const QList<Nodes> args = arguments(s[g].children);
         if (wordOf(s[k]) == QLatin1StringView("TO_CHAR")) {
+            if (args.size() == 1 && m_rules.typedValues)
+                return;
             if (args.size() == 1 && typeOf(args.first()) == Type::Date)
                 s[k].token = Token{TokenKind::Word, QStringLiteral("date_to_char")};
             return;
@@ -169,7 +173,7 @@ private:
             dates = dates || typeOf(a) == Type::Date;
             texts.append(asText(a));
         }
-        if (dates)
+        if (dates || m_rules.typedValues)
             s[g] = call(QString(), texts).children.first();
     }
 
@@ -465,6 +469,7 @@ private:
     }
 
     const ColumnNames &m_columns;
+    const ExpressionRules &m_rules;
 
 public:
     // Per column of the first select list at this level, whether it is a date expression.
@@ -507,10 +512,10 @@ public:
 
 } // namespace
 
-ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns)
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns, const ExpressionRules &rules)
 {
     Nodes nodes = build(tokens);
-    Rewriter rewriter(columns);
+    Rewriter rewriter(columns, rules);
     rewriter.process(nodes);
     ExpressionResult result;
     result.dateColumns = rewriter.dateColumns(nodes);

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QString>
 
-// Oracle's meaning of a statement's expressions, written in SQLite's syntax
+// Oracle's meaning of a statement's expressions, for an engine that emulates the server
 // (docs/architecture.md, "The SQLite dialect"): `||` ignores NULL, `/` never
 // divides as integers, `''` is NULL, NULLs sort last ascending, TRUNC and ROUND
 // of a date work on days, a text compared with a number becomes a number, a date
@@ -31,8 +31,17 @@ struct ExpressionResult
     QList<bool> dateColumns;
 };
 
+// What the engine's values are like.
+struct ExpressionRules
+{
+    // Its values carry their types (PostgreSQL): every operand of || and CONCAT becomes
+    // text through the engine's concat_text(x), which knows a date or a number by its
+    // type; DECODE becomes a CASE that compares as the first search's type.
+    bool typedValues = false;
+};
+
 // Rewrites the tokens of one statement whose names and parameters the dialect
 // already mapped. Throws DatabaseError naming a construct that is not emulated.
-ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns);
+ExpressionResult rewriteExpressions(Tokens &tokens, const ColumnNames &columns, const ExpressionRules &rules = {});
 
 } // namespace Platform::Sql

@@ -1,0 +1,240 @@
+#include "postgresstatement.h"
+
+#include "sql/errors.h"
+#include "sql/postgres/postgresdialect.h"
+#include "sql/sqltokenizer.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Platform {
+
+namespace {
+
+// What PostgreSQL prepares: the rest runs as it is.
+bool isPreparable(const Sql::Tokens &tokens)
+{
+    const int first = Sql::nextSignificant(tokens, 0);
+    if (first >= tokens.size())
+        return false;
+    const Sql::Token &t = tokens[first];
+    return t.isPunct(QLatin1StringView("(")) || t.isWordOf({"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"});
+}
+
+// A numeric's text as the engine's value: a whole number within 18 digits as qlonglong.
+QVariant narrowNumber(const QVariant &value)
+{
+    if (value.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    if (value.typeId() != QMetaType::QString)
+        return value.typeId() == QMetaType::Int ? QVariant(value.toLongLong()) : value;
+    QString text = value.toString();
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    bool whole = false;
+    const qlonglong integer = text.size() <= 19 ? text.toLongLong(&whole) : 0;
+    if (whole)
+        return integer;
+    return text.toDouble();
+}
+
+} // namespace
+
+PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &statement,
+                                     const PostgresDialect &dialect)
+    : PreparedStatement(statement), m_database(database), m_dialect(dialect)
+{
+    const Sql::Tokens tokens = Sql::tokenize(statement.text);
+    m_preparable = isPreparable(tokens);
+    const int first = Sql::nextSignificant(tokens, 0);
+    m_transactionControl = first < tokens.size() && tokens[first].isWordOf({"SAVEPOINT", "ROLLBACK", "RELEASE", "BEGIN", "COMMIT"});
+    QString piece;
+    for (const Sql::Token &t : tokens) {
+        if (t.isPunct(QLatin1StringView("?"))) {
+            m_pieces.append(piece);
+            piece.clear();
+            continue;
+        }
+        if (t.kind == Sql::TokenKind::Parameter)
+            piece += u':';
+        piece += t.text;
+    }
+    m_pieces.append(piece);
+    m_values.resize(m_pieces.size() - 1);
+    if (m_preparable && m_values.isEmpty())
+        queryFor(QString());
+}
+
+PostgresStatement::~PostgresStatement() = default;
+
+void PostgresStatement::bind(int placeholder, const QVariant &value)
+{
+    m_values[placeholder] = value;
+}
+
+QString PostgresStatement::textFor(const QString &casts) const
+{
+    QString text = m_pieces.first();
+    for (int i = 0; i < casts.size(); ++i) {
+        switch (Cast(casts.at(i).toLatin1())) {
+        case Cast::None: text += u'?'; break;
+        case Cast::Numeric: text += QStringLiteral("CAST(? AS numeric)"); break;
+        case Cast::Timestamp: text += QStringLiteral("CAST(? AS timestamp)"); break;
+        case Cast::Text: text += QStringLiteral("CAST(? AS text)"); break;
+        case Cast::Boolean: text += QStringLiteral("CAST(? AS boolean)"); break;
+        case Cast::Bytes: text += QStringLiteral("CAST(? AS bytea)"); break;
+        }
+        text += m_pieces.at(i + 1);
+    }
+    return text;
+}
+
+QSqlQuery &PostgresStatement::queryFor(const QString &casts)
+{
+    const QString key = m_typedAs.value(casts, casts);
+    auto it = m_queries.find(key);
+    if (it != m_queries.end())
+        return *it->second;
+    auto query = std::make_unique<QSqlQuery>(m_database);
+    query->setForwardOnly(true);
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query->prepare(textFor(key))) {
+        // A text or a NULL where nothing tells its type (":x IS NULL"): a text.
+        if (query->lastError().nativeErrorCode() == QLatin1StringView("42P18") && key.contains(u'n')) {
+            QString typed = key;
+            typed.replace(u'n', u'S');
+            m_typedAs.insert(casts, typed);
+            return queryFor(typed);
+        }
+        fail(*query);
+    }
+    return *m_queries.emplace(key, std::move(query)).first->second;
+}
+
+void PostgresStatement::execute()
+{
+    if (!m_transactionControl)
+        m_dialect.beforeStatement(m_database);
+    QSqlQuery *query = nullptr;
+    bool ok = false;
+    try {
+        if (!m_preparable) {
+            if (!m_values.isEmpty())
+                throw DatabaseError(QStringLiteral("ORA-01036: illegal variable name/number"));
+            if (!m_current) {
+                m_queries.emplace(QString(), std::make_unique<QSqlQuery>(m_database));
+                m_current = m_queries.begin()->second.get();
+                m_current->setForwardOnly(true);
+                m_current->setNumericalPrecisionPolicy(QSql::HighPrecision);
+            }
+            query = m_current;
+            ok = query->exec(m_pieces.first());
+        } else {
+            QString casts;
+            for (const QVariant &v : std::as_const(m_values)) {
+                Cast cast = Cast::None;
+                if (!v.isNull()) {
+                    switch (v.typeId()) {
+                    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+                    case QMetaType::Double: case QMetaType::Float:
+                        cast = Cast::Numeric;
+                        break;
+                    case QMetaType::QDateTime: case QMetaType::QDate:
+                        cast = Cast::Timestamp;
+                        break;
+                    case QMetaType::Bool: cast = Cast::Boolean; break;
+                    case QMetaType::QByteArray: cast = Cast::Bytes; break;
+                    default: break;
+                    }
+                }
+                casts += QChar(char(cast));
+            }
+            query = &queryFor(casts);
+            for (int i = 0; i < m_values.size(); ++i) {
+                const QVariant &v = m_values.at(i);
+                // Dates as the wall-clock time they are, as the server keeps them.
+                if (v.typeId() == QMetaType::QDateTime)
+                    query->bindValue(i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+                else if (v.typeId() == QMetaType::QDate)
+                    query->bindValue(i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                else
+                    query->bindValue(i, v);
+            }
+            ok = query->exec();
+        }
+    } catch (...) {
+        if (!m_transactionControl)
+            m_dialect.afterFailure(m_database);
+        throw;
+    }
+    if (!ok) {
+        const QSqlError error = query->lastError();
+        if (!m_transactionControl)
+            m_dialect.afterFailure(m_database);
+        throwDatabaseError(m_dialect, error);
+    }
+    m_current = query;
+    m_rowsAffected = query->isSelect() ? 0 : std::max(0, query->numRowsAffected());
+    const QSqlRecord record = query->record();
+    QStringList names;
+    m_kinds.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        names.append(record.fieldName(i).toUpper());
+        const int type = record.field(i).metaType().id();
+        m_kinds.append(type == QMetaType::QDateTime || type == QMetaType::QDate ? 2
+                       : type == QMetaType::QString || type == QMetaType::QByteArray ? 0 : 1);
+    }
+    setColumns(names, QList<bool>(names.size(), false));
+}
+
+void PostgresStatement::fail(const QSqlQuery &query) const
+{
+    throwDatabaseError(m_dialect, query.lastError());
+}
+
+bool PostgresStatement::next()
+{
+    return m_current && m_current->isActive() && m_current->next();
+}
+
+QVariant PostgresStatement::value(int column) const
+{
+    const QVariant v = m_current->value(column);
+    switch (m_kinds.value(column)) {
+    case 1:
+        if (v.typeId() == QMetaType::Bool)
+            return QVariant(qlonglong(v.toBool()));
+        return narrowNumber(v);
+    case 2:
+        if (v.isNull())
+            return QVariant(QMetaType::fromType<QString>());
+        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : v;
+    default:
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : v;
+    }
+}
+
+bool PostgresStatement::returnsRows() const
+{
+    return m_current && m_current->isSelect();
+}
+
+bool PostgresStatement::isActive() const
+{
+    return m_current && m_current->isActive();
+}
+
+void PostgresStatement::finish()
+{
+    if (m_current)
+        m_current->finish();
+}
+
+} // namespace Platform

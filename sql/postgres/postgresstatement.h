@@ -1,0 +1,60 @@
+#pragma once
+
+#include "sql/preparedstatement.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+#include <map>
+#include <memory>
+
+class QSqlQuery;
+
+namespace Platform {
+
+class PostgresDialect;
+
+// Through Qt's QPSQL driver, read forward only, its values as the embedded engine gives
+// them to the library: whole numbers as qlonglong, other numbers as double, dates as
+// QDateTime, column names in upper case as the server reports them.
+//
+// A placeholder goes to the server typed as its bound value is (a number as numeric,
+// a date as timestamp), as the server takes a bound value; a text or a NULL takes the
+// type its place in the statement asks for. The server's statement is prepared once
+// per such set of types. Statements that PostgreSQL cannot prepare (definitions,
+// settings) run as they are.
+class PostgresStatement : public PreparedStatement
+{
+public:
+    PostgresStatement(QSqlDatabase database, const SqlStatement &statement, const PostgresDialect &dialect);
+    ~PostgresStatement() override;
+
+    void bind(int placeholder, const QVariant &value) override;
+    void execute() override;
+    bool next() override;
+    QVariant value(int column) const override;
+    bool returnsRows() const override;
+    int rowsAffected() const override { return m_rowsAffected; }
+    bool isActive() const override;
+    void finish() override;
+
+private:
+    enum class Cast : char { None = 'n', Numeric = 'N', Timestamp = 'T', Text = 'S', Boolean = 'B', Bytes = 'X' };
+    QString textFor(const QString &casts) const;
+    QSqlQuery &queryFor(const QString &casts);
+    [[noreturn]] void fail(const QSqlQuery &query) const;
+
+    QSqlDatabase m_database;
+    const PostgresDialect &m_dialect;
+    QStringList m_pieces;       // the text around the placeholders
+    bool m_preparable = true;
+    bool m_transactionControl = false; // a savepoint's step: no savepoint of its own around it
+    QVariantList m_values;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_queries; // by the casts of the placeholders
+    QHash<QString, QString> m_typedAs; // casts that left a type unknown, and those that tell it
+    QSqlQuery *m_current = nullptr;
+    QList<int> m_kinds; // per result column: 0 as given, 1 a number to narrow, 2 a date
+    int m_rowsAffected = 0;
+};
+
+} // namespace Platform
