@@ -215,3 +215,26 @@ BEGIN
              LIMIT 1)
      WHERE ID_LOTE_ENTRADA = OLD.ID_LOTE_ENTRADA;
 END;
+
+-- Readings undone on the addressing screen, one row a box: the addressing the reading
+-- had opened (deleted by the undo; its id is never drawn again), where it had put the
+-- box and when, the earlier addressing reopened (null: the reading was the box's first
+-- placement), and who undid it, who approved it, on which workstation and when. The
+-- rows of one undo share DATA. Without this table the screen offers no undo.
+CREATE TABLE torvi_pcp.DESFAZ_ENDERECAMENTO (
+    ID_ENDERECAMENTO_CAIXA     NUMBER NOT NULL PRIMARY KEY,
+    ID_LOTE_ENTRADA            NUMBER(10) NOT NULL,
+    NUMERO_CAIXA               VARCHAR2(30) NOT NULL,
+    ID_CAMARA                  NUMBER NOT NULL,
+    ID_ENDERECO_ALMOXARIFADO   NUMBER,
+    DATA_LEITURA               DATE,
+    USUARIO_LEITURA            VARCHAR2(128),
+    ID_ENDERECAMENTO_REABERTO  NUMBER,
+    DATA                       DATE NOT NULL,
+    USUARIO                    VARCHAR2(128) NOT NULL,
+    USUARIO_APROVACAO          VARCHAR2(128) NOT NULL,
+    ESTACAO                    VARCHAR2(64)
+);
+
+CREATE INDEX IX_DESFAZ_ENDERECAMENTO_DATA ON torvi_pcp.DESFAZ_ENDERECAMENTO (DATA);
+CREATE INDEX IX_DESFAZ_ENDERECAMENTO_LOTE ON torvi_pcp.DESFAZ_ENDERECAMENTO (ID_LOTE_ENTRADA);

@@ -303,6 +303,12 @@ void tst_OracleSemantics::answers_data()
     row("TO_DATE and TO_CHAR", "SELECT TO_CHAR(TO_DATE('05/03/2026', 'DD/MM/YYYY'), 'YYYY-MM-DD') FROM DUAL",
         "2026-03-05");
     row("LIKE is case sensitive", "SELECT COUNT(*) FROM torvi.valores WHERE descricao LIKE 'U%'", "0");
+
+    // SELECT, FOR UPDATE clause: the rows are those of the query without it.
+    row("FOR UPDATE", "SELECT descricao FROM torvi.valores WHERE id = :id FOR UPDATE", "quatro", {{"id", 4}});
+    row("FOR UPDATE NOWAIT", "SELECT v.texto FROM torvi.valores v WHERE v.id = 2 FOR UPDATE NOWAIT", "abc");
+    row("FOR UPDATE after ORDER BY", "SELECT descricao FROM torvi.valores WHERE qtd IS NOT NULL ORDER BY qtd DESC FOR UPDATE",
+        "um");
 }
 
 void tst_OracleSemantics::answers()

@@ -6,8 +6,11 @@
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "services/utorvi.h"
+#include "sql/connection.h"
 
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace Addressing {
 
@@ -27,6 +30,7 @@ AddressingSession::~AddressingSession() = default;
 void AddressingSession::start(const QVariant &empresa, const QString &estacao)
 {
     resetCounter();
+    m_estacao = estacao;
     m_day = QDate::currentDate();
     m_settings.load(empresa, estacao);
     m_boxList.openUltima(QVariant());
@@ -182,6 +186,8 @@ QString AddressingSession::totalText() const
 void AddressingSession::resetCounter()
 {
     m_reading.v_contador_caixas = 0;
+    for (RecentReading &reading : m_recent)
+        reading.counted = false;
     emit counterChanged(0);
 }
 
@@ -256,6 +262,7 @@ ReadingResult AddressingSession::readLabel(const QString &label)
         emit placementChanged();
     switch (result.outcome) {
     case Outcome::Accepted:
+        remember(result);
         emit counterChanged(counter());
         reloadList();
         if (result.movedFrom)
@@ -317,19 +324,146 @@ ReadingResult AddressingSession::chooseAddress(const AddressLabel &codes)
     return result;
 }
 
-bool AddressingSession::mayTypeBarcodes(const QString &usuario)
+namespace {
+
+bool supervisor(const QString &usuario)
 {
     Platform::Query query;
     query.setSql(QStringLiteral("SELECT nvl(PERMITE_ENDERECAMENTO_MANUAL,0) PERMITE FROM torvi_rh.funcionario "
                                 "WHERE username = :usuario"));
     query.setText(QStringLiteral("usuario"), usuario);
     query.open();
-    if (!query.isEmpty() && query.field(QStringLiteral("PERMITE")).asInteger() == 1)
+    return !query.isEmpty() && query.field(QStringLiteral("PERMITE")).asInteger() == 1;
+}
+
+} // namespace
+
+bool AddressingSession::mayTypeBarcodes(const QString &usuario)
+{
+    if (supervisor(usuario))
         return true;
     m_messages.messageBox(StandardDialogs::Icon::Error,
                           QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
                                          "Verifique as permissões no cadastro de funcionário!"));
     return false;
+}
+
+// ---- Undo of the last readings
+
+void AddressingSession::remember(const ReadingResult &accepted)
+{
+    RecentReading reading;
+    reading.idEnderecamentoCaixa = accepted.idEnderecamentoCaixa;
+    reading.idLoteEntrada = accepted.idLoteEntrada;
+    reading.numeroCaixa = accepted.numeroCaixa;
+    reading.idCamara = m_idCamara;
+    reading.idEndereco = m_idEndereco;
+    reading.to = Place{m_descricaoCamara, m_idEndereco != 0 ? m_descricaoEndereco : QString()};
+    reading.idAnterior = accepted.idAnterior;
+    reading.from = accepted.movedFrom;
+    reading.when = QDateTime::currentDateTime();
+    reading.counted = true;
+    m_recent.prepend(reading);
+    if (m_recent.size() > kUndoableReadings)
+        m_recent.removeLast();
+}
+
+bool AddressingSession::undoAvailable()
+{
+    if (m_undo.available())
+        return true;
+    m_messages.messageBox(StandardDialogs::Icon::Information, ReadingUndo::unavailableMessage());
+    return false;
+}
+
+bool AddressingSession::mayUndoReadings(const QString &usuario)
+{
+    if (supervisor(usuario))
+        return true;
+    m_messages.messageBox(StandardDialogs::Icon::Error,
+                          QStringLiteral("Atenção! Usuário sem permissão para desfazer leituras!\r"
+                                         "Verifique as permissões no cadastro de funcionário!"));
+    return false;
+}
+
+AddressingSession::UndoResult
+AddressingSession::undoReadings(const QList<double> &chosen, const std::function<std::optional<QString>()> &approve)
+{
+    UndoResult result;
+    if (!undoAvailable()) {
+        result.outcome = Undo::Unavailable;
+        return result;
+    }
+    // Newest first, as they were read: a box read twice here goes back one reading at a time.
+    QList<RecentReading> picked;
+    for (const RecentReading &reading : std::as_const(m_recent))
+        if (chosen.contains(reading.idEnderecamentoCaixa))
+            picked.append(reading);
+    if (picked.isEmpty()) {
+        m_messages.messageBox(StandardDialogs::Icon::Information,
+                              QStringLiteral("Marque as leituras que deseja desfazer."));
+        result.outcome = Undo::NothingChosen;
+        return result;
+    }
+    const std::optional<QString> aprovador = approve();
+    if (!aprovador) {
+        result.outcome = Undo::NotApproved;
+        return result;
+    }
+    if (!mayUndoReadings(*aprovador)) {
+        result.outcome = Undo::NotPermitted;
+        return result;
+    }
+
+    int counted = 0;
+    {
+        const Platform::BusyCursor busy;
+        const UndoApproval approval{*aprovador, U_TORVI::F_UsuarioBanco(), m_estacao,
+                                    U_TORVI::F_DataHoraServidor()};
+        Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")),
+                                               Platform::TransactionGuard::Joined::EndHere);
+        for (const RecentReading &reading : std::as_const(picked)) {
+            if (m_undo.undo(reading, approval)) {
+                result.undone.append(reading.numeroCaixa);
+                counted += reading.counted ? 1 : 0;
+            } else {
+                result.movedSince.append(reading.numeroCaixa);
+            }
+        }
+        transaction.commit();
+    }
+    result.outcome = Undo::Done;
+    // A box moved since never becomes undoable again: it leaves the list with the undone.
+    m_recent.removeIf([&picked](const RecentReading &reading) {
+        return std::any_of(picked.cbegin(), picked.cend(), [&reading](const RecentReading &p) {
+            return p.idEnderecamentoCaixa == reading.idEnderecamentoCaixa;
+        });
+    });
+    if (counted > 0) {
+        m_reading.v_contador_caixas = std::max(0, m_reading.v_contador_caixas - counted);
+        emit counterChanged(counter());
+    }
+    reloadList();
+
+    QStringList lines;
+    if (result.undone.size() == 1)
+        lines << QStringLiteral("Leitura desfeita: a caixa %1 voltou para onde estava antes da leitura.")
+                     .arg(result.undone.constFirst());
+    else if (!result.undone.isEmpty())
+        lines << QStringLiteral("Leituras desfeitas: %1 caixas voltaram para onde estavam antes da leitura.")
+                     .arg(result.undone.size());
+    if (result.movedSince.size() == 1)
+        lines << QStringLiteral("Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: "
+                                "ela continua onde está.")
+                     .arg(result.movedSince.constFirst());
+    else if (!result.movedSince.isEmpty())
+        lines << QStringLiteral("Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: "
+                                "elas continuam onde estão.")
+                     .arg(result.movedSince.join(QStringLiteral(", ")));
+    m_messages.messageBox(result.movedSince.isEmpty() ? StandardDialogs::Icon::Information
+                                                      : StandardDialogs::Icon::Warning,
+                          lines.join(u'\n'));
+    return result;
 }
 
 // ---- Transfer of the selected boxes

@@ -4,6 +4,7 @@
 #include "addressing/logic/boxlist.h"
 #include "addressing/logic/labelreading.h"
 #include "addressing/logic/labeltrial.h"
+#include "addressing/logic/readingundo.h"
 #include "addressing/logic/screensettings.h"
 #include "platform/operatormessages.h"
 
@@ -115,6 +116,33 @@ public:
     // The approver may type barcodes by hand; the refusal is told.
     bool mayTypeBarcodes(const QString &usuario);
 
+    // ---- Undo of this screen's last readings ("Desfazer").
+    static constexpr int kUndoableReadings = 20;
+    // The accepted readings since the screen was shown, newest first, at most 20.
+    const QList<RecentReading> &recentReadings() const { return m_recent; }
+    // The audit table is there; when not, the operator is told that there is no undo.
+    bool undoAvailable();
+    // Nothing has changed the box since that reading (read without locks).
+    bool stillUndoable(const RecentReading &reading) { return m_undo.stillUndoable(reading); }
+    enum class Undo { Done, NothingChosen, Unavailable, NotApproved, NotPermitted };
+    struct UndoResult
+    {
+        Undo outcome = Undo::NothingChosen;
+        QStringList undone;     // box numbers, in the list's order
+        QStringList movedSince; // moved again since their reading: nothing of them undone
+    };
+    // The readings that opened these addressings (of recentReadings()) undone in one
+    // transaction, once approve() has named the supervisor who approved (nullopt: not
+    // approved, nothing happens). Each box's addressing goes and the one the reading
+    // closed is open again; the counter goes back by the readings it counted; an audit
+    // row a box. A box moved since is left as it is. The list is reloaded and the
+    // operator told what was undone and what not. A database failure rolls it all back
+    // and travels on.
+    UndoResult undoReadings(const QList<double> &chosen, const std::function<std::optional<QString>()> &approve);
+    // The approver may undo readings (the employee's manual-entry permission, the
+    // supervisor's); the refusal is told.
+    bool mayUndoReadings(const QString &usuario);
+
     // ---- Transfer of the selected boxes (btnTransferirCamaraClick): their numbers go
     // to the key list 0 (emptied first, whatever follows), the operator names the
     // destination chamber by its code (askChamber: nullopt when cancelled), and the
@@ -158,10 +186,15 @@ private:
         QString numeroCaixa;
     };
 
+    void remember(const ReadingResult &accepted);
+
     Platform::OperatorMessages &m_messages;
     ScreenSettings m_settings;
     AddressRules m_rules;
     LabelReading m_reading;
+    ReadingUndo m_undo;
+    QList<RecentReading> m_recent;
+    QString m_estacao;
     BoxList m_boxList;
     double m_idCamara = 0;
     qint64 m_codigoCamara = 0;

@@ -248,7 +248,7 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
         // it fails when another workstation has just written.
         const double idNovo = U_TORVI::F_ProximoSequencial(QStringLiteral("TORVI_PCP.SQ_ENDERECAMENTO_CAIXA"),
                                                                 m_proximoSequencial);
-        r.movedFrom = write(r.idLoteEntrada, idCamara, idEndereco, idNovo);
+        r.movedFrom = write(r.idLoteEntrada, idCamara, idEndereco, idNovo, &r.idAnterior);
         transaction.commit();
         r.outcome = Outcome::Accepted;
         r.idEnderecamentoCaixa = idNovo;
@@ -354,10 +354,13 @@ std::optional<Place> LabelReading::openPlace(int idLoteEntrada, QList<double> &a
     return from;
 }
 
-std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo)
+std::optional<Place> LabelReading::write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo,
+                                         double *idAnterior)
 {
     QList<double> abertas;
     const std::optional<Place> from = openPlace(idLoteEntrada, abertas);
+    if (!abertas.isEmpty())
+        *idAnterior = *std::max_element(abertas.cbegin(), abertas.cend());
     for (const double idAberta : std::as_const(abertas)) {
         qryUpdateDataSaida.setFloat(QStringLiteral("id_enderecamento_caixa"), idAberta);
         qryUpdateDataSaida.exec();

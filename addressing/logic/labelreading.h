@@ -54,6 +54,7 @@ struct ReadingResult
     // Accepted: where the addressing it closed was (the newest, when there were
     // several); empty when the box had none open, its first placement.
     std::optional<Place> movedFrom;
+    double idAnterior = 0; // accepted: the addressing of movedFrom, which it closed; 0 when none
     // An address label's codes, whatever the selection made of them.
     std::optional<AddressLabel> address;
 };
@@ -111,7 +112,8 @@ private:
     // The box's open addressings and where the newest is; empty when none is open.
     std::optional<Place> openPlace(int idLoteEntrada, QList<double> &abertas);
     // Gives where the closed addressing was; empty when none was open.
-    std::optional<Place> write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo);
+    std::optional<Place> write(int idLoteEntrada, double idCamara, double idEndereco, double idNovo,
+                               double *idAnterior);
 
     // A check of check() passed (no refusal) or refused, told to the trial running.
     void note(const char *check, const QString &refusal = QString());

@@ -95,8 +95,9 @@ public:
     }
 
     // Names, parameters and sequences as the engine has them, then the expression rules and ROWNUM.
-    SqlStatement statement(const Tokens &tokens, const BlockScope &scope) override
+    SqlStatement statement(const Tokens &given, const BlockScope &scope) override
     {
+        const Tokens tokens = withoutRowLock(given);
         const int firstWord = nextSignificant(tokens, 0);
         if (firstWord < tokens.size() && tokens[firstWord].isWord(QLatin1StringView("MERGE")))
             notEmulated(QStringLiteral("MERGE"));
@@ -227,6 +228,31 @@ public:
     }
 
 private:
+    // A query's FOR UPDATE [OF ...] [NOWAIT | WAIT n | SKIP LOCKED] goes, up to the
+    // statement's end or its `;`: SQLite has no row locks, and its transaction holds the
+    // write lock from BEGIN IMMEDIATE on, which keeps every row the query read as it was
+    // until the commit.
+    static Tokens withoutRowLock(const Tokens &tokens)
+    {
+        int depth = 0;
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].isPunct(QLatin1StringView("(")))
+                ++depth;
+            else if (tokens[i].isPunct(QLatin1StringView(")")))
+                --depth;
+            else if (depth == 0 && tokens[i].isWord(QLatin1StringView("FOR"))) {
+                const int next = nextSignificant(tokens, i + 1);
+                if (next >= tokens.size() || !tokens[next].isWord(QLatin1StringView("UPDATE")))
+                    continue;
+                int end = next;
+                while (end < tokens.size() && !tokens[end].isPunct(QLatin1StringView(";")))
+                    ++end;
+                return tokens.mid(0, i) + tokens.mid(end);
+            }
+        }
+        return tokens;
+    }
+
     static SqlStep statementStep(SqlStatement s)
     {
         SqlStep step;
