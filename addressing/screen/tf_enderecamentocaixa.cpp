@@ -19,6 +19,7 @@
 #include "platform/valuelabel.h"
 #include "services/utorvi.h"
 #include "transfers/tf_enderecamentocaixatransferencia.h"
+#include "undodialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -344,8 +345,11 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
     btnTestarEtiqueta = q->addToolButton(QStringLiteral("btnTestarEtiqueta"), QStringLiteral("&Testar Etiqueta"),
                                          QStringLiteral("Ler uma etiqueta sem gravar nada e ver cada verificação"));
+    btnDesfazer = q->addToolButton(QStringLiteral("btnDesfazer"), QStringLiteral("&Desfazer"),
+                                   QStringLiteral("Desfazer as últimas leituras desta tela, com a aprovação de um "
+                                                  "supervisor"));
     for (QToolButton *button :
-         {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual, btnTestarEtiqueta})
+         {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual, btnTestarEtiqueta, btnDesfazer})
         fit(button);
 
     bind(b_configurar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::b_configurarClick);
@@ -354,6 +358,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     bind(btnExperimentar, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnExperimentarClick);
     bind(SpeedButton2, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::SpeedButton2Click);
     bind(btnTestarEtiqueta, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnTestarEtiquetaClick);
+    bind(btnDesfazer, &QToolButton::clicked, &TF_EnderecamentoCaixaPrivate::btnDesfazerClick);
 }
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
@@ -907,6 +912,33 @@ void TF_EnderecamentoCaixaPrivate::btnTestarEtiquetaClick()
     };
     QTimer::singleShot(0, &dialog, arm);
     dialog.exec();
+}
+
+void TF_EnderecamentoCaixaPrivate::btnDesfazerClick()
+{
+    if (!session.undoAvailable()) {
+        // Said once; the button then tells why it does nothing.
+        btnDesfazer->setEnabled(false);
+        btnDesfazer->setToolTip(Addressing::ReadingUndo::unavailableMessage());
+        return;
+    }
+    if (session.recentReadings().isEmpty()) {
+        messages.messageBox(StandardDialogs::Icon::Information,
+                            QStringLiteral("Nenhuma leitura desta tela para desfazer desde que ela foi aberta."));
+        return;
+    }
+    Addressing::UndoReadingsDialog dialog(session, [this, &dialog] { return approveUndo(&dialog); }, q);
+    dialog.exec();
+}
+
+std::optional<QString> TF_EnderecamentoCaixaPrivate::approveUndo(QWidget *over)
+{
+    const std::unique_ptr<TF_Login_Aprovacao> login = std::make_unique<TF_Login_Aprovacao>(over);
+    login->Usuario->setText(U_TORVI::F_UsuarioBanco().toUpper());
+    login->exec();
+    if (!login->Conectou)
+        return std::nullopt;
+    return login->Usuario->text().toUpper();
 }
 
 void TF_EnderecamentoCaixaPrivate::afterImport(Import::CollectorImport::Outcome outcome)

@@ -91,6 +91,7 @@ public:
     QToolButton *SpeedButton2 = nullptr;
     QToolButton *B_CodBarManual = nullptr;
     QToolButton *btnTestarEtiqueta = nullptr;
+    QToolButton *btnDesfazer = nullptr;
     QPointer<Addressing::LabelTesterDialog> labelTester; // open: the port's labels are tested, not read
 
     // Selection panel.
@@ -162,6 +163,9 @@ private:
     void btnImportarClick();
     void btnExperimentarClick();
     void btnTestarEtiquetaClick();
+    void btnDesfazerClick();
+    // The supervisor's login for an undo: the approving user, nullopt when not made.
+    std::optional<QString> approveUndo(QWidget *over);
     // The focus and the reload after an import or a trial.
     void afterImport(Import::CollectorImport::Outcome outcome);
     void Pr_AprovaManual();
