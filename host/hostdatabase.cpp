@@ -47,7 +47,8 @@ bool HostDatabase::open(const QString &folder)
     options.folder = folder;
     options.connectionName = m_connectionName;
     QSqlDatabase database = ErpDb::open(options);
-    describeWorkstationAlias(database.databaseName());
+    // The file itself: the connection's own name is a URI that the alias's driver would take for a path.
+    describeWorkstationAlias(QDir(folder).absoluteFilePath(QStringLiteral("erp.db")));
     m_connection = std::make_unique<Platform::Connection>(kAlias);
     m_connection->adopt(m_connectionName);
     if (countOf(QStringLiteral("select count(*) from torvi_fis.empresa")) > 0)

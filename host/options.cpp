@@ -52,6 +52,8 @@ Script commands (--script FILE, one a line; blank lines and lines starting with 
   rajada LABEL LABEL ...            a scanner's burst: every label in one write
   importa LAYOUT FILE               imports the collector file with that layout
   testa LABEL                       tests the label on "Testar Etiqueta": its lines, nothing written
+  desfaz N [USUARIO]                undoes the N newest readings on "Desfazer", approved by USUARIO
+                                    (SUPERVISOR; password: ERP_APPROVAL_PASSWORD, else the demo's)
   transferir ORIGEM END_ORIGEM DESTINO END_DESTINO
                                     moves an address's boxes on "Transferir de Câmara"
   transferir-selecionadas DESTINO [CAIXA ...]

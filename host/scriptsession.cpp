@@ -1,6 +1,7 @@
 #include "scriptsession.h"
 
 #include "accountingfailure.h"
+#include "erpdb/demoplant.h"
 #include "hostdatabase.h"
 #include "screenwatcher.h"
 #include "soundlog.h"
@@ -15,10 +16,12 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -201,6 +204,9 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Testa:
             done = testLabel(command, &error);
             break;
+        case SessionCommand::Kind::Desfaz:
+            done = undoReadings(command, &error);
+            break;
         case SessionCommand::Kind::Transferir:
             done = transferChamber(command, &outcome, &error);
             break;
@@ -249,6 +255,17 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
                 m_say(QStringLiteral("  ") + line);
             continue;
         }
+        if (command.kind == SessionCommand::Kind::Desfaz) {
+            // What the screen said of the undo, then the boxes that could not be ticked.
+            QStringList said = m_messages;
+            if (m_undoListed && said.isEmpty())
+                said << QStringLiteral("nada desfeito");
+            if (!m_notTicked.isEmpty())
+                said << QStringLiteral("movidas depois, sem desfazer: ") + m_notTicked.join(QStringLiteral(", "));
+            report(head + said.join(QStringLiteral(" / "))
+                   + QStringLiteral(" (contador %1)").arg(textOf(QStringLiteral("txtContador"))));
+            continue;
+        }
         if (command.kind == SessionCommand::Kind::Importa) {
             // The text route ends with its message; the binary route shows none.
             report(head + (m_messages.isEmpty() ? QStringLiteral("importado") : m_messages.join(QStringLiteral(" / "))));
@@ -290,6 +307,7 @@ ScriptSession::Result ScriptSession::run(QWidget *screen)
         case SessionCommand::Kind::Experimenta:
         case SessionCommand::Kind::ExperimentaImporta:
         case SessionCommand::Kind::Testa:
+        case SessionCommand::Kind::Desfaz:
         case SessionCommand::Kind::Transferir:
         case SessionCommand::Kind::TransferirSelecionadas:
         case SessionCommand::Kind::Contabilizacao:
@@ -715,6 +733,107 @@ bool ScriptSession::testLabel(const SessionCommand &command, QString *error)
         return false;
     }
     return true;
+}
+
+bool ScriptSession::undoReadings(const SessionCommand &command, QString *error)
+{
+    auto *button = m_screen->findChild<QAbstractButton *>(QStringLiteral("btnDesfazer"));
+    if (!button || !button->isVisible()) {
+        *error = QStringLiteral("the screen has no button btnDesfazer");
+        return false;
+    }
+    m_undoListed = false;
+    m_notTicked.clear();
+    m_watcher.setAnswerer([this, &command](QWidget *window) {
+        if (window->objectName() == QLatin1StringView("UndoReadingsDialog")) {
+            answerUndo(window, command);
+            return true;
+        }
+        if (window->objectName() == QLatin1StringView("F_Login_Aprovacao")) {
+            answerApproval(window, command);
+            return true;
+        }
+        return answerErrorDialog(window, m_messages);
+    });
+    const CommandDeadline deadline(m_screen, kCommandMs);
+    if (button->isEnabled())
+        button->click();
+    else
+        m_messages << button->toolTip(); // the undo is off on this database, as the button says
+    settle();
+    m_watcher.setAnswerer(nullptr);
+    if (!deadline.stuck().isEmpty()) {
+        *error = QStringLiteral("the window \"%1\" stayed open for %2 s; closed").arg(deadline.stuck()).arg(kCommandMs / 1000);
+        return false;
+    }
+    return true;
+}
+
+// The newest readings ticked as the operator touches their rows (a moved box's row
+// takes no tick), then "Desfazer Marcadas", or "Fechar" when none could be ticked.
+void ScriptSession::answerUndo(QWidget *window, const SessionCommand &command)
+{
+    m_undoListed = true;
+    QPointer<QWidget> dialog(window);
+    QTimer::singleShot(0, this, [this, dialog, command] {
+        if (dialog.isNull())
+            return;
+        auto *grid = dialog->findChild<QTableWidget *>(QStringLiteral("grdLeituras"));
+        auto *undo = dialog->findChild<QAbstractButton *>(QStringLiteral("btnDesfazerMarcadas"));
+        auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("btnFechar"));
+        if (!grid || !undo || !close) {
+            m_messages << QStringLiteral("the undo's list lacks its rows or its buttons");
+            if (auto *d = qobject_cast<QDialog *>(dialog.data()))
+                d->reject();
+            return;
+        }
+        for (int row = 0; row < std::min(command.readings(), grid->rowCount()); ++row) {
+            QTableWidgetItem *box = grid->item(row, 1);
+            if (!(box->flags() & Qt::ItemIsEnabled)) {
+                m_notTicked << box->text();
+                continue;
+            }
+            const QPoint at = grid->visualItemRect(box).center();
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent touch(type, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(grid->viewport(), &touch);
+            }
+        }
+        // The undo ends the dialog; a refused login or permission leaves it open: closed then.
+        (undo->isEnabled() ? undo : close)->click();
+        if (!dialog.isNull() && dialog->isVisible())
+            close->click();
+    });
+}
+
+// The supervisor's name and password typed, then OK; a password refused (its message
+// is the session's) is not tried again: Cancela.
+void ScriptSession::answerApproval(QWidget *window, const SessionCommand &command)
+{
+    QPointer<QWidget> login(window);
+    QTimer::singleShot(0, this, [login, command] {
+        if (login.isNull())
+            return;
+        auto *user = login->findChild<QLineEdit *>(QStringLiteral("Usuario"));
+        auto *password = login->findChild<QLineEdit *>(QStringLiteral("Senha"));
+        auto *ok = login->findChild<QAbstractButton *>(QStringLiteral("B_OK"));
+        auto *cancel = login->findChild<QAbstractButton *>(QStringLiteral("B_Cancela"));
+        if (user && password && ok) {
+            const QString name = command.approver();
+            user->setText(name);
+            password->setText(qEnvironmentVariableIsSet("ERP_APPROVAL_PASSWORD")
+                                  ? qEnvironmentVariable("ERP_APPROVAL_PASSWORD")
+                                  : ErpDb::demoPassword(name));
+            ok->click();
+        }
+        if (!login.isNull() && login->isVisible()) {
+            if (cancel)
+                cancel->click();
+            else if (auto *d = qobject_cast<QDialog *>(login.data()))
+                d->reject();
+        }
+    });
 }
 
 // The operator's answers during an import: the layout of the script in the lookup,

@@ -63,6 +63,10 @@ private:
     bool sendBurst(const SessionCommand &command, QString *error);
     bool importFile(const SessionCommand &command, QString *error);
     bool testLabel(const SessionCommand &command, QString *error);
+    // desfaz: the newest readings ticked on "Desfazer", the supervisor's login answered.
+    bool undoReadings(const SessionCommand &command, QString *error);
+    void answerUndo(QWidget *dialog, const SessionCommand &command);
+    void answerApproval(QWidget *login, const SessionCommand &command);
     bool answerImport(QWidget *window, const SessionCommand &command);
     void answerTrial(QWidget *window, const SessionCommand &command);
     bool raiseAccounting(const SessionCommand &command, QString *error);
@@ -89,6 +93,8 @@ private:
     QString m_trial;        // what a trial's verdicts said; empty when none were shown
     bool m_trialImported = false; // Importar was the answer to them
     QStringList m_tested;   // the label tester's lines
+    bool m_undoListed = false; // the undo's list was shown
+    QStringList m_notTicked;   // of the readings asked for: boxes moved since, which cannot be ticked
 };
 
 } // namespace Host

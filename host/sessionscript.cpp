@@ -24,6 +24,7 @@ const Word kWords[] = {
     {u"experimenta", SessionCommand::Kind::Experimenta},
     {u"experimenta-importa", SessionCommand::Kind::ExperimentaImporta},
     {u"testa", SessionCommand::Kind::Testa},
+    {u"desfaz", SessionCommand::Kind::Desfaz},
     {u"transferir", SessionCommand::Kind::Transferir},
     {u"transferir-selecionadas", SessionCommand::Kind::TransferirSelecionadas},
     {u"contabilizacao", SessionCommand::Kind::Contabilizacao}, {u"contabilização", SessionCommand::Kind::Contabilizacao},
@@ -67,6 +68,8 @@ QString SessionCommand::word() const
         return QStringLiteral("experimenta-importa");
     case Kind::Testa:
         return QStringLiteral("testa");
+    case Kind::Desfaz:
+        return QStringLiteral("desfaz");
     case Kind::Transferir:
         return QStringLiteral("transferir");
     case Kind::TransferirSelecionadas:
@@ -91,6 +94,16 @@ QString SessionCommand::layout() const
 QString SessionCommand::file() const
 {
     return argument.mid(layout().size()).trimmed();
+}
+
+int SessionCommand::readings() const
+{
+    return labels().value(0).toInt();
+}
+
+QString SessionCommand::approver() const
+{
+    return labels().value(1, QStringLiteral("SUPERVISOR")).toUpper();
 }
 
 QStringList SessionCommand::labels() const
@@ -118,7 +131,7 @@ ParsedScript parseScript(const QString &text)
         if (known == std::end(kWords)) {
             parsed.error = QStringLiteral("line %1: unknown command \"%2\" (camara, endereco, etiqueta, digita, escaneia, "
                                           "rajada, pausa, repete, fim, importa, experimenta, experimenta-importa, "
-                                          "transferir, transferir-selecionadas, "
+                                          "testa, desfaz, transferir, transferir-selecionadas, "
                                           "contabilizacao)")
                                .arg(number)
                                .arg(word);
@@ -222,6 +235,19 @@ ParsedScript parseScript(const QString &text)
                 parsed.error = QStringLiteral("line %1: transferir-selecionadas takes the destination chamber's code, "
                                               "then the box numbers to select (none: every listed box)")
                                    .arg(number);
+                return parsed;
+            }
+            break;
+        }
+        case SessionCommand::Kind::Desfaz: {
+            static const QRegularExpression form(QStringLiteral("^(\\d{1,2})(\\s+\\w+)?$"));
+            const QRegularExpressionMatch m = form.match(command.argument);
+            if (!m.hasMatch() || m.captured(1).toInt() < 1 || m.captured(1).toInt() > 20) {
+                parsed.error = QStringLiteral("line %1: desfaz takes how many of the newest readings to undo, 1 to 20, "
+                                              "then the approving supervisor's user name (SUPERVISOR when none), not "
+                                              "\"%2\"")
+                                   .arg(number)
+                                   .arg(command.argument);
                 return parsed;
             }
             break;

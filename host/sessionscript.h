@@ -20,6 +20,7 @@ struct SessionCommand
         Experimenta,        // the same file tried with btnExperimentar, then Cancelar
         ExperimentaImporta, // tried, then Importar when the trial found no error
         Testa,    // a label tested with btnTestarEtiqueta: its lines are read, nothing is written
+        Desfaz,   // the last readings undone with btnDesfazer, a supervisor's login answered
         Transferir, // every box of a chamber (or address) into another, on the transfer screen
         TransferirSelecionadas, // the boxes selected in the list into another chamber
         Contabilizacao, // the server's online accounting fails with that many inconsistencies
@@ -40,6 +41,9 @@ struct SessionCommand
     // Of an import or a trial: the layout's id and the file's path (the rest of the line).
     QString layout() const;
     QString file() const;
+    // Of desfaz: how many of the newest readings, and the approving supervisor.
+    int readings() const;
+    QString approver() const;
 };
 
 struct ParsedScript

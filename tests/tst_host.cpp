@@ -33,6 +33,9 @@ private slots:
     void databaseWithoutAddressLabelsReadsBoxes();
     void scriptTransfersBoxes();
     void scriptTestsLabelsWritingNothing();
+    void scriptUndoesTheLastReadings();
+    void databaseWithoutTheUndoTableSaysSo();
+    void undoBesideAnotherWorkstationReadingTheBoxes();
     void badScriptsNameTheLine_data();
     void badScriptsNameTheLine();
     void offscreenRunWithoutScriptShowsTheDemoSession();
@@ -70,6 +73,24 @@ QStringList linesStartingWith(const QStringList &lines, const QString &start)
             found.append(line);
     return found;
 }
+
+// Addresses of chamber 1 that take any product and have room for many boxes: "id code".
+QStringList roomyAddresses(const ErpFile &erp, int count)
+{
+    return erp.column("SELECT a.ID_ENDERECO_ALMOXARIFADO || ' ' || a.BUSCA FROM torvi_mat__ENDERECO_ALMOXARIFADO a, "
+                      "torvi_mat__CAMARA c WHERE c.CODIGO_CAMARA = 1 AND a.ID_CAMARA = c.ID_CAMARA AND a.ATIVO = 1 "
+                      "AND IFNULL(a.SITUACAO, 'L') <> 'B' AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 "
+                      "AND a.TIPO_ENDERECO = 'C' AND IFNULL(a.NUMERO_POSICOES, 99) >= 20 + (SELECT COUNT(*) FROM "
+                      "torvi_pcp__LOTE_ENTRADA l WHERE l.ID_ENDERECO_ALMOXARIFADO = a.ID_ENDERECO_ALMOXARIFADO) "
+                      "ORDER BY a.BUSCA LIMIT " + QString::number(count));
+}
+
+// Each addressing of the box: "id chamber address operation open|closed".
+const QString kAddressingsOfBox = QStringLiteral(
+    "SELECT e.ID_ENDERECAMENTO_CAIXA || ' ' || e.ID_CAMARA || ' ' || IFNULL(e.ID_ENDERECO_ALMOXARIFADO, '-') || ' ' || "
+    "e.OPERACAO || ' ' || CASE WHEN e.DATA_SAIDA IS NULL THEN 'aberto' ELSE 'fechado' END "
+    "FROM torvi_pcp__ENDERECAMENTO_CAIXA e, torvi_pcp__LOTE_ENTRADA l WHERE l.ID_LOTE_ENTRADA = e.ID_LOTE_ENTRADA "
+    "AND l.NUMERO_CAIXA = ? ORDER BY e.ID_ENDERECAMENTO_CAIXA");
 
 } // namespace
 
@@ -700,6 +721,173 @@ void tst_Host::scriptTestsLabelsWritingNothing()
     QCOMPARE(erp.column(written), before);
 }
 
+void tst_Host::scriptUndoesTheLastReadings()
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    QStringList stock, addresses, beforeA, beforeB;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        stock = readableStock(erp, 2);
+        addresses = roomyAddresses(erp, 2);
+        beforeA = erp.column(kAddressingsOfBox, {stock.value(0)});
+        beforeB = erp.column(kAddressingsOfBox, {stock.value(1)});
+    }
+    QCOMPARE(stock.size(), 2);
+    QCOMPARE(addresses.size(), 2);
+    const QString first = addresses.at(0).section(u' ', 0, 0);
+
+    // Box A placed, box B placed, box A moved to the second address; the conferente
+    // may not approve; then the supervisor undoes the two newest: A's move and B.
+    const QString script = writeScript(dir, QStringList{
+        "camara 1",
+        "endereco " + addresses.at(0).section(u' ', 1),
+        "etiqueta " + stock.at(0),
+        "etiqueta " + stock.at(1),
+        "endereco " + addresses.at(1).section(u' ', 1),
+        "etiqueta " + stock.at(0),
+        "desfaz 1 CONFERENTE",
+        "desfaz 2",
+    }.join(u'\n'));
+    const Run run = runHost(dir, {"--db", db, "--script", script});
+    const QString out = run.out.join(u'\n');
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + out));
+    QCOMPARE(linesStartingWith(run.out, "host: desfaz "),
+             (QStringList{
+                 "host: desfaz 1 CONFERENTE: Atenção! Usuário sem permissão para desfazer leituras! Verifique as "
+                 "permissões no cadastro de funcionário! (contador 000003)",
+                 "host: desfaz 2: Leituras desfeitas: 2 caixas voltaram para onde estavam antes da leitura. "
+                 "(contador 000001)",
+             }));
+
+    const ErpFile erp(db);
+    // A's first addressing is open again as it was; its move is gone; B's is gone.
+    const QStringList a = erp.column(kAddressingsOfBox, {stock.at(0)});
+    QCOMPARE(a.size(), beforeA.size() + 1);
+    QCOMPARE(a.mid(0, beforeA.size()), beforeA);
+    QVERIFY2(a.last().endsWith(" " + first + " E aberto"), qPrintable(a.join(u'\n')));
+    QCOMPARE(erp.column(kAddressingsOfBox, {stock.at(1)}), beforeB);
+    QCOMPARE(erp.column("SELECT l.ID_ENDERECO_ALMOXARIFADO FROM torvi_pcp__LOTE_ENTRADA l WHERE l.NUMERO_CAIXA = ?",
+                        {stock.at(0)}),
+             QStringList{first});
+    QCOMPARE(erp.column("SELECT d.NUMERO_CAIXA || ' ' || IFNULL(d.ID_ENDERECAMENTO_REABERTO, '-') || ' ' || "
+                        "d.USUARIO || ' ' || d.USUARIO_APROVACAO FROM torvi_pcp__DESFAZ_ENDERECAMENTO d "
+                        "ORDER BY d.ID_ENDERECAMENTO_CAIXA"),
+             (QStringList{stock.at(1) + " - OPERADOR SUPERVISOR",
+                          stock.at(0) + u' ' + a.last().section(u' ', 0, 0) + " OPERADOR SUPERVISOR"}));
+}
+
+void tst_Host::databaseWithoutTheUndoTableSaysSo()
+{
+    // An ERP database from before the undo: the labels read as ever, the button says why it does nothing.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    QStringList stock, addresses;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        erp.column("DROP TABLE torvi_pcp__DESFAZ_ENDERECAMENTO");
+        stock = readableStock(erp, 1);
+        addresses = roomyAddresses(erp, 1);
+    }
+    QCOMPARE(stock.size(), 1);
+    QCOMPARE(addresses.size(), 1);
+    const Run run = runHost(dir, {"--db", db, "--script", writeScript(dir, QStringList{
+        "camara 1", "endereco " + addresses.at(0).section(u' ', 1), "etiqueta " + stock.at(0), "desfaz 1", "desfaz 1",
+    }.join(u'\n'))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
+    const QString off = "Desfazer leituras não está disponível neste banco de dados: falta a tabela "
+                        "TORVI_PCP.DESFAZ_ENDERECAMENTO. Peça ao administrador do sistema para criá-la. (contador 000001)";
+    QCOMPARE(linesStartingWith(run.out, "host: desfaz "), (QStringList{"host: desfaz 1: " + off, "host: desfaz 1: " + off}));
+    const ErpFile erp(db);
+    QCOMPARE(erp.column(kAddressingsOfBox, {stock.at(0)}).filter(QStringLiteral(" aberto")).size(), 1);
+}
+
+void tst_Host::undoBesideAnotherWorkstationReadingTheBoxes()
+{
+    // One workstation reads ten boxes and undoes them while another keeps reading the
+    // even ones, back and forth between two addresses: whatever the order the two
+    // meet in, every box ends in one place at most and each audit row is true.
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("db"));
+    QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
+    QStringList stock, addresses;
+    QList<QStringList> before;
+    {
+        const ErpFile erp(db);
+        QVERIFY(erp.isOpen());
+        stock = readableStock(erp, 10);
+        addresses = roomyAddresses(erp, 3);
+        for (const QString &box : std::as_const(stock))
+            before << erp.column(kAddressingsOfBox, {box});
+    }
+    QCOMPARE(stock.size(), 10);
+    QCOMPARE(addresses.size(), 3);
+    QStringList even;
+    for (int i = 1; i < stock.size(); i += 2)
+        even << "etiqueta " + stock.at(i);
+
+    const QString undoScript = writeScript(dir, QStringList{
+        "camara 1",
+        "endereco " + addresses.at(0).section(u' ', 1),
+        "etiqueta " + stock.join("\netiqueta "),
+        "pausa 1500",
+        "desfaz 10",
+    }.join(u'\n'));
+    QTemporaryDir readerDir;
+    const QString readerScript = writeScript(readerDir, QStringList{
+        "pausa 700",
+        "camara 1",
+        "repete 4",
+        "endereco " + addresses.at(1).section(u' ', 1),
+        even.join(u'\n'),
+        "endereco " + addresses.at(2).section(u' ', 1),
+        even.join(u'\n'),
+        "fim",
+    }.join(u'\n'));
+    const auto undoing = startHost(dir, {"--db", db, "--script", undoScript});
+    const auto reading = startHost(readerDir, {"--db", db, "--script", readerScript});
+    const Run undone = finishHost(*undoing);
+    const Run read = finishHost(*reading);
+    QVERIFY2(undone.exitCode == 0, qPrintable(undone.err + undone.out.join(u'\n')));
+    QVERIFY2(read.exitCode == 0, qPrintable(read.err + read.out.join(u'\n')));
+    // No reading was lost to the undo's lock.
+    QVERIFY2(read.out.join(u'\n').contains(", recusadas 0;"), qPrintable(read.out.join(u'\n')));
+    const QStringList line = linesStartingWith(undone.out, "host: desfaz 10: ");
+    QCOMPARE(line.size(), 1);
+
+    const ErpFile erp(db);
+    const QStringList audited = erp.column("SELECT NUMERO_CAIXA FROM torvi_pcp__DESFAZ_ENDERECAMENTO ORDER BY 1");
+    for (int i = 0; i < stock.size(); ++i) {
+        const QString &box = stock.at(i);
+        const QStringList rows = erp.column(kAddressingsOfBox, {box});
+        QVERIFY2(rows.filter(QStringLiteral(" aberto")).size() <= 1, qPrintable(box + u'\n' + rows.join(u'\n')));
+        if (i % 2 == 0) {
+            // Never read by the other: undone, as it was before.
+            QVERIFY2(audited.contains(box), qPrintable(box + u'\n' + line.at(0)));
+            QCOMPARE(rows, before.at(i));
+        }
+    }
+    // Every audit row: the addressing it undid is gone, the one it reopened is there,
+    // and the box was nowhere else open then (it has at most the other's later ones).
+    const QStringList rows = erp.column(
+        "SELECT d.NUMERO_CAIXA || ' ' || (SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e "
+        "WHERE e.ID_ENDERECAMENTO_CAIXA = d.ID_ENDERECAMENTO_CAIXA) || ' ' || CASE WHEN d.ID_ENDERECAMENTO_REABERTO "
+        "IS NULL THEN 1 ELSE (SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e WHERE e.ID_ENDERECAMENTO_CAIXA = "
+        "d.ID_ENDERECAMENTO_REABERTO) END || ' ' || d.USUARIO_APROVACAO FROM torvi_pcp__DESFAZ_ENDERECAMENTO d");
+    QCOMPARE(rows.size(), audited.size());
+    for (const QString &row : rows)
+        QVERIFY2(row.endsWith(QStringLiteral(" 0 1 SUPERVISOR")), qPrintable(row));
+    // The undo's line counts what the audit holds.
+    const QString said = line.at(0);
+    QVERIFY2(said.contains(QStringLiteral("Leituras desfeitas: %1 caixas").arg(audited.size()))
+                 || (audited.size() == 1 && said.contains(QStringLiteral("Leitura desfeita"))),
+             qPrintable(said + u'\n' + audited.join(u' ')));
+}
+
 void tst_Host::badScriptsNameTheLine_data()
 {
     QTest::addColumn<QString>("script");
@@ -728,6 +916,10 @@ void tst_Host::badScriptsNameTheLine_data()
                                              << "line 1: repete takes the seconds to repeat for, 1 to 3600";
     QTest::newRow("end without a repetition") << "camara 1\nfim\n" << QStringList{} << 64
                                               << "line 2: fim ends a repete and takes nothing";
+    QTest::newRow("undo of more than twenty readings")
+        << "camara 1\ndesfaz 21\n" << QStringList{} << 64
+        << "line 2: desfaz takes how many of the newest readings to undo, 1 to 20, then the approving supervisor's "
+           "user name (SUPERVISOR when none), not \"21\"";
     QTest::newRow("burst without labels") << "camara 1\nrajada\n" << QStringList{} << 64
                                           << "line 2: rajada takes the labels, separated by blanks";
     QTest::newRow("accounting without a count") << "contabilizacao muitas\n" << QStringList{} << 64

@@ -385,9 +385,9 @@ void tst_ReadingUndo::keepsTheLastTwentyReadings()
     QVERIFY(recent.at(0).from.has_value());
     QCOMPARE(recent.at(0).from->camara, QStringLiteral("Câmara 13"));
     QCOMPARE(recent.at(0).from->endereco, QString());
-    QVERIFY(m_session->stillUndoable(recent.at(0)));
-    for (int i = 1; i < recent.size(); ++i)
-        QVERIFY2(!m_session->stillUndoable(recent.at(i)), qPrintable(QString::number(i)));
+    QList<bool> undoable(recent.size(), false);
+    undoable[0] = true;
+    QCOMPARE(m_session->stillUndoable(), undoable);
 }
 
 void tst_ReadingUndo::screenUndoesWithTheSupervisorsPassword_data()

@@ -376,6 +376,16 @@ bool AddressingSession::undoAvailable()
     return false;
 }
 
+QList<bool> AddressingSession::stillUndoable()
+{
+    // The list's cursor would keep this connection's reads where it was opened.
+    Platform::Connection::byAlias(QStringLiteral("Data_Base")).releaseSnapshots();
+    QList<bool> undoable;
+    for (const RecentReading &reading : std::as_const(m_recent))
+        undoable.append(m_undo.stillUndoable(reading));
+    return undoable;
+}
+
 bool AddressingSession::mayUndoReadings(const QString &usuario)
 {
     if (supervisor(usuario))

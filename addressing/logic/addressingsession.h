@@ -122,8 +122,9 @@ public:
     const QList<RecentReading> &recentReadings() const { return m_recent; }
     // The audit table is there; when not, the operator is told that there is no undo.
     bool undoAvailable();
-    // Nothing has changed the box since that reading (read without locks).
-    bool stillUndoable(const RecentReading &reading) { return m_undo.stillUndoable(reading); }
+    // For each of recentReadings(): nothing has changed its box since (read without
+    // locks, as the database is now).
+    QList<bool> stillUndoable();
     enum class Undo { Done, NothingChosen, Unavailable, NotApproved, NotPermitted };
     struct UndoResult
     {

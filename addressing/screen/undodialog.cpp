@@ -141,10 +141,14 @@ void UndoReadingsDialog::fill()
 {
     const QList<RecentReading> &recent = m_session.recentReadings();
     m_readings->setRowCount(int(recent.size()));
-    const Platform::BusyCursor busy;
+    QList<bool> undoableNow;
+    {
+        const Platform::BusyCursor busy;
+        undoableNow = m_session.stillUndoable();
+    }
     for (int row = 0; row < recent.size(); ++row) {
         const RecentReading &reading = recent.at(row);
-        const bool undoable = m_session.stillUndoable(reading);
+        const bool undoable = undoableNow.at(row);
         const QString cells[Columns] = {
             QString(),
             reading.numeroCaixa,
