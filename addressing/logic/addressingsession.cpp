@@ -5,6 +5,7 @@
 #include "sql/errors.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
+#include "services/checklocks.h"
 #include "services/utorvi.h"
 #include "sql/connection.h"
 
@@ -430,8 +431,11 @@ AddressingSession::undoReadings(const QList<double> &chosen, const std::function
         const Platform::BusyCursor busy;
         const UndoApproval approval{*aprovador, U_TORVI::F_UsuarioBanco(), m_estacao,
                                     U_TORVI::F_DataHoraServidor()};
-        Platform::TransactionGuard transaction(Platform::Connection::byAlias(QStringLiteral("Data_Base")),
-                                               Platform::TransactionGuard::Joined::EndHere);
+        Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+        Platform::TransactionGuard transaction(connection, Platform::TransactionGuard::Joined::EndHere);
+        // A writer of several boxes: alone among the writers, so that no reading of one
+        // of them passes its checks before this commits.
+        CheckLocks::lockManyBoxes(connection);
         for (const RecentReading &reading : std::as_const(picked)) {
             if (m_undo.undo(reading, approval)) {
                 result.undone.append(reading.numeroCaixa);
