@@ -30,6 +30,9 @@ public:
     QString transactionStatement(TransactionStep step, const QString &savepoint) const override;
     void driverTransaction(QSqlDatabase database, TransactionStep step) override;
     QString errorText(const QSqlError &error) const override;
+    // An advisory lock of the transaction (sql/postgres/checklocks.h).
+    void lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
+                      int waitMs) override;
 
     // Around a statement of the library: before it runs, and once it failed.
     void beforeStatement(QSqlDatabase database) const;
