@@ -5,6 +5,7 @@
 #include "passwordhash.h"
 #include "routinevalues.h"
 #include "schemaloader.h"
+#include "serverdatabase.h"
 #include "serverroutines.h"
 #include "session.h"
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace ErpDb {
 
@@ -66,12 +68,60 @@ QString configuredRolePassword()
     return qEnvironmentVariable(kRolePasswordVariable, kRolePasswordDefault);
 }
 
+std::optional<ServerOptions> serverFromUrl(const QString &text, QString *error)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    auto fail = [error](const QString &why) -> std::optional<ServerOptions> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (!url.isValid() || (url.scheme() != u"postgresql" && url.scheme() != u"postgres"))
+        return fail(QStringLiteral("Não é o endereço de um banco PostgreSQL (postgresql://USUÁRIO@SERVIDOR:PORTA/BANCO)."));
+    if (!url.password().isEmpty())
+        return fail(QStringLiteral("A senha não vai no endereço do banco: use PGPASSWORD ou um arquivo de senhas (PGPASSFILE)."));
+    ServerOptions server;
+    server.host = url.host(QUrl::FullyDecoded);
+    if (server.host.isEmpty())
+        server.host = QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    server.port = url.port(5432);
+    server.user = url.userName(QUrl::FullyDecoded);
+    server.database = url.path(QUrl::FullyDecoded).mid(1);
+    if (server.database.isEmpty() || server.database.contains(u'/'))
+        return fail(QStringLiteral("Falta o nome do banco no endereço (postgresql://USUÁRIO@SERVIDOR:PORTA/BANCO)."));
+    return server;
+}
+
+QString serverUrl(const ServerOptions &server)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(server.user);
+    if (server.host.startsWith(u'/')) {
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("host"), server.host);
+        url.setQuery(query);
+    } else {
+        url.setHost(server.host);
+    }
+    url.setPort(server.port);
+    url.setPath(u'/' + server.database);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool isServer(const QSqlDatabase &database)
+{
+    return database.driverName() == Internal::kServerDriver;
+}
+
 QSqlDatabase open(const OpenOptions &options)
 {
-    if (options.folder.isEmpty() || options.connectionName.isEmpty())
+    if ((options.folder.isEmpty() && !options.server.isSet()) || options.connectionName.isEmpty())
         raise(QStringLiteral("A pasta e o nome da conexão do banco de dados são obrigatórios."));
     if (QSqlDatabase::contains(options.connectionName))
         raise(QStringLiteral("A conexão \"%1\" já existe.").arg(options.connectionName));
+    if (options.server.isSet())
+        return Internal::openServer(options);
     if (!QDir().mkpath(options.folder))
         raise(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(options.folder));
     const QString path = QDir(options.folder).absoluteFilePath(QStringLiteral("erp.db"));
@@ -110,7 +160,9 @@ void close(const QString &connectionName)
 {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (db.isOpen()) {
+        if (db.isOpen() && isServer(db)) {
+            db.close();
+        } else if (db.isOpen()) {
             db.close();
             Internal::connectionClosed(QUrl(db.databaseName()).toLocalFile());
         }
@@ -131,6 +183,8 @@ void registerServerRoutines(QSqlDatabase database)
 
 void logOn(QSqlDatabase database, const QString &user, const QString &password)
 {
+    if (isServer(database))
+        return Internal::logOnServer(database, user, password);
     const auto session = requireSession(database);
     const QString name = user.trimmed().toUpper();
     Statement stored(Platform::Sqlite::handle(database),
@@ -152,6 +206,8 @@ void logOn(QSqlDatabase database, const QString &user, const QString &password)
 
 qlonglong createUser(QSqlDatabase database, const QString &user, const QString &password)
 {
+    if (isServer(database))
+        return Internal::createServerUser(database, user, password);
     const QString name = user.trimmed().toUpper();
     if (name.isEmpty())
         raise(QStringLiteral("ORA-01935: missing user or role name"));
@@ -173,6 +229,8 @@ qlonglong createUser(QSqlDatabase database, const QString &user, const QString &
 
 SessionInfo sessionInfo(QSqlDatabase database)
 {
+    if (isServer(database))
+        return Internal::serverSessionInfo(database);
     const auto session = requireSession(database);
     SessionInfo info;
     info.user = session->user;

@@ -6,10 +6,14 @@
 #include <QStringList>
 #include <QVariant>
 
-// The ERP's database in embedded form: one SQLite file (erp.db) in a folder, the
-// ERP schemas' tables named schema__table (the SQLite dialect adapter maps the
-// server's schema.table onto them), the server routines registered on every
-// connection as SQLite functions. docs/database.md describes it.
+#include <optional>
+
+// The ERP's database, embedded or on a server. Embedded: one SQLite file (erp.db)
+// in a folder, the ERP schemas' tables named schema__table (the SQLite dialect
+// adapter maps the server's schema.table onto them), the server routines
+// registered on every connection as SQLite functions. On a PostgreSQL server: real
+// schemas, the routines in PL/pgSQL, the users the server's login roles.
+// docs/database.md describes both.
 namespace ErpDb {
 
 // How long a statement waits for another workstation's write lock: the setting
@@ -17,9 +21,30 @@ namespace ErpDb {
 // goes on until the import ends (docs/database.md).
 int configuredBusyTimeoutMs();
 
+// A PostgreSQL server's database (Qt's QPSQL driver). The password comes from the
+// caller or, left empty, from libpq's own settings (PGPASSWORD, PGPASSFILE or
+// ~/.pgpass); it is never logged nor shown.
+struct ServerOptions
+{
+    QString host;       // a name, an address, or a socket folder
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+    bool isSet() const { return !database.isEmpty(); }
+};
+
+// "postgresql://USER@HOST:PORT/DATABASE" (HOST may be a socket folder, percent-encoded)
+// as ServerOptions, the password left to libpq's settings; nothing for any other
+// text. A password in the text is refused: it would show in process lists.
+std::optional<ServerOptions> serverFromUrl(const QString &url, QString *error = nullptr);
+// The same as text, without any password.
+QString serverUrl(const ServerOptions &server);
+
 struct OpenOptions
 {
-    QString folder;                 // holds erp.db; created when missing
+    QString folder;                 // holds erp.db; created when missing (the embedded engine)
+    ServerOptions server;           // set: the database is on this server, folder is unused
     QString connectionName;         // the Qt SQL connection name to register
     bool createIfMissing = true;    // a new database gets the schema of db/
     int busyTimeoutMs = configuredBusyTimeoutMs(); // how long a statement waits for another workstation's lock
@@ -28,8 +53,9 @@ struct OpenOptions
     QString rolePassword;
 };
 
-// Opens (creating the schema when the file is new) and registers the connection
-// with Qt SQL under options.connectionName; server routines are registered on it.
+// Opens (creating the schema when the file is new, or when the server's database
+// has none) and registers the connection with Qt SQL under options.connectionName;
+// server routines are registered on it (embedded) or are the server's own.
 // Throws Platform::DatabaseError with a clear message when it cannot.
 QSqlDatabase open(const OpenOptions &options);
 
@@ -41,12 +67,16 @@ void close(const QString &connectionName);
 // the file, with a new session: user TORVI (uid 0) until logOn, company 1.
 void registerServerRoutines(QSqlDatabase database);
 
-// Proves a database user's password and makes it the session's user.
-// Throws Platform::DatabaseError "ORA-01017: invalid username/password; logon denied".
+// Proves a database user's password and makes it the session's user. On a server
+// the server proves it (a logon of that user) and the session runs as that user
+// from then on. Throws Platform::DatabaseError "ORA-01017: invalid
+// username/password; logon denied", or "ORA-28000: the account is locked".
 void logOn(QSqlDatabase database, const QString &user, const QString &password);
 
 // Adds a database user (name upper-cased, password kept as a salted hash only)
-// and gives its USER_ID. Throws Platform::DatabaseError when the name is taken.
+// and gives its USER_ID. On a server the user is a login role of the server (one
+// the cluster has already, from another ERP database, takes the password given).
+// Throws Platform::DatabaseError when the name is taken.
 qlonglong createUser(QSqlDatabase database, const QString &user, const QString &password);
 
 // How long a statement of the connection waits for another workstation's write lock
@@ -68,5 +98,8 @@ struct SessionInfo
 };
 // Throws Platform::DatabaseError when the routines are not registered on it.
 SessionInfo sessionInfo(QSqlDatabase database);
+
+// True for a connection to a server's database (QPSQL), false for the embedded file.
+bool isServer(const QSqlDatabase &database);
 
 } // namespace ErpDb

@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 namespace ErpDb::Internal {
@@ -32,7 +33,9 @@ QString readResource(const QString &path)
     return QString::fromUtf8(file.readAll());
 }
 
-void loadSchema(const QString &alias, const QString &rolePassword)
+} // namespace
+
+void loadSchema(const QString &alias, const QString &rolePassword, const QStringList &scripts)
 {
     Platform::Connection &connection = Platform::Connection::byAlias(alias);
     Platform::TransactionGuard guard(connection);
@@ -47,6 +50,11 @@ void loadSchema(const QString &alias, const QString &rolePassword)
             }
         }
     }
+    for (const QString &file : scripts) {
+        QSqlQuery script(connection.database());
+        if (!script.exec(readResource(file)))
+            raise(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), script.lastError().text()));
+    }
     const PasswordHash::Stored role = PasswordHash::make(rolePassword);
     Platform::Query q(alias);
     q.setSql(QStringLiteral("INSERT INTO torvi.PAPEL_BANCO (ROLE, SALT, HASH) VALUES ('TORVI_USER', :salt, :hash)"));
@@ -55,6 +63,8 @@ void loadSchema(const QString &alias, const QString &rolePassword)
     q.exec();
     guard.commit();
 }
+
+namespace {
 
 void build(const QString &path, const QString &rolePassword)
 {
@@ -95,6 +105,12 @@ QStringList schemaFiles()
     return {QStringLiteral(":/erpdb/torvi.sql"),     QStringLiteral(":/erpdb/torvi_fis.sql"),
             QStringLiteral(":/erpdb/torvi_mat.sql"), QStringLiteral(":/erpdb/torvi_pcp.sql"),
             QStringLiteral(":/erpdb/torvi_rh.sql"),  QStringLiteral(":/erpdb/torvi_ven.sql")};
+}
+
+QStringList serverScripts()
+{
+    return {QStringLiteral(":/erpdb/postgres/routines.sql"), QStringLiteral(":/erpdb/postgres/schema.sql"),
+            QStringLiteral(":/erpdb/postgres/privileges.sql")};
 }
 
 void createDatabaseFile(const QString &path, const QString &rolePassword)

@@ -14,4 +14,13 @@ QStringList schemaFiles();
 // Does nothing when the file exists.
 void createDatabaseFile(const QString &path, const QString &rolePassword);
 
+// The server's own scripts, loaded after db/*.sql: its routines, what it has beyond
+// the embedded schema, the privileges of its users' role.
+QStringList serverScripts();
+
+// Loads db/*.sql through the connection's dialect, then each of scripts as the
+// server takes it (whole, unparsed), and the TORVI_USER role's hash, in one
+// transaction. Throws Platform::DatabaseError naming the file and statement that failed.
+void loadSchema(const QString &alias, const QString &rolePassword, const QStringList &scripts = {});
+
 } // namespace ErpDb::Internal

@@ -1,4 +1,4 @@
-// Two workstations on one embedded database file, and one killed inside its transaction.
+// Two workstations on one ERP database, and one killed inside its transaction.
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
 
@@ -54,6 +54,9 @@ void tst_ErpConcurrency::checkConsistent()
                                    "where le.id_lote_entrada = 2 and e.id_lote_entrada = 2 and e.data_saida is null "
                                    "and e.id_camara = le.id_camara")),
              1);
+    // The embedded file's own check; a server checks its pages itself.
+    if (ErpTestDatabase::onServer())
+        return;
     Query integrity;
     integrity.setSql(QStringLiteral("PRAGMA integrity_check"));
     integrity.open();
@@ -64,8 +67,8 @@ void tst_ErpConcurrency::twoWritersKeepTheStockTrue()
 {
     const int moves = 40;
     QProcess a, b;
-    a.start(QStringLiteral(ERP_WRITER), {m_db->folder(), QStringLiteral("A"), QString::number(moves)});
-    b.start(QStringLiteral(ERP_WRITER), {m_db->folder(), QStringLiteral("B"), QString::number(moves)});
+    a.start(QStringLiteral(ERP_WRITER), {m_db->location(), QStringLiteral("A"), QString::number(moves)});
+    b.start(QStringLiteral(ERP_WRITER), {m_db->location(), QStringLiteral("B"), QString::number(moves)});
     QVERIFY(a.waitForFinished(120000));
     QVERIFY(b.waitForFinished(120000));
     QCOMPARE(a.exitCode(), 0);
@@ -82,7 +85,7 @@ void tst_ErpConcurrency::killedWriterLeavesNothing()
     const qlonglong chamberBefore =
         scalar(QStringLiteral("select id_camara from torvi_pcp.lote_entrada where id_lote_entrada = 2"));
     QProcess holder;
-    holder.start(QStringLiteral(ERP_WRITER), {m_db->folder(), QStringLiteral("HOLD"), QStringLiteral("hold")});
+    holder.start(QStringLiteral(ERP_WRITER), {m_db->location(), QStringLiteral("HOLD"), QStringLiteral("hold")});
     QVERIFY(holder.waitForReadyRead(60000));
     QVERIFY(holder.readAll().startsWith("holding"));
     ::kill(pid_t(holder.processId()), SIGKILL);
@@ -94,7 +97,7 @@ void tst_ErpConcurrency::killedWriterLeavesNothing()
     checkConsistent();
     // The killed process's lock is gone: another workstation writes at once.
     QProcess next;
-    next.start(QStringLiteral(ERP_WRITER), {m_db->folder(), QStringLiteral("NEXT"), QStringLiteral("1")});
+    next.start(QStringLiteral(ERP_WRITER), {m_db->location(), QStringLiteral("NEXT"), QStringLiteral("1")});
     QVERIFY(next.waitForFinished(60000));
     QCOMPARE(next.exitCode(), 0);
     checkConsistent();

@@ -449,7 +449,7 @@ void tst_ErpRoutines::transferErrors()
 void tst_ErpRoutines::failedTransferLeavesNothing()
 {
     // Fails after closing the open addressing, called outside any transaction.
-    exec(QStringLiteral("DELETE torvi_pcp.ORA_SEQUENCES WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'"));
+    m_db->removeAddressingSequence();
     try {
         scalar(QStringLiteral("select torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara(200, '12345678901') "
                               "x from dual"));
@@ -549,6 +549,9 @@ void tst_ErpRoutines::hashesStoredByEarlierReleasesStillLogOn()
     exec(QStringLiteral("update torvi.usuario_banco set password_salt = :salt, password_hash = :hash "
                         "where username = 'ANTIGO'"),
          {{QStringLiteral("salt"), QStringLiteral("8y8ISGar4Co4kneMnUyfBQ==")}, {QStringLiteral("hash"), hash}});
+    // On a server the server proves the password: the ERP's row is no way in.
+    if (ErpTestDatabase::onServer())
+        accepted = false;
     try {
         ErpDb::logOn(m_db->database(), QStringLiteral("ANTIGO"), password);
         QVERIFY2(accepted, "the logon must fail");
@@ -556,6 +559,10 @@ void tst_ErpRoutines::hashesStoredByEarlierReleasesStillLogOn()
     } catch (const DatabaseError &e) {
         QVERIFY2(!accepted, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    }
+    if (ErpTestDatabase::onServer()) {
+        ErpDb::logOn(m_db->database(), QStringLiteral("ANTIGO"), QStringLiteral("substituida"));
+        QCOMPARE(scalar(QStringLiteral("select user \"USER\" from dual")), QStringLiteral("ANTIGO"));
     }
 }
 

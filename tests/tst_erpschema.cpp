@@ -42,6 +42,7 @@ private slots:
 
 private:
     QString place(int box);
+    QString objectType(const QString &type, const QString &schema, const QString &name);
     void exec(const QString &sql, const QVariantMap &params = {});
     int count(const QString &sql, const QString &alias = QStringLiteral("Data_Base"));
 
@@ -91,12 +92,47 @@ QString tst_ErpSchema::place(int box)
     return text(q.field(0)) + u'/' + text(q.field(1));
 }
 
+// What kind of object the engine holds under the file's name: its table, view,
+// index or trigger; empty when none.
+QString tst_ErpSchema::objectType(const QString &type, const QString &schema, const QString &name)
+{
+    if (!ErpTestDatabase::onServer()) {
+        const QString engineName = schema.isEmpty() ? name : schema + QStringLiteral("__") + name;
+        return Sqlite::execute(Sqlite::handle(m_db->database()),
+                               QStringLiteral("SELECT type FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE"),
+                               {engineName})
+            .toString();
+    }
+    QSqlQuery q(m_db->database());
+    if (type == u"trigger") {
+        q.prepare(QStringLiteral("SELECT 'trigger' FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                 "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE NOT t.tgisinternal "
+                                 "AND t.tgname = lower(?)"));
+        q.addBindValue(name);
+    } else {
+        // Indexes live in their table's schema; the file names a table's schema only.
+        q.prepare(QStringLiteral("SELECT CASE c.relkind WHEN 'r' THEN 'table' WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' END "
+                                 "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE c.relname = lower(?) AND n.nspname LIKE 'torvi%' "
+                                 "AND (? = '' OR n.nspname = lower(?))"));
+        q.addBindValue(name);
+        q.addBindValue(schema);
+        q.addBindValue(schema);
+    }
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 void tst_ErpSchema::everyObjectOfTheFilesExists()
 {
     static const QRegularExpression create(
         QStringLiteral("CREATE\\s+(TABLE|VIEW|INDEX|TRIGGER)\\s+(?:(\\w+)\\.)?(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
-    sqlite3 *db = Sqlite::handle(m_db->database());
+    // On the server the key lists are a view of the session's own rows.
+    const QStringList perSession{QStringLiteral("CLAUSULA_IN"), QStringLiteral("IX_CLAUSULA_IN_CHAVE")};
+    // And the embedded engine's table of sequences is real sequences.
+    const QStringList sequences{QStringLiteral("ORA_SEQUENCES")};
     int objects = 0;
     for (const char *name : {"torvi", "torvi_fis", "torvi_mat", "torvi_pcp", "torvi_rh", "torvi_ven"}) {
         QFile file(QStringLiteral(":/erpdb/%1.sql").arg(QLatin1StringView(name)));
@@ -104,16 +140,36 @@ void tst_ErpSchema::everyObjectOfTheFilesExists()
         auto matches = create.globalMatch(QString::fromUtf8(file.readAll()));
         while (matches.hasNext()) {
             const QRegularExpressionMatch m = matches.next();
-            const QString type = m.captured(1).toLower();
-            const QString engineName =
-                m.captured(2).isEmpty() ? m.captured(3) : m.captured(2) + QStringLiteral("__") + m.captured(3);
-            const QVariant found = Sqlite::execute(
-                db, QStringLiteral("SELECT type FROM main.sqlite_master WHERE name = ?1 COLLATE NOCASE"), {engineName});
-            QVERIFY2(found.toString() == type, qPrintable(type + u' ' + engineName));
+            QString type = m.captured(1).toLower();
+            const QString name = m.captured(3).toUpper();
+            if (ErpTestDatabase::onServer() && sequences.contains(name)) {
+                QSqlQuery seq(m_db->database());
+                QVERIFY(seq.exec(QStringLiteral("SELECT 1 FROM pg_sequences WHERE schemaname = 'torvi_pcp' "
+                                                "AND sequencename = 'sq_enderecamento_caixa'")));
+                QVERIFY2(seq.next(), "the addressings' sequence");
+                ++objects;
+                continue;
+            }
+            if (ErpTestDatabase::onServer() && perSession.contains(name))
+                type = type == u"table" ? QStringLiteral("view") : QString();
+            if (!type.isEmpty())
+                QVERIFY2(objectType(type, m.captured(2), m.captured(3)) == type,
+                         qPrintable(type + u' ' + m.captured(2) + u'.' + m.captured(3)));
             ++objects;
         }
     }
     QVERIFY2(objects >= 55, qPrintable(QString::number(objects)));
+    if (ErpTestDatabase::onServer()) {
+        // Every table and view of the ERP's schemas is one of the files'.
+        QSqlQuery other(m_db->database());
+        QVERIFY(other.exec(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname LIKE 'torvi%' AND c.relkind IN ('r', 'v') "
+                                          "AND c.relname <> 'clausula_in_sessao'")));
+        QVERIFY(other.next());
+        QVERIFY2(other.value(0).toInt() >= 20, qPrintable(other.value(0).toString()));
+        return;
+    }
+    sqlite3 *db = Sqlite::handle(m_db->database());
     // Every table of the file belongs to an ERP schema.
     QCOMPARE(Sqlite::execute(db, QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type IN ('table', 'view') "
                                                 "AND name NOT LIKE 'torvi%\\_\\_%' ESCAPE '\\'")),
@@ -122,6 +178,14 @@ void tst_ErpSchema::everyObjectOfTheFilesExists()
 
 void tst_ErpSchema::connectionSettings()
 {
+    if (ErpTestDatabase::onServer()) {
+        // The server's own: the ERP's users log on through it, over its port.
+        const QSqlDatabase db = m_db->database();
+        QCOMPARE(db.driverName(), QStringLiteral("QPSQL"));
+        QCOMPARE(db.userName(), QStringLiteral("torvi"));
+        QCOMPARE(ErpDb::busyTimeoutMs(db), -1);
+        return;
+    }
     sqlite3 *db = Sqlite::handle(m_db->database());
     QCOMPARE(Sqlite::execute(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     QCOMPARE(Sqlite::execute(db, QStringLiteral("PRAGMA foreign_keys")).toLongLong(), 1);
@@ -307,6 +371,7 @@ void tst_ErpSchema::boxFollowsOpenAddressing()
     QFETCH(QString, box3);
     QFETCH(QString, box2);
     auto value = [](const QString &word) { return word == u'-' ? QVariant() : QVariant(word.toLongLong()); };
+    auto day = [](const QString &word) { return QVariant(ErpTestDatabase::day(word.toDouble())); };
     for (const QString &step : std::as_const(steps)) {
         const QStringList w = step.split(u' ');
         const QVariant id = value(w.value(1));
@@ -314,7 +379,7 @@ void tst_ErpSchema::boxFollowsOpenAddressing()
             exec(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, "
                                 "ID_CAMARA, ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA) "
                                 "VALUES (:id, 3, :camara, :endereco, 'E', :dia)"),
-                 {{"id", id}, {"camara", value(w[2])}, {"endereco", value(w[3])}, {"dia", value(w[4])}});
+                 {{"id", id}, {"camara", value(w[2])}, {"endereco", value(w[3])}, {"dia", day(w[4])}});
         else if (w[0] == u"out")
             exec(QStringLiteral("UPDATE torvi_pcp.ENDERECAMENTO_CAIXA SET DATA_SAIDA = SYSDATE "
                                 "WHERE ID_ENDERECAMENTO_CAIXA = :id"),
@@ -432,6 +497,32 @@ void tst_ErpSchema::addressingPathUsesIndexes()
     QFETCH(QString, table);
     // The plant has one barcode layout: a second one that the search does not want.
     exec(QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Etiqueta 48', 48)"));
+    if (ErpTestDatabase::onServer()) {
+        // The server's planner scans a table this small whatever indexes it has: told to
+        // avoid scans, it reads the table through an index when one serves the search.
+        QSqlQuery q(m_db->database());
+        QString server = sql;
+        server.replace(QStringLiteral("__"), QStringLiteral("."));
+        server.replace(QRegularExpression(QStringLiteral("\\?\\d")), QStringLiteral("?"));
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("SET LOCAL enable_seqscan = off")));
+        QVERIFY2(q.prepare(server), qPrintable(q.lastError().text()));
+        for (const QVariant &v : std::as_const(values))
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        while (q.next()) {
+        }
+        const QStringList name = table.toLower().split(QStringLiteral("__"));
+        QVERIFY(q.exec(QStringLiteral("SELECT seq_scan, coalesce(idx_scan, 0) FROM pg_stat_xact_user_tables "
+                                      "WHERE schemaname = '%1' AND relname = '%2'").arg(name[0], name[1])));
+        QVERIFY(q.next());
+        const int scanned = q.value(0).toInt();
+        const int throughIndex = q.value(1).toInt();
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(scanned, 0);
+        QVERIFY(throughIndex > 0);
+        return;
+    }
     sqlite3 *db = Sqlite::handle(m_db->database());
     const qlonglong rows = Sqlite::execute(db, QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
     QVERIFY2(rows >= 2, qPrintable(QStringLiteral("%1 holds %2 rows: too few for a scan to show").arg(table).arg(rows)));
@@ -469,6 +560,9 @@ void tst_ErpSchema::logReturnsToTheFileAtAQuietMoment_data()
 // file: the file's size shows when that happened.
 void tst_ErpSchema::logReturnsToTheFileAtAQuietMoment()
 {
+    // The embedded file's own log (WAL): a server keeps its log itself.
+    if (ErpTestDatabase::onServer())
+        return;
     QFETCH(int, pages);
     QFETCH(bool, inTheCommit);
     sqlite3 *db = Sqlite::handle(m_db->database());
@@ -496,7 +590,10 @@ void tst_ErpSchema::reopeningKeepsTheData()
     const int catalogue = count(QStringLiteral("select * from torvi.erro_mensagem"));
     m_db->connection->close();
     ErpDb::OpenOptions options;
-    options.folder = folder;
+    if (ErpTestDatabase::onServer())
+        options.server = ErpTestDatabase::serverOptions(m_db->serverDatabase());
+    else
+        options.folder = folder;
     options.connectionName = QStringLiteral("de-novo");
     ErpDb::open(options);
     Connection again(QStringLiteral("De_Novo"));
@@ -514,6 +611,21 @@ void tst_ErpSchema::missingDatabaseIsNotCreatedWhenNotAsked()
     options.folder = dir.filePath(QStringLiteral("nova"));
     options.connectionName = QStringLiteral("ausente");
     options.createIfMissing = false;
+    if (ErpTestDatabase::onServer()) {
+        options.server = ErpTestDatabase::serverOptions(m_db->serverDatabase() + QStringLiteral("_ausente"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::open(options));
+        QVERIFY(!QSqlDatabase::contains(options.connectionName));
+        // Nor is the schema put into a database that has none.
+        options.server.database = m_db->emptyServerDatabase();
+        try {
+            ErpDb::open(options);
+            QFAIL("a database without the schema must not open");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().contains(QLatin1StringView("não tem o esquema do ERP")), qPrintable(e.message()));
+        }
+        QVERIFY(!QSqlDatabase::contains(options.connectionName));
+        return;
+    }
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ErpDb::open(options));
     QVERIFY(!QFileInfo::exists(QDir(options.folder).filePath(QStringLiteral("erp.db"))));
     QVERIFY(!QSqlDatabase::contains(options.connectionName));
@@ -521,6 +633,26 @@ void tst_ErpSchema::missingDatabaseIsNotCreatedWhenNotAsked()
 
 void tst_ErpSchema::creationIgnoresAnUnfinishedOne()
 {
+    if (ErpTestDatabase::onServer()) {
+        // The server's database is built in one transaction: none is ever half built.
+        // An empty one gets the schema when asked, with the role's password given.
+        ErpDb::OpenOptions options;
+        options.server = ErpTestDatabase::serverOptions(m_db->emptyServerDatabase());
+        options.connectionName = QStringLiteral("nova");
+        options.rolePassword = QStringLiteral("QUALQUER");
+        ErpDb::open(options);
+        {
+            Connection fresh(QStringLiteral("Nova"));
+            fresh.adopt(options.connectionName);
+            QCOMPARE(count(QStringLiteral("select * from torvi.papel_banco"), QStringLiteral("Nova")), 1);
+            QCOMPARE(count(QStringLiteral("select * from torvi.erro_mensagem"), QStringLiteral("Nova")), 17);
+            Query role(QStringLiteral("Nova"));
+            role.setSql(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY QUALQUER"));
+            role.exec();
+        }
+        ErpDb::close(options.connectionName);
+        return;
+    }
     QTemporaryDir dir;
     const QString leftover = dir.filePath(QStringLiteral("erp.db.building-morto"));
     {

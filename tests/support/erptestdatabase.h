@@ -2,9 +2,13 @@
 
 #include "erpdb/embeddeddatabase.h"
 #include "sql/connection.h"
+#include "sql/daynumber.h"
 #include "sql/query.h"
+#include "testengine.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,19 +28,30 @@ inline void runStatements(const QStringList &statements)
     }
 }
 
-// A throw-away embedded ERP database opened as the host opens it, with the
-// library's connection "Data_Base" adopting it. The file is a copy of one built
-// once per test run, with its database users: password hashes are slow on purpose.
+// A throw-away ERP database opened as the host opens it, with the library's
+// connection "Data_Base" adopting it, on the engine of the test (TestEngine).
+// Embedded: a copy of a file built once per test run. On the server: a database of
+// its own, made from a template built once per cluster and schema (by the first
+// test process, under an advisory lock), dropped at the end; the connections log on
+// over TCP as the schemas' owner TORVI. Either way with its database users, built
+// once: password hashes are slow on purpose.
 // Users: OPERADOR "segredo0", SUPERVISOR "segredo1", BLOQUEADO "segredo1" (locked).
 class ErpTestDatabase
 {
 public:
     // What the setting TORVI_ROLE_PASSWORD holds while the template is built.
     static QString rolePassword() { return QStringLiteral("PAPELDETESTE0123456789ABCDEFG"); }
+    // The server's login role that owns the ERP's schemas in the tests' databases.
+    static QString ownerPassword() { return QStringLiteral("dono-dos-esquemas-de-teste-7"); }
 
     explicit ErpTestDatabase(const QString &alias = QStringLiteral("Data_Base"))
     {
-        QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
+        if (onServer()) {
+            m_serverDatabase = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+            admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(m_serverDatabase, serverTemplate()));
+        } else {
+            QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
+        }
         m_qtName = open();
         connection = std::make_unique<Platform::Connection>(alias);
         connection->adopt(m_qtName);
@@ -47,17 +62,48 @@ public:
         connection.reset();
         for (const QString &name : std::as_const(m_opened))
             ErpDb::close(name);
+        for (const QString &database : std::as_const(m_serverDatabases))
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        if (!m_serverDatabase.isEmpty())
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_serverDatabase));
     }
+
+    static bool onServer() { return TestEngine::isPostgresql(); }
 
     QString folder() const { return m_dir.path(); }
     QString qtName() const { return m_qtName; }
     QSqlDatabase database() const { return QSqlDatabase::database(m_qtName, false); }
+    // The server's database of this test (empty on the embedded engine).
+    QString serverDatabase() const { return m_serverDatabase; }
+    // Where another process finds the database: the folder, or the server's address
+    // (its password in PGPASSWORD, which serverOptions sets for the child processes).
+    QString location() const
+    {
+        return onServer() ? ErpDb::serverUrl(serverOptions(m_serverDatabase)) : m_dir.path();
+    }
 
-    // Another workstation's connection to the same file, with its own session.
+    // How the tests' connections reach a database of the server: TCP, so that the
+    // server proves every password (its socket trusts whoever is on this machine).
+    static ErpDb::ServerOptions serverOptions(const QString &database)
+    {
+        ErpDb::ServerOptions server;
+        server.host = QStringLiteral("127.0.0.1");
+        server.port = TestEngine::server().port;
+        server.database = database;
+        server.user = QStringLiteral("torvi");
+        server.password = ownerPassword();
+        qputenv("PGPASSWORD", ownerPassword().toUtf8());
+        return server;
+    }
+
+    // Another workstation's connection to the same database, with its own session.
     QString open()
     {
         ErpDb::OpenOptions options;
-        options.folder = m_dir.path();
+        if (onServer())
+            options.server = serverOptions(m_serverDatabase);
+        else
+            options.folder = m_dir.path();
         options.connectionName = QUuid::createUuid().toString(QUuid::WithoutBraces);
         options.createIfMissing = false;
         ErpDb::open(options);
@@ -65,12 +111,54 @@ public:
         return options.connectionName;
     }
 
+    // A database of the server with nothing of the ERP yet but the extensions only
+    // the server's administrator may create; dropped with this one.
+    QString emptyServerDatabase()
+    {
+        const QString name = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+        admin(QStringLiteral("CREATE DATABASE %1 OWNER torvi").arg(name));
+        m_serverDatabases.append(name);
+        createExtensions(name);
+        return name;
+    }
+
+    // A date as the plant's statements write it on either engine.
+    static QString dateLiteral(double dayNumber)
+    {
+        const QDateTime at = Platform::DayNumber::toDateTime(dayNumber);
+        return QStringLiteral("TO_DATE('%1', 'YYYY-MM-DD HH24:MI:SS')")
+            .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    static QDateTime day(double dayNumber) { return Platform::DayNumber::toDateTime(dayNumber); }
+
+    // The addressings' sequence: its next value is last + 1.
+    void setAddressingSequence(qlonglong last)
+    {
+        Platform::Query q(connection->alias());
+        q.setSql(onServer() ? QStringLiteral("SELECT setval('torvi_pcp.sq_enderecamento_caixa', %1) FROM dual").arg(last)
+                            : QStringLiteral("UPDATE torvi_pcp.ORA_SEQUENCES SET LAST_NUMBER = %1 "
+                                             "WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'")
+                                  .arg(last));
+        q.exec();
+    }
+
+    // The addressings' sequence is gone: NEXTVAL fails with ORA-02289.
+    void removeAddressingSequence()
+    {
+        QSqlQuery remove(database());
+        if (!remove.exec(onServer() ? QStringLiteral("DROP SEQUENCE torvi_pcp.sq_enderecamento_caixa")
+                                    : QStringLiteral("DELETE FROM torvi_pcp__ORA_SEQUENCES "
+                                                     "WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'")))
+            qFatal("%s", qPrintable(remove.lastError().text()));
+    }
+
     // A small plant: two companies, chambers 12 and 13 (and 14, inactive), three
     // addresses, two products, boxes 1 and 2 open at address 1000 of chamber 12,
     // box 3 without a place, box 4 shipped with box 1's number.
     void insertPlant()
     {
-        const char *statements[] = {
+        const auto d = [](double dayNumber) { return dateLiteral(dayNumber); };
+        const QString statements[] = {
             "INSERT INTO torvi_fis.EMPRESA VALUES (1, 'Frigorífico Um')",
             "INSERT INTO torvi_fis.EMPRESA VALUES (2, 'Frigorífico Dois')",
             "INSERT INTO torvi_mat.ALMOXARIFADO VALUES (10, 1, 'Expedição')",
@@ -85,21 +173,25 @@ public:
             "INSERT INTO torvi_mat.ENDERECO_ALMOXARIFADO VALUES (1001, 100, 10, 102, 'Rua 2', 1, 'B', NULL, 'U', 1, NULL, 0)",
             "INSERT INTO torvi_mat.ENDERECO_ALMOXARIFADO VALUES (2000, 200, 10, 101, 'Rua 1 da 13', 1, 'L', 1, 'C', 40, 'C', 0)",
             "INSERT INTO torvi_mat.MOTIVO_BLOQUEIO_ENDERECO VALUES (1, 'Manutenção')",
-            "INSERT INTO torvi_mat.HISTORICO_BLOQUEIO_ENDERECO VALUES (1, 1001, 1, 'B', 45350.5, 'ADM', 'piso')",
+            QStringLiteral("INSERT INTO torvi_mat.HISTORICO_BLOQUEIO_ENDERECO VALUES (1, 1001, 1, 'B', %1, 'ADM', 'piso')")
+                .arg(d(45350.5)),
             "INSERT INTO torvi_ven.PRODUTO VALUES (7, '0007', 'Picanha')",
             "INSERT INTO torvi_ven.PRODUTO VALUES (8, '0008', 'Alcatra')",
             "INSERT INTO torvi_pcp.PARAMETRO_LOTE VALUES (5, 1, '2403', 'Lote de março')",
             "INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, ID_PARAMETRO_LOTE, "
             "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, DATA_VALIDADE, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
-            "SELECT 1, '12345678901', 7, 5, 10, 45350, 45400, 1, 20.5, 0.8, 0 FROM dual UNION ALL "
-            "SELECT 2, '12345678902', 8, 5, 10, 45350, 45400, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
-            "SELECT 3, '12345678903', 8, 5, 10, 45351, 45400, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
-            "SELECT 4, '12345678901', 7, 5, 10, 45360, 45410, 1, 19.0, 0.8, 1 FROM dual",
-            "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
-            "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO, IMPORTADO) VALUES (1, 1, 100, 1000, 'E', 45352, 'ADM', 1)",
-            "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
-            "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO) VALUES (2, 2, 100, 1000, 'E', 45352, 'ADM')",
-            "UPDATE torvi_pcp.ORA_SEQUENCES SET LAST_NUMBER = 10 WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'",
+            + QStringLiteral("SELECT 1, '12345678901', 7, 5, 10, %1, %2, 1, 20.5, 0.8, 0 FROM dual UNION ALL "
+                             "SELECT 2, '12345678902', 8, 5, 10, %1, %2, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
+                             "SELECT 3, '12345678903', 8, 5, 10, %3, %2, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
+                             "SELECT 4, '12345678901', 7, 5, 10, %4, %5, 1, 19.0, 0.8, 1 FROM dual")
+                  .arg(d(45350), d(45400), d(45351), d(45360), d(45410)),
+            QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
+                           "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO, IMPORTADO) "
+                           "VALUES (1, 1, 100, 1000, 'E', %1, 'ADM', 1)")
+                .arg(d(45352)),
+            QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_LOTE_ENTRADA, ID_CAMARA, "
+                           "ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO) VALUES (2, 2, 100, 1000, 'E', %1, 'ADM')")
+                .arg(d(45352)),
             "INSERT INTO torvi_pcp.PARAMETROS VALUES (1, 0)",
             "INSERT INTO torvi_pcp.PARAMETRO_BALANCA VALUES (1, 1, 'ESTACAO07', 'L')",
             "INSERT INTO torvi_pcp.PARAMETRO_NUMERO_ETIQUETA VALUES (1, 0)",
@@ -113,18 +205,31 @@ public:
             "INSERT INTO torvi_ven.LAYOUT_IMP_CAMPO VALUES (2, 1, 'QTDE', 'N', 7, 15, '99999V99')",
         };
         Platform::TransactionGuard guard(*connection);
-        for (const char *sql : statements) {
+        for (const QString &sql : statements) {
             Platform::Query q(connection->alias());
-            q.setSql(QString::fromUtf8(sql));
+            q.setSql(sql);
             q.exec();
         }
         guard.commit();
+        setAddressingSequence(10);
     }
 
     // The server fails every new addressing of that box row with "ORA-20999: falha no servidor".
     void refuseAddressingOf(int idLoteEntrada)
     {
         QSqlQuery trigger(database());
+        if (onServer()) {
+            const QString function = QStringLiteral("torvi_pcp.teste_falha_%1").arg(idLoteEntrada);
+            if (!trigger.exec(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                             "RAISE EXCEPTION 'ORA-20999: falha no servidor'; END $$").arg(function))
+                || !trigger.exec(QStringLiteral("CREATE TRIGGER trg_teste_falha_%1 BEFORE INSERT ON "
+                                                "torvi_pcp.enderecamento_caixa FOR EACH ROW WHEN (NEW.id_lote_entrada = %1) "
+                                                "EXECUTE FUNCTION %2()")
+                                     .arg(idLoteEntrada)
+                                     .arg(function)))
+                qFatal("%s", qPrintable(trigger.lastError().text()));
+            return;
+        }
         if (!trigger.exec(QStringLiteral("CREATE TRIGGER TRG_TESTE_FALHA_%1 BEFORE INSERT ON "
                                          "torvi_pcp__ENDERECAMENTO_CAIXA WHEN NEW.ID_LOTE_ENTRADA = %1 "
                                          "BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha no servidor'); END")
@@ -135,6 +240,114 @@ public:
     std::unique_ptr<Platform::Connection> connection;
 
 private:
+    // Statements of the server's superuser, over its socket (trusted on this machine).
+    static QSqlDatabase adminDatabase(const QString &database = QStringLiteral("postgres"))
+    {
+        const QString name = QStringLiteral("erp-test-admin-") + database;
+        if (QSqlDatabase::contains(name))
+            return QSqlDatabase::database(name);
+        const TestEngine::Server server = TestEngine::server();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(database);
+        if (!db.open())
+            qFatal("The tests' PostgreSQL server refused its superuser: %s", qPrintable(db.lastError().text()));
+        return db;
+    }
+
+    static void admin(const QString &sql, const QString &database = QStringLiteral("postgres"))
+    {
+        QSqlQuery q(adminDatabase(database));
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+
+    static void closeAdmin(const QString &database)
+    {
+        const QString name = QStringLiteral("erp-test-admin-") + database;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    static bool adminHas(const QString &sql)
+    {
+        QSqlQuery q(adminDatabase());
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return q.next();
+    }
+
+    static void createExtensions(const QString &database)
+    {
+        for (const char *extension : {"orafce", "plperl", "pgcrypto"})
+            admin(QStringLiteral("CREATE EXTENSION IF NOT EXISTS %1").arg(QLatin1StringView(extension)), database);
+        closeAdmin(database);
+    }
+
+    // The schema's version: its files, as built into the library.
+    static QString schemaVersion()
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QStringList files;
+        for (QDirIterator it(QStringLiteral(":/erpdb"), {QStringLiteral("*.sql")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            files.append(it.next());
+        files.sort();
+        for (const QString &path : std::as_const(files)) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            hash.addData(path.toUtf8());
+            hash.addData(file.readAll());
+        }
+        return QString::fromLatin1(hash.result().toHex().left(12));
+    }
+
+    static QString serverTemplate()
+    {
+        static const QString name = [] {
+            const QString tpl = QStringLiteral("erpdb_template_") + schemaVersion();
+            admin(QStringLiteral("SELECT pg_advisory_lock(hashtext('erpdb test template'))"));
+            // The cluster's roles, once per cluster; the owner's password set again each run.
+            if (!adminHas(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'torvi'")))
+                admin(QStringLiteral("CREATE ROLE torvi"));
+            admin(QStringLiteral("ALTER ROLE torvi LOGIN CREATEROLE PASSWORD '%1'").arg(ownerPassword()));
+            if (!adminHas(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'torvi_user'")))
+                admin(QStringLiteral("CREATE ROLE torvi_user NOLOGIN"));
+            if (!adminHas(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(tpl))) {
+                const QString building = tpl + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid());
+                admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+                admin(QStringLiteral("CREATE DATABASE %1 OWNER torvi").arg(building));
+                createExtensions(building);
+                qputenv("TORVI_ROLE_PASSWORD", rolePassword().toLatin1());
+                {
+                    ErpDb::OpenOptions options;
+                    options.server = serverOptions(building);
+                    options.connectionName = QStringLiteral("erp-template");
+                    QSqlDatabase db = ErpDb::open(options);
+                    ErpDb::createUser(db, QStringLiteral("operador"), QStringLiteral("segredo0"));
+                    ErpDb::createUser(db, QStringLiteral("supervisor"), QStringLiteral("segredo1"));
+                    ErpDb::createUser(db, QStringLiteral("bloqueado"), QStringLiteral("segredo1"));
+                    QSqlQuery lock(db);
+                    if (!lock.exec(QStringLiteral("UPDATE torvi.usuario_banco SET account_status = 'LOCKED' "
+                                                  "WHERE username = 'BLOQUEADO'"))
+                        || !lock.exec(QStringLiteral("ALTER ROLE bloqueado NOLOGIN")))
+                        qFatal("%s", qPrintable(lock.lastError().text()));
+                    lock.finish();
+                    db = QSqlDatabase();
+                    ErpDb::close(options.connectionName);
+                }
+                qunsetenv("TORVI_ROLE_PASSWORD");
+                admin(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tpl));
+            }
+            admin(QStringLiteral("SELECT pg_advisory_unlock(hashtext('erpdb test template'))"));
+            return tpl;
+        }();
+        return name;
+    }
+
     static QString templateFolder()
     {
         static QTemporaryDir folder;
@@ -164,6 +377,8 @@ private:
     QTemporaryDir m_dir;
     QString m_qtName;
     QStringList m_opened;
+    QString m_serverDatabase;
+    QStringList m_serverDatabases;
 };
 
 // "chamber/address" of each open addressing of the box (a null address as 0).

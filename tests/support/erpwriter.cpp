@@ -38,12 +38,15 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: erpwriter FOLDER TAG COUNT|hold\n");
+        std::fprintf(stderr, "usage: erpwriter FOLDER|postgresql://USER@HOST:PORT/DATABASE TAG COUNT|hold\n");
         return 64;
     }
     try {
         ErpDb::OpenOptions options;
-        options.folder = args.at(1);
+        if (const auto server = ErpDb::serverFromUrl(args.at(1)))
+            options.server = *server; // the password in PGPASSWORD
+        else
+            options.folder = args.at(1);
         options.connectionName = QStringLiteral("writer");
         options.createIfMissing = false;
         ErpDb::open(options);
