@@ -5,7 +5,9 @@
 
 #include "sql/daynumber.h"
 #include "sql/errors.h"
-#include "sql/sqlite/sqlitefunctions.h"
+#include "plantdatabase.h"
+
+#include <QSqlError>
 
 #include <QSysInfo>
 
@@ -71,21 +73,41 @@ enum class Fate : quint8 { Open, Unaddressed, Shipped, Consumed, Cancelled, Reve
 class BulkLoad
 {
 public:
-    explicit BulkLoad(sqlite3 *db) : m_db(db)
+    explicit BulkLoad(PlantDatabase *db) : m_db(db)
     {
+        if (db->isServer()) {
+            // The server's own text of each secondary index and trigger of the two tables.
+            QSqlQuery objects(db->database());
+            if (!objects.exec(QStringLiteral(
+                    "SELECT 'index', n.nspname || '.' || i.relname, pg_get_indexdef(i.oid) "
+                    "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                    "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'torvi_pcp' "
+                    "AND t.relname IN ('lote_entrada', 'enderecamento_caixa') AND NOT x.indisprimary "
+                    "AND NOT x.indisunique "
+                    "UNION ALL SELECT 'trigger', quote_ident(g.tgname) || ' ON torvi_pcp.' || t.relname, "
+                    "pg_get_triggerdef(g.oid) FROM pg_trigger g JOIN pg_class t ON t.oid = g.tgrelid "
+                    "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE n.nspname = 'torvi_pcp' "
+                    "AND t.relname = 'enderecamento_caixa' AND NOT g.tgisinternal")))
+                throw Platform::Error(objects.lastError().text());
+            while (objects.next())
+                m_objects.push_back({objects.value(0).toString(), objects.value(1).toString(), objects.value(2).toString()});
+            for (const Object &o : m_objects)
+                db->execute(QStringLiteral("DROP %1 %2").arg(o.type.toUpper(), o.name));
+            return;
+        }
         Statement objects(db, QStringLiteral(
             "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT NULL "
             "AND lower(tbl_name) IN ('torvi_pcp__lote_entrada', 'torvi_pcp__enderecamento_caixa') ORDER BY rowid"));
         while (objects.step())
             m_objects.push_back({objects.column(0).toString(), objects.column(1).toString(), objects.column(2).toString()});
         for (const Object &o : m_objects)
-            Platform::Sqlite::execute(db, QStringLiteral("DROP %1 \"%2\"").arg(o.type.toUpper(), o.name));
+            db->execute(QStringLiteral("DROP %1 \"%2\"").arg(o.type.toUpper(), o.name));
     }
 
     void restore()
     {
         for (const Object &o : m_objects)
-            Platform::Sqlite::execute(m_db, o.sql);
+            m_db->execute(o.sql);
     }
 
 private:
@@ -93,7 +115,7 @@ private:
     {
         QString type, name, sql;
     };
-    sqlite3 *m_db;
+    PlantDatabase *m_db;
     std::vector<Object> m_objects;
 };
 
@@ -101,20 +123,26 @@ private:
 class LoadSettings
 {
 public:
-    explicit LoadSettings(sqlite3 *db)
-        : m_db(db), m_cache(pragma(QStringLiteral("cache_size"))), m_foreignKeys(pragma(QStringLiteral("foreign_keys")))
+    explicit LoadSettings(PlantDatabase *db) : m_db(db)
     {
+        // A server keeps its own settings; its keys are checked as the rows go in.
+        if (db->isServer())
+            return;
+        m_cache = pragma(QStringLiteral("cache_size"));
+        m_foreignKeys = pragma(QStringLiteral("foreign_keys"));
         // The big tables' indexes are built at the end: a large cache keeps the sorting in memory.
-        Platform::Sqlite::execute(db, QStringLiteral("PRAGMA cache_size = -262144"));
+        db->execute(QStringLiteral("PRAGMA cache_size = -262144"));
         // Every key is the generator's own; checking each one doubles the time (tests check them all).
-        Platform::Sqlite::execute(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        db->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     }
 
     ~LoadSettings()
     {
+        if (m_db->isServer())
+            return;
         try {
-            Platform::Sqlite::execute(m_db, QStringLiteral("PRAGMA cache_size = %1").arg(m_cache));
-            Platform::Sqlite::execute(m_db, QStringLiteral("PRAGMA foreign_keys = %1").arg(m_foreignKeys));
+            m_db->execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_cache));
+            m_db->execute(QStringLiteral("PRAGMA foreign_keys = %1").arg(m_foreignKeys));
         } catch (const Platform::Error &) {
             // Only outside a transaction, which the load has ended.
         }
@@ -124,14 +152,11 @@ public:
     LoadSettings &operator=(const LoadSettings &) = delete;
 
 private:
-    qlonglong pragma(const QString &name) const
-    {
-        return Platform::Sqlite::execute(m_db, QStringLiteral("PRAGMA ") + name).toLongLong();
-    }
+    qlonglong pragma(const QString &name) const { return m_db->execute(QStringLiteral("PRAGMA ") + name).toLongLong(); }
 
-    sqlite3 *m_db;
-    qlonglong m_cache;
-    qlonglong m_foreignKeys;
+    PlantDatabase *m_db;
+    qlonglong m_cache = 0;
+    qlonglong m_foreignKeys = 0;
 };
 
 } // namespace
@@ -666,6 +691,12 @@ void Generator::insertAddressings()
         ++(s.exit < 0 ? m_summary.counts.openAddressings : m_summary.counts.closedAddressings);
     }
     m_summary.lastAddressingId = id;
+    if (m_db->isServer()) {
+        m_db->execute(QStringLiteral("SELECT setval('torvi_pcp.sq_enderecamento_caixa', "
+                                     "greatest((SELECT last_value FROM torvi_pcp.sq_enderecamento_caixa), ?1))"),
+                      {id});
+        return;
+    }
     Statement sequence(m_db, QStringLiteral("INSERT INTO torvi_pcp__ORA_SEQUENCES (SEQUENCE_NAME, LAST_NUMBER, INCREMENT_BY) "
                                             "VALUES ('SQ_ENDERECAMENTO_CAIXA', ?1, 1) "
                                             "ON CONFLICT (SEQUENCE_NAME) DO UPDATE SET LAST_NUMBER = "
@@ -712,7 +743,7 @@ PlantSummary Generator::run()
         throw Platform::Error(QStringLiteral("A planta precisa de 12 a %1 produtos.").arg(maxProducts()));
     if (m_size.chambers < 3)
         throw Platform::Error(QStringLiteral("A planta precisa de pelo menos 3 câmaras."));
-    if (!Platform::Sqlite::execute(m_db, QStringLiteral("SELECT 1 FROM torvi_fis__EMPRESA UNION ALL "
+    if (!m_db->execute(QStringLiteral("SELECT 1 FROM torvi_fis__EMPRESA UNION ALL "
                                                         "SELECT 1 FROM torvi_pcp__LOTE_ENTRADA LIMIT 1"))
              .isNull())
         throw Platform::Error(QStringLiteral("O banco de dados já tem uma planta."));
@@ -752,22 +783,22 @@ PlantSummary Generator::run()
 
 PlantSummary generateDemoPlant(QSqlDatabase database, const PlantSize &size, quint32 seed, QDate today)
 {
-    sqlite3 *db = Platform::Sqlite::handle(database);
-    Internal::DemoPlant::Generator generator(db, size, seed, today.isValid() ? today : QDate::currentDate());
-    const Internal::DemoPlant::LoadSettings settings(db);
-    Platform::Sqlite::execute(db, QStringLiteral("BEGIN IMMEDIATE"));
+    Internal::PlantDatabase db(database);
+    Internal::DemoPlant::Generator generator(&db, size, seed, today.isValid() ? today : QDate::currentDate());
+    const Internal::DemoPlant::LoadSettings settings(&db);
+    db.execute(db.isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     try {
         PlantSummary summary = generator.run();
         for (const QString &user : std::as_const(summary.users))
             createUser(database, user, demoPassword(user));
-        Platform::Sqlite::execute(db, QStringLiteral("COMMIT"));
+        db.execute(QStringLiteral("COMMIT"));
         // Without statistics the planner reads a chamber's addressings through the
         // chamber's index even when a box's own one is at hand: as after any bulk load.
-        Platform::Sqlite::execute(db, QStringLiteral("ANALYZE"));
+        db.execute(QStringLiteral("ANALYZE"));
         return summary;
     } catch (...) {
         try {
-            Platform::Sqlite::execute(db, QStringLiteral("ROLLBACK"));
+            db.execute(QStringLiteral("ROLLBACK"));
         } catch (const Platform::Error &) {
             // SQLite ends some failed transactions itself; the first error is the one to report.
         }

@@ -1,13 +1,13 @@
 #include "demoplantcatalog.h"
 
 #include "sql/errors.h"
-#include "sql/sqlite/sqlitefunctions.h"
+#include "plantdatabase.h"
 
 #include <iterator>
 
 namespace ErpDb::Internal::DemoCatalog {
 
-using Platform::Sqlite::Statement;
+using Statement = PlantStatement;
 
 namespace {
 
@@ -229,7 +229,7 @@ QVariant text(const char *value)
     return value ? QVariant(QString::fromUtf8(value)) : QVariant();
 }
 
-int insertCollectorLayouts(sqlite3 *db)
+int insertCollectorLayouts(PlantDatabase *db)
 {
     Statement layout(db, QStringLiteral("INSERT INTO torvi_ven__LAYOUT_IMP (ID_LAYOUT_IMP, DESCRICAO, ORIGEM, "
                                         "CODIGO_EMPRESA, FORMATO) VALUES (?1, ?2, ?3, ?4, ?5)"));
@@ -256,7 +256,7 @@ int insertCollectorLayouts(sqlite3 *db)
     return collectors;
 }
 
-int insertBarcodeLayouts(sqlite3 *db)
+int insertBarcodeLayouts(PlantDatabase *db)
 {
     struct Item
     {
@@ -293,7 +293,7 @@ int insertBarcodeLayouts(sqlite3 *db)
 }
 
 // "END", the chamber's code in 3 digits, the address's search code in 6.
-int insertAddressLabelLayouts(sqlite3 *db)
+int insertAddressLabelLayouts(PlantDatabase *db)
 {
     Statement layout(db, QStringLiteral("INSERT INTO torvi_pcp__PARAMETRO_ETIQUETA_ENDERECO "
                                         "(ID_PARAMETRO_ETIQUETA_ENDERECO, CODIGO_EMPRESA, DESCRICAO, CAMPO_CHAVE, "
@@ -384,7 +384,7 @@ std::vector<Employee> employees()
     };
 }
 
-SettingsCounts insertPlantSettings(sqlite3 *db, const QString &station)
+SettingsCounts insertPlantSettings(PlantDatabase *db, const QString &station)
 {
     // The branch makes the address compulsory and prints its factory code after the box number.
     Statement parameters(db, QStringLiteral("INSERT INTO torvi_pcp__PARAMETROS (CODIGO_EMPRESA, INFORMAR_ENDERECO) "

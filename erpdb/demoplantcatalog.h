@@ -6,7 +6,9 @@
 
 #include <vector>
 
-struct sqlite3;
+namespace ErpDb::Internal {
+class PlantDatabase;
+}
 
 // The fixed part of the demo plant: names, products, settings and layouts.
 namespace ErpDb::Internal::DemoCatalog {
@@ -53,6 +55,6 @@ struct SettingsCounts
 
 // Company parameters, workstation readers (station among them), barcode layouts and
 // collector layouts.
-SettingsCounts insertPlantSettings(sqlite3 *db, const QString &station);
+SettingsCounts insertPlantSettings(PlantDatabase *db, const QString &station);
 
 } // namespace ErpDb::Internal::DemoCatalog

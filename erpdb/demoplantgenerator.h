@@ -4,7 +4,7 @@
 #include "demoplantcatalog.h"
 
 #include "sql/daynumber.h"
-#include "sql/sqlite/sqlitefunctions.h"
+#include "plantdatabase.h"
 
 #include <QRandomGenerator>
 #include <QVariant>
@@ -19,7 +19,7 @@
 namespace ErpDb::Internal::DemoPlant {
 
 using DemoCatalog::Product;
-using Platform::Sqlite::Statement;
+using Statement = PlantStatement;
 
 constexpr int kSpanDays = 150;
 // Today's addressings come from the night shift, before the day's first screen.
@@ -151,7 +151,7 @@ inline double round3(double value)
 class Generator
 {
 public:
-    Generator(sqlite3 *db, const PlantSize &size, quint32 seed, QDate today)
+    Generator(PlantDatabase *db, const PlantSize &size, quint32 seed, QDate today)
         : m_db(db), m_size(size), m_rng(seed), m_today(Platform::DayNumber::fromDate(today)),
           m_start(m_today - kSpanDays), m_end(m_today + kNightShiftEnd)
     {
@@ -206,7 +206,7 @@ private:
         return s;
     }
 
-    sqlite3 *m_db;
+    PlantDatabase *m_db;
     PlantSize m_size;
     QRandomGenerator m_rng;
     double m_today;

@@ -31,6 +31,11 @@ struct ServerOptions
     QString database;
     QString user;
     QString password;
+    // Given to a database when its schema is built: the server's roles are the
+    // cluster's, and the ERP user X of that database is the role <rolePrefix>x, so
+    // that two ERP databases of one cluster (tests, demonstrations) keep their users
+    // apart. Empty for a site's ERP database.
+    QString rolePrefix;
     bool isSet() const { return !database.isEmpty(); }
 };
 

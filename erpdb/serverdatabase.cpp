@@ -196,6 +196,12 @@ void buildSchema(const ServerOptions &server, const QString &rolePassword)
     Platform::Connection connection(builder.name());
     connection.adopt(builder.name());
     loadSchema(builder.name(), rolePassword, serverScripts());
+    if (!server.rolePrefix.isEmpty()) {
+        QString literal = server.rolePrefix.toLower();
+        literal.replace(u'\'', QLatin1StringView("''"));
+        run(db, QStringLiteral("CREATE OR REPLACE FUNCTION torvi.prefixo_papel() RETURNS text LANGUAGE sql IMMUTABLE "
+                               "AS $$ SELECT '%1'::text $$").arg(literal));
+    }
 }
 
 // What the session starts with: the key lists of sessions that ended, and any left
@@ -216,11 +222,16 @@ QStringList jsonTexts(const QVariant &value)
 
 } // namespace
 
-QString roleIdentifier(const QString &user)
+QString quotedIdentifier(const QString &name)
 {
-    QString name = user.trimmed().toLower();
-    name.replace(u'"', QLatin1StringView("\"\""));
-    return u'"' + name + u'"';
+    QString quoted = name;
+    quoted.replace(u'"', QLatin1StringView("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString roleName(const QSqlDatabase &database, const QString &user)
+{
+    return scalar(database, QStringLiteral("SELECT torvi.prefixo_papel()")).toString() + user.trimmed().toLower();
 }
 
 QByteArray scramVerifier(const QString &password)
@@ -276,11 +287,12 @@ void logOnServer(QSqlDatabase database, const QString &user, const QString &pass
     // An empty password would let libpq take one from its settings instead.
     if (name.isEmpty() || password.isEmpty())
         raise(QString(kLogonDenied));
+    const QString role = roleName(database, name);
     ServerOptions server;
     server.host = database.hostName();
     server.port = database.port();
     server.database = database.databaseName();
-    server.user = name.toLower();
+    server.user = role;
     server.password = password;
     {
         SideConnection proof(server, server.database);
@@ -291,7 +303,7 @@ void logOnServer(QSqlDatabase database, const QString &user, const QString &pass
         if (!proof.open(&why))
             connectFailed(server, why);
     }
-    run(database, QStringLiteral("SET ROLE %1").arg(roleIdentifier(name)));
+    run(database, QStringLiteral("SET ROLE %1").arg(quotedIdentifier(role)));
 }
 
 qlonglong createServerUser(QSqlDatabase database, const QString &user, const QString &password)
@@ -303,13 +315,13 @@ qlonglong createServerUser(QSqlDatabase database, const QString &user, const QSt
         raise(QStringLiteral("ORA-00988: missing or invalid password(s)"));
     const bool taken =
         !scalar(database, QStringLiteral("SELECT 1 FROM torvi.usuario_banco WHERE username = ?"), {name}).isNull()
-        || name == scalar(database, QStringLiteral("SELECT upper(session_user::text)")).toString()
-        || name.compare(kUsersRole, Qt::CaseInsensitive) == 0;
+        || roleName(database, name) == scalar(database, QStringLiteral("SELECT session_user::text")).toString()
+        || roleName(database, name) == kUsersRole;
     if (taken)
         raise(QStringLiteral("ORA-01920: user name '%1' conflicts with another user or role name").arg(name));
-    const QString role = roleIdentifier(name);
-    const bool known =
-        !scalar(database, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {name.toLower()}).isNull();
+    const QString roleText = roleName(database, name);
+    const QString role = quotedIdentifier(roleText);
+    const bool known = !scalar(database, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {roleText}).isNull();
     // The verifier holds only base64 and SCRAM's separators: a safe literal.
     const QString verifier = QString::fromLatin1(scramVerifier(password));
     run(database, QStringLiteral("%1 ROLE %2 LOGIN PASSWORD '%3'")
@@ -317,8 +329,8 @@ qlonglong createServerUser(QSqlDatabase database, const QString &user, const QSt
     run(database, QStringLiteral("GRANT %1 TO %2").arg(kUsersRole, role));
     // The connection logs its users on by taking their role (logOnServer).
     if (!scalar(database, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = session_user")).toBool())
-        run(database, QStringLiteral("GRANT %1 TO %2").arg(role, roleIdentifier(
-                                                                    scalar(database, QStringLiteral("SELECT session_user::text")).toString())));
+        run(database, QStringLiteral("GRANT %1 TO %2").arg(role, quotedIdentifier(scalar(
+                                                                    database, QStringLiteral("SELECT session_user::text")).toString())));
     const PasswordHash::Stored hashed = PasswordHash::make(password);
     return scalar(database,
                   QStringLiteral("INSERT INTO torvi.usuario_banco (user_id, username, password_salt, password_hash) "
@@ -331,8 +343,8 @@ qlonglong createServerUser(QSqlDatabase database, const QString &user, const QSt
 SessionInfo serverSessionInfo(QSqlDatabase database)
 {
     QSqlQuery q = run(database,
-                      QStringLiteral("SELECT upper(current_user::text), coalesce((SELECT u.user_id FROM torvi.usuario_banco u "
-                                     "WHERE u.username = upper(current_user::text)), 0), "
+                      QStringLiteral("SELECT torvi.nome_usuario(), coalesce((SELECT u.user_id FROM torvi.usuario_banco u "
+                                     "WHERE u.username = torvi.nome_usuario()), 0), "
                                      "coalesce(torvi.sessao__valor('empresa'), '1'), torvi.sessao__valor('nls'), "
                                      "torvi.sessao__valor('papeis'), torvi.sessao__valor('inconsistencias')"));
     if (!q.next())

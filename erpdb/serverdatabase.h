@@ -22,8 +22,10 @@ SessionInfo serverSessionInfo(QSqlDatabase database);
 // statement that sets it carries no password a server log could keep.
 QByteArray scramVerifier(const QString &password);
 
-// A role name as the server quotes it: the ERP's upper-case name, folded as
-// PostgreSQL folds unquoted names.
-QString roleIdentifier(const QString &user);
+// The server's role of an ERP user of the database, as the server names it (the
+// database's prefix and the name folded as PostgreSQL folds unquoted names), and
+// quoted as an identifier.
+QString roleName(const QSqlDatabase &database, const QString &user);
+QString quotedIdentifier(const QString &name);
 
 } // namespace ErpDb::Internal

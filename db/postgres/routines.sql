@@ -87,14 +87,30 @@ BEGIN
 END
 $$;
 
--- USER and UID: the role the session runs as (its logon, or the user logged on since)
--- as Oracle names users, and that user's USER_ID (0 for the schemas' owner).
+-- The server's roles are the cluster's, shared by all its databases: the ERP user X
+-- of this database is the role <prefix>x. Empty for a site's ERP database; ErpDb
+-- writes another when it builds a database with ServerOptions::rolePrefix.
+CREATE FUNCTION torvi.prefixo_papel() RETURNS text
+    LANGUAGE sql IMMUTABLE AS
+$$ SELECT ''::text $$;
+
+-- The ERP user the session runs as (its logon, or the user logged on since), as
+-- Oracle names users.
+CREATE FUNCTION torvi.nome_usuario() RETURNS text
+    LANGUAGE sql STABLE AS
+$$
+    SELECT upper(CASE WHEN torvi.prefixo_papel() <> '' AND starts_with(current_user::text, torvi.prefixo_papel())
+                      THEN substr(current_user::text, length(torvi.prefixo_papel()) + 1)
+                      ELSE current_user::text END)
+$$;
+
+-- USER and UID: that user, and its USER_ID (0 for the schemas' owner).
 CREATE FUNCTION torvi.usuario() RETURNS text
     LANGUAGE plpgsql STABLE AS
 $$
 BEGIN
     PERFORM torvi.executa_contabilizacao_agendada();
-    RETURN upper(current_user::text);
+    RETURN torvi.nome_usuario();
 END
 $$;
 
@@ -103,7 +119,7 @@ CREATE FUNCTION torvi.uid() RETURNS numeric
 $$
 BEGIN
     PERFORM torvi.executa_contabilizacao_agendada();
-    RETURN coalesce((SELECT u.user_id FROM torvi.usuario_banco u WHERE u.username = upper(current_user::text)), 0);
+    RETURN coalesce((SELECT u.user_id FROM torvi.usuario_banco u WHERE u.username = torvi.nome_usuario()), 0);
 END
 $$;
 
@@ -326,7 +342,7 @@ BEGIN
     END;
     INSERT INTO torvi_pcp.enderecamento_caixa
            (id_enderecamento_caixa, id_lote_entrada, id_camara, id_endereco_almoxarifado, operacao, data, usuario)
-    VALUES (v_id, p_caixa, p_camara, p_endereco, 'T', v_agora, upper(current_user::text));
+    VALUES (v_id, p_caixa, p_camara, p_endereco, 'T', v_agora, torvi.nome_usuario());
 END
 $$;
 

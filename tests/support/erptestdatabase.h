@@ -3,6 +3,7 @@
 #include "erpdb/embeddeddatabase.h"
 #include "sql/connection.h"
 #include "sql/daynumber.h"
+#include "sql/errors.h"
 #include "sql/query.h"
 #include "testengine.h"
 
@@ -317,12 +318,20 @@ private:
             if (!adminHas(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'torvi_user'")))
                 admin(QStringLiteral("CREATE ROLE torvi_user NOLOGIN"));
             if (!adminHas(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(tpl))) {
+                // Nobody else builds while the lock is held: any half-built one was left by a
+                // process that died.
+                QSqlQuery leftovers(adminDatabase());
+                leftovers.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'erpdb\\_template\\_%\\_%'"));
+                QStringList dead;
+                while (leftovers.next())
+                    dead.append(leftovers.value(0).toString());
+                for (const QString &database : std::as_const(dead))
+                    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
                 const QString building = tpl + QStringLiteral("_") + QString::number(QCoreApplication::applicationPid());
-                admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
                 admin(QStringLiteral("CREATE DATABASE %1 OWNER torvi").arg(building));
                 createExtensions(building);
                 qputenv("TORVI_ROLE_PASSWORD", rolePassword().toLatin1());
-                {
+                try {
                     ErpDb::OpenOptions options;
                     options.server = serverOptions(building);
                     options.connectionName = QStringLiteral("erp-template");
@@ -338,6 +347,10 @@ private:
                     lock.finish();
                     db = QSqlDatabase();
                     ErpDb::close(options.connectionName);
+                } catch (const Platform::Error &e) {
+                    ErpDb::close(QStringLiteral("erp-template"));
+                    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+                    qFatal("The tests' template database could not be built: %s", qPrintable(e.message()));
                 }
                 qunsetenv("TORVI_ROLE_PASSWORD");
                 admin(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, tpl));
