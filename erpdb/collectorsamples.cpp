@@ -1,7 +1,7 @@
 #include "collectorsamples.h"
 
 #include "sql/errors.h"
-#include "sql/sqlite/sqlitefunctions.h"
+#include "plantdatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,25 +11,26 @@ namespace ErpDb {
 
 namespace {
 
-using Platform::Sqlite::Statement;
+using Statement = Internal::PlantStatement;
 
 // The samples are the demo plant's, read straight on its file as the server's own
 // routines are (not the library's work, which goes through its queries).
-std::unique_ptr<Statement> run(QSqlDatabase db, const QString &sql, const QVariantList &values)
+std::unique_ptr<Statement> run(Internal::PlantDatabase &db, const QString &sql, const QVariantList &values)
 {
-    auto statement = std::make_unique<Statement>(Platform::Sqlite::handle(db), sql);
+    auto statement = std::make_unique<Statement>(&db, sql);
     statement->bindAll(values);
     return statement;
 }
 
 // The company's collector layout of that format (TEXTO: one box a line, by box number).
-double layoutOf(QSqlDatabase db, int company, bool text)
+double layoutOf(Internal::PlantDatabase &db, int company, bool text)
 {
     const auto q = run(db,
                       QStringLiteral("SELECT MIN(l.ID_LAYOUT_IMP) FROM torvi_ven__LAYOUT_IMP l "
                                      "JOIN torvi_ven__LAYOUT_IMP_REGISTRO r ON r.ID_LAYOUT_IMP = l.ID_LAYOUT_IMP "
-                                     "WHERE l.ORIGEM = 'CO' AND l.CODIGO_EMPRESA = ? AND (l.FORMATO = 'TEXTO') = ? "
-                                     "AND (? = 0 OR (r.QUEBRA_LINHA = 1 AND EXISTS (SELECT 1 FROM "
+                                     "WHERE l.ORIGEM = 'CO' AND l.CODIGO_EMPRESA = ?1 "
+                                     "AND (CASE WHEN l.FORMATO = 'TEXTO' THEN 1 ELSE 0 END) = ?2 "
+                                     "AND (?3 = 0 OR (r.QUEBRA_LINHA = 1 AND EXISTS (SELECT 1 FROM "
                                      "torvi_ven__LAYOUT_IMP_CAMPO c WHERE c.ID_LAYOUT_IMP_REGISTRO = "
                                      "r.ID_LAYOUT_IMP_REGISTRO AND c.NOME = 'NUMERO_CAIXA')))"),
                       {company, text ? 1 : 0, text ? 1 : 0});
@@ -42,18 +43,18 @@ struct Box
     double peso = 0;
 };
 
-QList<Box> boxesInStock(QSqlDatabase db, int company, int count)
+QList<Box> boxesInStock(Internal::PlantDatabase &db, int company, int count)
 {
     const auto q = run(db,
                       QStringLiteral("SELECT l.NUMERO_CAIXA, l.PESO FROM torvi_pcp__LOTE_ENTRADA l "
                                      "JOIN torvi_mat__ALMOXARIFADO a ON a.CODIGO_ALMOXARIFADO = l.CODIGO_ALMOXARIFADO "
-                                     "WHERE a.CODIGO_EMPRESA = ? AND l.ID_CAMARA IS NULL AND l.EXPEDIDO = 0 "
-                                     "AND IFNULL(l.CANCELADO, 0) = 0 AND IFNULL(l.ESTORNO, 0) = 0 "
+                                     "WHERE a.CODIGO_EMPRESA = ?1 AND l.ID_CAMARA IS NULL AND l.EXPEDIDO = 0 "
+                                     "AND COALESCE(l.CANCELADO, 0) = 0 AND COALESCE(l.ESTORNO, 0) = 0 "
                                      "AND l.ID_ITEM_PEDIDO_LOTE IS NULL AND l.ID_REQUISICAO_PRODUTO_ITEM IS NULL "
                                      "AND l.ID_PALLET IS NULL AND length(l.NUMERO_CAIXA) <= 14 "
                                      "AND NOT EXISTS (SELECT 1 FROM torvi_pcp__LOTE_ENTRADA x WHERE x.NUMERO_CAIXA = "
                                      "l.NUMERO_CAIXA AND x.ID_LOTE_ENTRADA <> l.ID_LOTE_ENTRADA) "
-                                     "ORDER BY l.DATA_PRODUCAO DESC, l.ID_LOTE_ENTRADA DESC LIMIT ?"),
+                                     "ORDER BY l.DATA_PRODUCAO DESC, l.ID_LOTE_ENTRADA DESC LIMIT ?2"),
                       {company, count});
     QList<Box> boxes;
     while (q->step())
@@ -63,12 +64,12 @@ QList<Box> boxesInStock(QSqlDatabase db, int company, int count)
 
 // A line of the text layout's record, field by field: the box number, the reading
 // time and the weight; blanks for any other field.
-QByteArray textLine(QSqlDatabase db, double layout, const Box &box, const QDateTime &readAt)
+QByteArray textLine(Internal::PlantDatabase &db, double layout, const Box &box, const QDateTime &readAt)
 {
     const auto q = run(db,
                       QStringLiteral("SELECT c.NOME, c.TAMANHO, c.POSICAO_INICIAL, c.FORMATO FROM "
                                      "torvi_ven__LAYOUT_IMP_CAMPO c JOIN torvi_ven__LAYOUT_IMP_REGISTRO r ON "
-                                     "r.ID_LAYOUT_IMP_REGISTRO = c.ID_LAYOUT_IMP_REGISTRO WHERE r.ID_LAYOUT_IMP = ? "
+                                     "r.ID_LAYOUT_IMP_REGISTRO = c.ID_LAYOUT_IMP_REGISTRO WHERE r.ID_LAYOUT_IMP = ?1 "
                                      "ORDER BY c.POSICAO_INICIAL"),
                       {layout});
     QByteArray line;
@@ -107,9 +108,10 @@ QByteArray binaryCollectorRecord(const QByteArray &collector, qint32 address, qi
     return record;
 }
 
-CollectorSamples writeCollectorSamples(QSqlDatabase db, const QString &folder, int company, int boxesPerFile,
+CollectorSamples writeCollectorSamples(QSqlDatabase database, const QString &folder, int company, int boxesPerFile,
                                        const QStringList &skip)
 {
+    Internal::PlantDatabase db(database);
     if (!QDir().mkpath(folder))
         throw Platform::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(folder));
     CollectorSamples samples;

@@ -1,5 +1,6 @@
-// makeplant: creates the embedded ERP database in a folder and fills it with a demo
-// plant of the size asked, then prints what it holds and how long it took.
+// makeplant: creates the ERP database (embedded, in a folder, or on a PostgreSQL
+// server) and fills it with a demo plant of the size asked, then prints what it
+// holds and how long it took.
 #include "erpdb/collectorsamples.h"
 #include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
@@ -48,8 +49,9 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Cria o banco ERP embutido (erp.db) na pasta e o preenche com uma planta de demonstração.\n"
-        "Senhas dos usuários: ERPDB_DEMO_PASSWORD_<USUÁRIO>, ERPDB_DEMO_PASSWORD ou o nome em minúsculas."));
+        "Cria o banco ERP embutido (erp.db) na pasta, ou no servidor PostgreSQL de --db, e o preenche com uma\n"
+        "planta de demonstração. Senhas dos usuários: ERPDB_DEMO_PASSWORD_<USUÁRIO>, ERPDB_DEMO_PASSWORD ou o nome\n"
+        "em minúsculas. A senha do servidor: PGPASSWORD ou o arquivo de senhas (PGPASSFILE, ~/.pgpass)."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("tiny, demo (padrão), small ou large."),
@@ -58,10 +60,22 @@ int main(int argc, char *argv[])
                                         QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption dateOption(QStringLiteral("date"), QStringLiteral("O dia de hoje da planta (aaaa-mm-dd)."),
                                         QStringLiteral("dia"));
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"),
+        QStringLiteral("O banco num servidor PostgreSQL, postgresql://USUÁRIO@SERVIDOR:PORTA/BANCO (sem a senha): "
+                       "criado quando não existe, o esquema carregado quando não o tem."),
+        QStringLiteral("endereço"));
+    const QCommandLineOption prefixOption(
+        QStringLiteral("role-prefix"),
+        QStringLiteral("Com --db: o prefixo dos papéis do servidor para os usuários desse banco (docs/database.md)."),
+        QStringLiteral("prefixo"));
+    parser.addOption(dbOption);
+    parser.addOption(prefixOption);
     parser.addOption(sizeOption);
     parser.addOption(seedOption);
     parser.addOption(dateOption);
-    parser.addPositionalArgument(QStringLiteral("pasta"), QStringLiteral("Pasta do banco; não pode conter erp.db."));
+    parser.addPositionalArgument(QStringLiteral("pasta"),
+                                 QStringLiteral("Pasta do banco; não pode conter erp.db. Com --db: a dos arquivos do coletor."));
     parser.process(app);
 
     QTextStream err(stderr);
@@ -85,7 +99,16 @@ int main(int argc, char *argv[])
     }
     const QString folder = QDir(args.first()).absolutePath();
     const QString file = QDir(folder).filePath(QStringLiteral("erp.db"));
-    if (QFileInfo::exists(file)) {
+    std::optional<ErpDb::ServerOptions> server;
+    if (parser.isSet(dbOption)) {
+        QString why;
+        server = ErpDb::serverFromUrl(parser.value(dbOption), &why);
+        if (!server) {
+            err << why << '\n';
+            return 2;
+        }
+        server->rolePrefix = parser.value(prefixOption);
+    } else if (QFileInfo::exists(file)) {
         err << "Já existe um banco em " << file << ".\n";
         return 1;
     }
@@ -95,7 +118,10 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         ErpDb::OpenOptions options;
-        options.folder = folder;
+        if (server)
+            options.server = *server;
+        else
+            options.folder = folder;
         options.connectionName = connection;
         QSqlDatabase db = ErpDb::open(options);
         const qint64 schemaMs = timer.restart();
@@ -110,8 +136,11 @@ int main(int argc, char *argv[])
                                            std::pair{samples.binaryFile, samples.binaryLayout}})
             if (!file.isEmpty())
                 out() << "arquivo do coletor " << file << " (layout " << layout << ")\n";
-        out() << "banco " << file << ": " << QFileInfo(file).size() / (1024 * 1024) << " MiB\n"
-              << "tempo: esquema " << schemaMs << " ms, planta " << plantMs << " ms\n";
+        if (server)
+            out() << "banco " << ErpDb::serverUrl(*server) << '\n';
+        else
+            out() << "banco " << file << ": " << QFileInfo(file).size() / (1024 * 1024) << " MiB\n";
+        out() << "tempo: esquema " << schemaMs << " ms, planta " << plantMs << " ms\n";
     } catch (const Platform::Error &e) {
         ErpDb::close(connection);
         err << e.message() << '\n';
