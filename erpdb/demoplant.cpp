@@ -794,7 +794,9 @@ PlantSummary generateDemoPlant(QSqlDatabase database, const PlantSize &size, qui
         db.execute(QStringLiteral("COMMIT"));
         // Without statistics the planner reads a chamber's addressings through the
         // chamber's index even when a box's own one is at hand: as after any bulk load.
-        db.execute(QStringLiteral("ANALYZE"));
+        db.execute(db.isServer() ? QStringLiteral("ANALYZE torvi_pcp.lote_entrada, torvi_pcp.enderecamento_caixa, "
+                                                  "torvi_mat.endereco_almoxarifado, torvi_mat.camara")
+                                 : QStringLiteral("ANALYZE"));
         return summary;
     } catch (...) {
         try {

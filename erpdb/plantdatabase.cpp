@@ -97,7 +97,10 @@ PlantStatement::PlantStatement(PlantDatabase *db, const QString &sql) : m_db(db)
         }
     }
     m_query = std::make_unique<QSqlQuery>(db->database());
-    if (!m_query->prepare(text))
+    // The server prepares no transaction control, DDL or ANALYZE: those run as they are.
+    m_text = text;
+    m_prepared = text.contains(QLatin1StringView(":p"));
+    if (m_prepared && !m_query->prepare(text))
         raise(QStringLiteral("%1\n%2").arg(m_query->lastError().text(), text));
 }
 
@@ -129,8 +132,8 @@ bool PlantStatement::step()
                 value = Platform::DayNumber::toDateTime(value.toDouble());
             m_query->bindValue(QStringLiteral(":p%1").arg(i + 1), value);
         }
-        if (!m_query->exec())
-            raise(QStringLiteral("%1\n%2").arg(m_query->lastError().text(), m_query->lastQuery()));
+        if (!(m_prepared ? m_query->exec() : m_query->exec(m_text)))
+            raise(QStringLiteral("%1\n%2").arg(m_query->lastError().text(), m_text));
         m_executed = true;
     }
     return m_query->isSelect() && m_query->next();

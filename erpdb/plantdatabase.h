@@ -60,6 +60,8 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
     QVariantList m_values;
     QList<bool> m_dates; // which parameters go to date columns
+    QString m_text;
+    bool m_prepared = false;
     bool m_executed = false;
 };
 
