@@ -39,7 +39,12 @@ void loadSchema(const QString &alias, const QString &rolePassword, const QString
 {
     Platform::Connection &connection = Platform::Connection::byAlias(alias);
     Platform::TransactionGuard guard(connection);
-    for (const QString &file : schemaFiles()) {
+    // A server checks a foreign key's table when the key is made: the schemas in that order.
+    const QStringList files = scripts.isEmpty() ? schemaFiles()
+                                                : QStringList{QStringLiteral(":/erpdb/torvi.sql"), QStringLiteral(":/erpdb/torvi_fis.sql"),
+                                                              QStringLiteral(":/erpdb/torvi_mat.sql"), QStringLiteral(":/erpdb/torvi_ven.sql"),
+                                                              QStringLiteral(":/erpdb/torvi_pcp.sql"), QStringLiteral(":/erpdb/torvi_rh.sql")};
+    for (const QString &file : files) {
         for (const QString &statement : Platform::Sql::splitScript(readResource(file))) {
             try {
                 Platform::Query q(alias);

@@ -5,6 +5,7 @@
 #include "schemaloader.h"
 
 #include "sql/connection.h"
+#include "sql/postgres/postgresdialect.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -183,8 +184,11 @@ void buildSchema(const ServerOptions &server, const QString &rolePassword)
     if (hasSchema(db))
         return; // the lock goes with the connection
     try {
-        for (const char *extension : {"orafce", "plperl", "pgcrypto"})
+        for (const char *extension : {"plperl", "pgcrypto"})
             run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS %1").arg(QLatin1StringView(extension)));
+        // The dialect's functions need the superuser; a database made from a template has them.
+        if (scalar(db, QStringLiteral("SELECT to_regprocedure('ora.usuario()') IS NULL")).toBool())
+            Platform::Postgres::installOracleFunctions(db);
     } catch (const Platform::Error &e) {
         raise(QStringLiteral("O banco de dados \"%1\" precisa das extensões orafce, plperl e pgcrypto, que só o "
                              "administrador do servidor pode criar (docs/database.md): %2")

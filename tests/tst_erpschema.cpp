@@ -114,10 +114,9 @@ QString tst_ErpSchema::objectType(const QString &type, const QString &schema, co
         q.prepare(QStringLiteral("SELECT CASE c.relkind WHEN 'r' THEN 'table' WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' END "
                                  "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                                  "WHERE c.relname = lower(?) AND n.nspname LIKE 'torvi%' "
-                                 "AND (? = '' OR n.nspname = lower(?))"));
+                                 "AND n.nspname LIKE lower(?)"));
         q.addBindValue(name);
-        q.addBindValue(schema);
-        q.addBindValue(schema);
+        q.addBindValue(schema.isEmpty() ? QStringLiteral("%") : schema);
     }
     if (!q.exec())
         qFatal("%s", qPrintable(q.lastError().text()));
@@ -621,7 +620,7 @@ void tst_ErpSchema::missingDatabaseIsNotCreatedWhenNotAsked()
             ErpDb::open(options);
             QFAIL("a database without the schema must not open");
         } catch (const DatabaseError &e) {
-            QVERIFY2(e.message().contains(QLatin1StringView("não tem o esquema do ERP")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("não tem o esquema do ERP")), qPrintable(e.message()));
         }
         QVERIFY(!QSqlDatabase::contains(options.connectionName));
         return;
@@ -645,7 +644,8 @@ void tst_ErpSchema::creationIgnoresAnUnfinishedOne()
             Connection fresh(QStringLiteral("Nova"));
             fresh.adopt(options.connectionName);
             QCOMPARE(count(QStringLiteral("select * from torvi.papel_banco"), QStringLiteral("Nova")), 1);
-            QCOMPARE(count(QStringLiteral("select * from torvi.erro_mensagem"), QStringLiteral("Nova")), 17);
+            QCOMPARE(count(QStringLiteral("select * from torvi.erro_mensagem"), QStringLiteral("Nova")),
+                     count(QStringLiteral("select * from torvi.erro_mensagem")));
             Query role(QStringLiteral("Nova"));
             role.setSql(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY QUALQUER"));
             role.exec();

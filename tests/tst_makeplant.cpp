@@ -1,6 +1,7 @@
 // makeplant writes the same demo plant into the embedded file and into a PostgreSQL
 // server's database for the same size, seed and day: both programs run as a site
 // would run them, and the two databases are compared table by table.
+#include "sql/postgres/postgresdialect.h"
 #include "support/testengine.h"
 
 #include <QCryptographicHash>
@@ -89,6 +90,7 @@ void tst_MakePlant::initTestCase()
         for (const char *extension : {"orafce", "plperl", "pgcrypto"})
             QVERIFY2(q.exec(QStringLiteral("CREATE EXTENSION %1").arg(QLatin1StringView(extension))),
                      qPrintable(q.lastError().text()));
+        Platform::Postgres::installOracleFunctions(db);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("makeplant-extensions"));
 

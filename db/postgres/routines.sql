@@ -104,7 +104,8 @@ $$
                       ELSE current_user::text END)
 $$;
 
--- USER and UID: that user, and its USER_ID (0 for the schemas' owner).
+-- USER and UID (the dialect's ora.usuario and ora.uid call these): that user, and its
+-- USER_ID (0 for the schemas' owner).
 CREATE FUNCTION torvi.usuario() RETURNS text
     LANGUAGE plpgsql STABLE AS
 $$
@@ -175,7 +176,7 @@ $$;
 
 -- TORVI.SET_NLS_PARAMETERS: the Brazilian conventions, as the server's ALTER SESSION.
 -- The session records them; the dialect's TO_CHAR, TO_NUMBER and dates as text
--- follow the session's settings (torvi.nls_*).
+-- follow the session's settings (ora.alter_session).
 CREATE FUNCTION torvi.set_nls_parameters() RETURNS void
     LANGUAGE plpgsql AS
 $$
@@ -184,8 +185,8 @@ BEGIN
     PERFORM torvi.sessao__define('nls', jsonb_build_object(
         'NLS_LANGUAGE', 'BRAZILIAN PORTUGUESE', 'NLS_TERRITORY', 'BRAZIL', 'NLS_DATE_FORMAT', 'DD/MM/YYYY',
         'NLS_NUMERIC_CHARACTERS', ',.', 'NLS_SORT', 'BINARY')::text);
-    PERFORM set_config('torvi.nls_date_format', 'DD/MM/YYYY', false);
-    PERFORM set_config('torvi.nls_numeric_characters', ',.', false);
+    PERFORM ora.alter_session('NLS_NUMERIC_CHARACTERS', ',.');
+    PERFORM ora.alter_session('NLS_DATE_FORMAT', 'DD/MM/YYYY');
 END
 $$;
 

@@ -258,8 +258,24 @@ CREATE OR REPLACE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE sql STABLE A
     SELECT statement_timestamp()::timestamp(0)
 $$;
 
-CREATE OR REPLACE FUNCTION ora.uid() RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT oid::bigint::numeric FROM pg_roles WHERE rolname = session_user
+-- USER and UID: the role the session runs as; in the ERP's database its own
+-- routines answer (torvi.usuario, torvi.uid: the ERP's user and USER_ID).
+CREATE OR REPLACE FUNCTION ora.usuario() RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF to_regprocedure('torvi.usuario()') IS NOT NULL THEN
+        RETURN torvi.usuario();
+    END IF;
+    RETURN upper(current_user::text);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.uid() RETURNS numeric LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF to_regprocedure('torvi.uid()') IS NOT NULL THEN
+        RETURN torvi.uid();
+    END IF;
+    RETURN (SELECT oid::bigint::numeric FROM pg_roles WHERE rolname = current_user);
+END
 $$;
 
 CREATE OR REPLACE FUNCTION ora.to_date(t text, model text DEFAULT NULL) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$

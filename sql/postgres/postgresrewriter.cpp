@@ -261,7 +261,7 @@ public:
                     if (emptyCall)
                         i = nextIndex + 2;
                 } else if (t.isWord(QLatin1StringView("USER")) && (!callFollows || emptyCall)) {
-                    out.append(word(QStringLiteral("upper(session_user)")));
+                    out.append(word(QStringLiteral("ora.usuario()")));
                     if (emptyCall)
                         i = nextIndex + 2;
                 } else if (t.isWord(QLatin1StringView("UID")) && (!callFollows || emptyCall)) {
@@ -303,6 +303,13 @@ public:
             }
             if (parts.size() == 3 && callFollows) {
                 out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]));
+                continue;
+            }
+            // A package's function without arguments (TORVI.PKG_TORVI.Get_Empresa), not a
+            // table's column: Oracle calls it without parentheses.
+            if (parts.size() == 3 && (parts[1].startsWith(QLatin1StringView("PKG_"), Qt::CaseInsensitive)
+                                      || parts[1].startsWith(QLatin1StringView("DBMS_"), Qt::CaseInsensitive))) {
+                out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] + QStringLiteral("()")));
                 continue;
             }
             out += tokens.mid(start, j - start);

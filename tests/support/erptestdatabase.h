@@ -4,6 +4,7 @@
 #include "sql/connection.h"
 #include "sql/daynumber.h"
 #include "sql/errors.h"
+#include "sql/postgres/postgresdialect.h"
 #include "sql/query.h"
 #include "testengine.h"
 
@@ -284,6 +285,7 @@ private:
     {
         for (const char *extension : {"orafce", "plperl", "pgcrypto"})
             admin(QStringLiteral("CREATE EXTENSION IF NOT EXISTS %1").arg(QLatin1StringView(extension)), database);
+        Platform::Postgres::installOracleFunctions(adminDatabase(database));
         closeAdmin(database);
     }
 
