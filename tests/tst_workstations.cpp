@@ -70,8 +70,10 @@ public:
             if (p->readLine().trimmed() != "ready")
                 return fail(*p, "not ready");
         }
+        // Written now, not when the wait for a workstation's end gets to the others.
         for (auto &p : m_processes) {
             p->write("go\n");
+            p->waitForBytesWritten();
             p->closeWriteChannel();
         }
         for (auto &p : m_processes) {
@@ -117,6 +119,7 @@ private slots:
     void workstationsRecordEveryBox();
     void twoWorkstationsLeaveOneOpenAddressing();
     void mixingIsRefusedAcrossWorkstations();
+    void undoBesideAReadingOfTheSameBoxes();
 
 private:
     // Boxes kFirstBox.. of product 7 (even ids) and 8 (odd ids), unshipped, without a place.
@@ -282,6 +285,91 @@ void tst_Workstations::mixingIsRefusedAcrossWorkstations()
                                    "WHERE l.id_lote_entrada = e.id_lote_entrada AND e.data_saida IS NULL "
                                    "AND e.id_endereco_almoxarifado = 2002")),
              1);
+}
+
+void tst_Workstations::undoBesideAReadingOfTheSameBoxes()
+{
+    // One workstation reads ten boxes into address 2001 and undoes them, round after
+    // round, while another reads half of them into address 2000 again and again, both at
+    // a scanner's pace: an undo's check and a reading meet box by box in every order.
+    const int boxes = 10;
+    const int rounds = 12;
+    insertBoxes(boxes);
+    QStringList labels;
+    QStringList even; // the other's, newest first: it meets the undoer's labels at another moment each
+    for (int id = kFirstBox; id < kFirstBox + boxes; ++id) {
+        labels << boxLabel(id);
+        if (id % 2 == 0)
+            even.prepend(boxLabel(id));
+    }
+
+    QProcess undoer;
+    undoer.start(QStringLiteral(UNDOER), QStringList{m_db->folder(), QStringLiteral("13"), QStringLiteral("102"),
+                                                      QString::number(rounds), QStringLiteral("desfaz")} + labels);
+    QProcess reader;
+    reader.start(QStringLiteral(UNDOER), QStringList{m_db->folder(), QStringLiteral("13"), QStringLiteral("101"),
+                                                      QString::number(rounds), QStringLiteral("le")} + even);
+    for (QProcess *p : {&undoer, &reader}) {
+        QVERIFY2(p->waitForReadyRead(60000), p->readAllStandardError().constData());
+        QCOMPARE(p->readLine().trimmed(), QByteArray("ready"));
+    }
+    for (QProcess *p : {&undoer, &reader}) {
+        p->write("go\n");
+        p->waitForBytesWritten();
+        p->closeWriteChannel();
+    }
+    for (QProcess *p : {&undoer, &reader}) {
+        QVERIFY(p->waitForFinished(300000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, p->readAllStandardError().constData());
+    }
+    // "round <n> read <accepted> undone <n> moved <n>", summed.
+    const QByteArray undoOut = undoer.readAllStandardOutput();
+    int undone = 0;
+    int moved = 0;
+    int readAgain = 0;
+    const QList<QByteArray> lines = undoOut.trimmed().split('\n');
+    QCOMPARE(lines.size(), rounds);
+    for (const QByteArray &line : lines) {
+        undone += line.split(' ').value(5).toInt();
+        moved += line.split(' ').value(7).toInt();
+    }
+    const QList<QByteArray> readerLines = reader.readAllStandardOutput().trimmed().split('\n');
+    QCOMPARE(readerLines.size(), rounds);
+    for (const QByteArray &line : readerLines)
+        readAgain += line.split(' ').value(3).toInt();
+
+    // Each box in one place at most, and its row says where.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.lote_entrada l WHERE l.id_lote_entrada >= %1 "
+                                   "AND (SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa e "
+                                   "WHERE e.id_lote_entrada = l.id_lote_entrada AND e.data_saida IS NULL) > 1")
+                        .arg(kFirstBox)),
+             0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.lote_entrada l WHERE l.id_lote_entrada >= %1 "
+                                   "AND nvl(l.id_endereco_almoxarifado, 0) <> nvl((SELECT MAX(e.id_endereco_almoxarifado) "
+                                   "FROM torvi_pcp.enderecamento_caixa e WHERE e.id_lote_entrada = l.id_lote_entrada "
+                                   "AND e.data_saida IS NULL), 0)")
+                        .arg(kFirstBox)),
+             0);
+    // Every audit row is true: the addressing it undid is gone, the one it reopened is
+    // there; and there is one for every box the undoer said it undid.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.desfaz_enderecamento")), qlonglong(undone));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.desfaz_enderecamento d WHERE EXISTS (SELECT 1 "
+                                   "FROM torvi_pcp.enderecamento_caixa e "
+                                   "WHERE e.id_enderecamento_caixa = d.id_enderecamento_caixa)")),
+             0);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.desfaz_enderecamento d "
+                                   "WHERE d.id_enderecamento_reaberto IS NOT NULL AND NOT EXISTS (SELECT 1 "
+                                   "FROM torvi_pcp.enderecamento_caixa e "
+                                   "WHERE e.id_enderecamento_caixa = d.id_enderecamento_reaberto)")),
+             0);
+    // Each reading of the undoer was undone or found moved since; the boxes the other
+    // never reads were undone every round.
+    QCOMPARE(undone + moved, rounds * boxes);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.desfaz_enderecamento "
+                                   "WHERE MOD(id_lote_entrada, 2) = 1")),
+             qlonglong(rounds * boxes / 2));
+    QVERIFY(readAgain > 0);
+    qInfo("undone %d, moved since %d, read again %d", undone, moved, readAgain);
 }
 
 QTEST_GUILESS_MAIN(tst_Workstations)
