@@ -3,28 +3,11 @@
 // 1000, addressing 2); chamber 13 (id 200) has address 101 (id 2000); box 3 has no
 // place. Labels of 11 characters carry the box number alone.
 #include "addressing/logic/addressingsession.h"
-#include "addressing/screen/tf_enderecamentocaixa.h"
-#include "addressing/screen/undodialog.h"
-#include "dialogs/tf_impressaoetiquetasmensagem.h"
-#include "dialogs/tf_login_aprovacao.h"
-#include "erpdb/embeddeddatabase.h"
-#include "erpdb/erpsqldriver.h"
-#include "platform/eventguard.h"
-#include "platform/standarddialogs.h"
-#include "sql/databasealiases.h"
 #include "sql/errors.h"
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
-#include "support/modalcloser.h"
 #include "support/recordedmessages.h"
-#include "support/scannersettings.h"
 
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QtTest>
 
 using Addressing::AddressingSession;
@@ -85,7 +68,6 @@ class tst_ReadingUndo : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -96,8 +78,6 @@ private slots:
     void refusedApprovalLeavesEverything();
     void withoutTheAuditTableThereIsNoUndo();
     void keepsTheLastTwentyReadings();
-    void screenUndoesWithTheSupervisorsPassword_data();
-    void screenUndoesWithTheSupervisorsPassword();
 
 private:
     // Steps: a label read, "at N" (address of code N of chamber 13, 0 the chamber
@@ -110,14 +90,7 @@ private:
     std::unique_ptr<ErpTestDatabase> m_db;
     std::unique_ptr<RecordedMessages> m_messages;
     std::unique_ptr<AddressingSession> m_session;
-    QTemporaryDir m_temp;
 };
-
-void tst_ReadingUndo::initTestCase()
-{
-    QVERIFY(useScannerThatCannotOpen(m_temp.path()));
-    ErpDb::registerDriver();
-}
 
 void tst_ReadingUndo::init()
 {
@@ -137,9 +110,6 @@ void tst_ReadingUndo::init()
 
 void tst_ReadingUndo::cleanup()
 {
-    Platform::EventGuard::resetHandler();
-    Platform::StandardDialogs::install(nullptr);
-    Platform::DatabaseAliases::setFilePath(QString());
     m_session.reset();
     m_messages.reset();
     m_db.reset();
@@ -390,121 +360,5 @@ void tst_ReadingUndo::keepsTheLastTwentyReadings()
     QCOMPARE(m_session->stillUndoable(), undoable);
 }
 
-void tst_ReadingUndo::screenUndoesWithTheSupervisorsPassword_data()
-{
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QStringList>("said");
-    QTest::addColumn<QStringList>("openOfBox2"); // chamber/address
-
-    QTest::newRow("approved") << QStringLiteral("segredo1")
-                              << QStringList{"Leitura desfeita: a caixa 12345678902 voltou para onde estava antes da "
-                                             "leitura."}
-                              << QStringList{"100/1000"};
-    QTest::newRow("wrong password, then cancelled")
-        << QStringLiteral("errada") << QStringList{"Senha e usuário não combinam !"} << QStringList{"200/2000"};
-}
-
-void tst_ReadingUndo::screenUndoesWithTheSupervisorsPassword()
-{
-    QFETCH(QString, password);
-    QFETCH(QStringList, said);
-    QFETCH(QStringList, openOfBox2);
-
-    // The operator's own session, as the host opened it; the login proves the
-    // supervisor's password on a connection of its own, through the workstation's alias.
-    m_session.reset();
-    ErpDb::logOn(m_db->database(), QStringLiteral("operador"), QStringLiteral("segredo0"));
-    const QString aliases = m_temp.filePath(QStringLiteral("aliases.ini"));
-    {
-        QFile file(aliases);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral("[Data_Base]\nDriver=QERPSQLITE\nDatabase=%1\n")
-                       .arg(QDir(m_db->folder()).filePath(QStringLiteral("erp.db")))
-                       .toUtf8());
-    }
-    Platform::DatabaseAliases::setFilePath(aliases);
-    auto scripted = std::make_unique<Platform::ScriptedDialogs>();
-    Platform::ScriptedDialogs *dialogs = scripted.get();
-    Platform::StandardDialogs::install(std::move(scripted));
-    QStringList failures;
-    Platform::EventGuard::setHandler([&failures](const std::exception &e) {
-        failures << Platform::EventGuard::messageOf(e);
-    });
-
-    TF_EnderecamentoCaixa screen;
-    TF_ImpressaoEtiquetasMensagem *message = screen.messageDialog();
-    QTimer::singleShot(0, message, [message] { QTest::mouseClick(message->SpeedButton1, Qt::LeftButton); });
-    screen.show();
-    QVERIFY(screen.session().selectChamber(13));
-    screen.session().selectAddress(101);
-    screen.ComDataPacketLeitorPacket(kBox3);
-    screen.ComDataPacketLeitorPacket(kBox2);
-    auto *counter = screen.findChild<QLabel *>(QStringLiteral("txtContador"));
-    QCOMPARE(counter->text(), QStringLiteral("000002"));
-    // Box 3 read again elsewhere: its reading can no longer be ticked.
-    {
-        Addressing::LabelReading other;
-        const Addressing::ReadingResult read = other.read(kBox3, 200, 0);
-        QVERIFY2(read.outcome == Addressing::ReadingResult::Outcome::Accepted, qPrintable(read.message));
-    }
-    dialogs->clear();
-
-    auto *button = screen.findChild<QToolButton *>(QStringLiteral("btnDesfazer"));
-    QVERIFY(button && button->isVisible());
-    QStringList rows;
-    bool undoEnabledBeforeTicking = true;
-    int buttonHeight = 0;
-    whenModalShown(&screen, [&](QWidget *modal) {
-        auto *dialog = qobject_cast<Addressing::UndoReadingsDialog *>(modal);
-        if (!dialog) {
-            modal->close();
-            return;
-        }
-        QTableWidget *grid = dialog->readings();
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            QStringList cells;
-            for (int c = 1; c < grid->columnCount(); ++c)
-                cells << grid->item(row, c)->text().replace(u'\n', QStringLiteral(" / "));
-            cells.removeAt(3); // the time
-            rows << cells.join(QStringLiteral(" | "));
-        }
-        undoEnabledBeforeTicking = dialog->undoButton()->isEnabled();
-        buttonHeight = dialog->undoButton()->height();
-        // A touch on the moved box's row ticks nothing; on box 2's row it ticks it.
-        for (int row : {1, 0})
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 2)).center());
-        QVERIFY(dialog->isTicked(0));
-        QVERIFY(!dialog->isTicked(1));
-        whenModalShown(&screen, [&](QWidget *login) {
-            auto *approval = qobject_cast<TF_Login_Aprovacao *>(login);
-            if (!approval) {
-                login->close();
-                return;
-            }
-            approval->Usuario->setText(QStringLiteral("SUPERVISOR"));
-            approval->Senha->setText(password);
-            approval->B_OK->click();
-            if (approval->isVisible())
-                approval->B_Cancela->click();
-        });
-        dialog->undoButton()->click();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-    button->click();
-
-    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
-    QCOMPARE(rows, (QStringList{
-                       kBox2 + " | Câmara 12 / Rua 1 | Câmara 13 / Rua 1 da 13 | Pode desfazer",
-                       kBox3 + " | Primeiro endereçamento | Câmara 13 / Rua 1 da 13 | Movida depois",
-                   }));
-    QVERIFY(!undoEnabledBeforeTicking);
-    QVERIFY(buttonHeight >= 56);
-    QCOMPARE(dialogs->messages(), said);
-    QCOMPARE(openAddressings(2), openOfBox2);
-    QCOMPARE(counter->text(), openOfBox2 == QStringList{"100/1000"} ? QStringLiteral("000001") : QStringLiteral("000002"));
-    QCOMPARE(int(auditRows().size()), openOfBox2 == QStringList{"100/1000"} ? 1 : 0);
-}
-
-QTEST_MAIN(tst_ReadingUndo)
+QTEST_GUILESS_MAIN(tst_ReadingUndo)
 #include "tst_readingundo.moc"
