@@ -331,10 +331,14 @@ qlonglong createServerUser(QSqlDatabase database, const QString &user, const QSt
     run(database, QStringLiteral("%1 ROLE %2 LOGIN PASSWORD '%3'")
                       .arg(known ? QStringLiteral("ALTER") : QStringLiteral("CREATE"), role, verifier));
     run(database, QStringLiteral("GRANT %1 TO %2").arg(kUsersRole, role));
+
     // The connection logs its users on by taking their role (logOnServer).
     if (!scalar(database, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = session_user")).toBool())
         run(database, QStringLiteral("GRANT %1 TO %2").arg(role, quotedIdentifier(scalar(
                                                                     database, QStringLiteral("SELECT session_user::text")).toString())));
+    // As on Oracle, the user's own schema: what its statements create without a schema
+    // (the collector import's staging tables) goes there.
+    run(database, QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1 AUTHORIZATION %1").arg(role));
     const PasswordHash::Stored hashed = PasswordHash::make(password);
     return scalar(database,
                   QStringLiteral("INSERT INTO torvi.usuario_banco (user_id, username, password_salt, password_hash) "

@@ -370,7 +370,10 @@ void tst_AddressingSession::labelInPlaceShowsWhatWasWritten()
                                           "WHERE id_lote_entrada = 3 AND data_saida IS NULL");
     if (writer == QLatin1String("other")) {
         QSqlQuery other(QSqlDatabase::database(m_db->open(), false));
-        QVERIFY2(other.exec(QString(update).replace(QLatin1String("torvi_pcp."), QLatin1String("torvi_pcp__"))),
+        // The engine's own name of the table: the embedded file's, or the server's schema.table.
+        QVERIFY2(other.exec(ErpTestDatabase::onServer()
+                                ? update
+                                : QString(update).replace(QLatin1String("torvi_pcp."), QLatin1String("torvi_pcp__"))),
                  qPrintable(other.lastError().text()));
     } else if (writer == QLatin1String("same")) {
         Platform::Query same;

@@ -19,7 +19,7 @@ namespace {
 void exec(const QString &sql)
 {
     Query q;
-    q.setSql(sql);
+    q.setSql(withDates(sql));
     q.exec();
 }
 

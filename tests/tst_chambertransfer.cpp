@@ -27,14 +27,14 @@ namespace {
 void exec(const QString &sql)
 {
     Platform::Query q;
-    q.setSql(sql);
+    q.setSql(withDates(sql));
     q.exec();
 }
 
 int scalar(const QString &sql)
 {
     Platform::Query q;
-    q.setSql(sql);
+    q.setSql(withDates(sql));
     q.open();
     return int(q.field(0).asInteger());
 }

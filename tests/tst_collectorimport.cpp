@@ -75,13 +75,19 @@ QStringList results()
 QStringList tablesAndRows()
 {
     Platform::Query tables;
-    tables.setSql(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    // On the server: the ERP's schemas and the session user's own, where the import works.
+    tables.setSql(ErpTestDatabase::onServer()
+                      ? QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                                       "WHERE table_type = 'BASE TABLE' AND (table_schema LIKE 'torvi%' "
+                                       "OR table_schema = current_user) ORDER BY 1")
+                      : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     tables.open();
     QStringList found;
     for (; !tables.eof(); tables.next()) {
         const QString name = tables.field(0).asString();
         QSqlQuery rows(Platform::Connection::byAlias(QStringLiteral("Data_Base")).database());
-        rows.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(name));
+        rows.exec(ErpTestDatabase::onServer() ? QStringLiteral("SELECT COUNT(*) FROM %1").arg(name)
+                                              : QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(name));
         found << name + u' ' + (rows.next() ? rows.value(0).toString() : QStringLiteral("?"));
     }
     return found;
@@ -100,7 +106,10 @@ QStringList verdictLines(const Import::TrialReport &report)
 bool tableExists(const QString &name)
 {
     Platform::Query q;
-    q.setSql(QStringLiteral("SELECT COUNT(*) N FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(:n)"));
+    q.setSql(ErpTestDatabase::onServer()
+                 ? QStringLiteral("SELECT COUNT(*) N FROM information_schema.tables WHERE table_schema = current_user "
+                                  "AND upper(table_name) = upper(:n)")
+                 : QStringLiteral("SELECT COUNT(*) N FROM sqlite_master WHERE type = 'table' AND upper(name) = upper(:n)"));
     q.setText(QStringLiteral("n"), name);
     q.open();
     return q.field(0).asInteger() > 0;
@@ -985,7 +994,8 @@ void tst_CollectorImport::trial()
     // The database's own texts for the failures it found: each names the record's fault.
     QStringList got = verdictLines(m_dialogue->reviewed);
     for (QString &line : got) {
-        if (line.contains(QLatin1StringView("UNIQUE constraint failed")))
+        // SQLite's words, or the server's code as the dialect gives it.
+        if (line.contains(QLatin1StringView("UNIQUE constraint failed")) || line.contains(QLatin1StringView("ORA-00001")))
             line = line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": %UNIQUE%");
         if (line.contains(QLatin1StringView("ORA-01722")))
             line = line.section(QStringLiteral(": "), 0, 0) + QStringLiteral(": %CONVERSION%");

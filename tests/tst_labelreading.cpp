@@ -468,8 +468,7 @@ void tst_LabelReading::acceptedClosesTheEarlierAddressing()
 void tst_LabelReading::failureAfterTheCounterStepWritesNothing()
 {
     // The insert fails after the earlier addressing was closed: both must be undone.
-    runStatements({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
-                        "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
+    m_db->failAddressings(QStringLiteral("falha injetada"));
     const QStringList before = addressingSnapshot();
     LabelReading reading;
     reading.v_contador_caixas = 5;
@@ -494,7 +493,8 @@ void tst_LabelReading::joinsAnOpenTransaction()
     QVERIFY(!m_db->connection->inTransaction());
 
     QSqlQuery other(QSqlDatabase::database(m_db->open()));
-    QVERIFY(other.exec(QStringLiteral("SELECT peso FROM torvi_pcp__lote_entrada WHERE id_lote_entrada = 1")));
+    QVERIFY(other.exec(QStringLiteral("SELECT peso FROM %1 WHERE id_lote_entrada = 1")
+                           .arg(ErpTestDatabase::tableName(QStringLiteral("torvi_pcp.lote_entrada")))));
     QVERIFY(other.next());
     QCOMPARE(other.value(0).toDouble(), 99.0);
 }
@@ -726,8 +726,7 @@ void tst_LabelReading::screenReportsADatabaseFailure()
 {
     TF_EnderecamentoCaixa &screen = showScreenAtChamber13();
     const ScreenWidgets s(screen);
-    runStatements({QStringLiteral("CREATE TRIGGER trg_falha_insert BEFORE INSERT ON torvi_pcp.enderecamento_caixa "
-                        "FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'ORA-20999: falha injetada'); END")});
+    m_db->failAddressings(QStringLiteral("falha injetada"));
     QString shown;
     TF_ImpressaoEtiquetasMensagem *d = s.screen.messageDialog();
     QTimer::singleShot(0, d, [d, &shown] {

@@ -27,14 +27,14 @@ QString boxLabel(int id)
 void run(const QString &sql)
 {
     Query q;
-    q.setSql(sql);
+    q.setSql(withDates(sql));
     q.exec();
 }
 
 qlonglong scalar(const QString &sql)
 {
     Query q;
-    q.setSql(sql);
+    q.setSql(withDates(sql));
     q.open();
     return q.field(0).asInteger();
 }
@@ -141,13 +141,13 @@ void tst_Workstations::init()
     run(QStringLiteral("INSERT INTO torvi_mat.ENDERECO_ALMOXARIFADO "
                        "VALUES (2002, 200, 10, 103, 'Rua 3 da 13', 1, 'L', 0, 'C', 1000, 'C', 0)"));
     Query box;
-    box.setSql(QStringLiteral("INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
-                              "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
-                              "VALUES (:id, :numero, 8, 10, 45351, 1, 18.0, 0.8, 0)"));
+    box.setSql(withDates(QStringLiteral("INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                                        "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
+                                        "VALUES (:id, :numero, 8, 10, 45351, 1, 18.0, 0.8, 0)")));
     Query addressing;
-    addressing.setSql(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, "
-                                     "ID_LOTE_ENTRADA, ID_CAMARA, ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO) "
-                                     "VALUES (:id, :id, 200, 2000, 'E', 45352, 'ADM')"));
+    addressing.setSql(withDates(QStringLiteral("INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, "
+                                               "ID_LOTE_ENTRADA, ID_CAMARA, ID_ENDERECO_ALMOXARIFADO, OPERACAO, DATA, USUARIO) "
+                                               "VALUES (:id, :id, 200, 2000, 'E', 45352, 'ADM')")));
     for (int id = 100; id < 400; ++id) {
         box.setInteger(QStringLiteral("id"), id);
         box.setText(QStringLiteral("numero"), QStringLiteral("8%1").arg(id, 10, 10, QLatin1Char('0')));
@@ -155,8 +155,7 @@ void tst_Workstations::init()
         addressing.setInteger(QStringLiteral("id"), id);
         addressing.exec();
     }
-    run(QStringLiteral("UPDATE torvi_pcp.ORA_SEQUENCES SET LAST_NUMBER = 10000 "
-                       "WHERE SEQUENCE_NAME = 'SQ_ENDERECAMENTO_CAIXA'"));
+    m_db->setAddressingSequence(10000);
     guard.commit();
 }
 
@@ -169,9 +168,9 @@ void tst_Workstations::insertBoxes(int count)
 {
     TransactionGuard guard(*m_db->connection);
     Query box;
-    box.setSql(QStringLiteral("INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
-                              "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
-                              "VALUES (:id, :numero, :produto, 10, 45351, 1, 18.0, 0.8, 0)"));
+    box.setSql(withDates(QStringLiteral("INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+                                        "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
+                                        "VALUES (:id, :numero, :produto, 10, 45351, 1, 18.0, 0.8, 0)")));
     for (int id = kFirstBox; id < kFirstBox + count; ++id) {
         box.setInteger(QStringLiteral("id"), id);
         box.setText(QStringLiteral("numero"), boxLabel(id));
@@ -202,7 +201,7 @@ void tst_Workstations::workstationsRecordEveryBox()
         QStringList labels;
         for (int i = 0; i < boxesEach; ++i)
             labels << boxLabel(kFirstBox + w * boxesEach + i);
-        stations.add(m_db->folder(), w % 2 ? 2001 : 2000, labels);
+        stations.add(m_db->location(), w % 2 ? 2001 : 2000, labels);
     }
     QVERIFY2(stations.run(), qPrintable(stations.failure()));
 
@@ -228,9 +227,9 @@ void tst_Workstations::twoWorkstationsLeaveOneOpenAddressing()
     // box is and its writes must not interleave with the other's.
     const int readings = 40;
     QProcess a, b;
-    a.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
+    a.start(QStringLiteral(LABEL_READER), {m_db->location(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
                                            QStringLiteral("0"), QString::number(readings)});
-    b.start(QStringLiteral(LABEL_READER), {m_db->folder(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
+    b.start(QStringLiteral(LABEL_READER), {m_db->location(), kBox3, QStringLiteral("200"), QStringLiteral("2000"),
                                            QStringLiteral("1"), QString::number(readings)});
     QVERIFY(a.waitForFinished(120000));
     QVERIFY(b.waitForFinished(120000));
@@ -264,8 +263,8 @@ void tst_Workstations::mixingIsRefusedAcrossWorkstations()
     for (int id = kFirstBox; id < kFirstBox + 2 * boxesEach; ++id)
         (id % 2 ? eight : seven) << boxLabel(id);
     Workstations stations;
-    stations.add(m_db->folder(), 2002, seven);
-    stations.add(m_db->folder(), 2002, eight);
+    stations.add(m_db->location(), 2002, seven);
+    stations.add(m_db->location(), 2002, eight);
     QVERIFY2(stations.run(), qPrintable(stations.failure()));
 
     static const QRegularExpression mixing(

@@ -93,8 +93,10 @@ void PostgresDialect::attach(QSqlDatabase database, const std::shared_ptr<Statem
     m_database = database;
     m_inTransaction = false;
     m_statementSavepoint = false;
-    // The dialect's operators on dates (ora) before PostgreSQL's own.
-    run(database, QStringLiteral("SET search_path TO ora, pg_catalog, public"));
+    // The dialect's operators on dates (ora) before PostgreSQL's own. First the session
+    // user's own schema, where it has one, as on the server: what a statement creates
+    // without a schema (the collector import's staging tables) goes there.
+    run(database, QStringLiteral("SET search_path TO \"$user\", ora, pg_catalog, public"));
     // SYSDATE is the workstation's wall clock, as the server's is the plant's.
     const QByteArray zone = QTimeZone::systemTimeZoneId();
     static const QRegularExpression validZone(QStringLiteral("^[A-Za-z0-9_+/-]+$"));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -20,12 +21,15 @@
 
 #include <memory>
 
-// Runs each statement on the library's connection, as a test's setup does.
+inline QString withDates(const QString &sql);
+
+// Runs each statement on the library's connection, as a test's setup does; its days
+// may be written as day numbers (withDates).
 inline void runStatements(const QStringList &statements)
 {
     for (const QString &sql : statements) {
         Platform::Query q;
-        q.setSql(sql);
+        q.setSql(withDates(sql));
         q.exec();
     }
 }
@@ -132,6 +136,20 @@ public:
             .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     }
     static QDateTime day(double dayNumber) { return Platform::DayNumber::toDateTime(dayNumber); }
+    // A test's statement with its days written as day numbers (45352.5, from 45000 to
+    // 46999: 2023 to 2028) in the form both engines read as dates.
+    static QString withDates(const QString &sql)
+    {
+        static const QRegularExpression day(QStringLiteral("(?<![\\w.'])(4[56]\\d{3}(?:\\.\\d+)?)(?![\\w.'])"));
+        QString text;
+        qsizetype at = 0;
+        for (auto it = day.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            text += sql.mid(at, m.capturedStart() - at) + dateLiteral(m.captured(1).toDouble());
+            at = m.capturedEnd();
+        }
+        return text + sql.mid(at);
+    }
 
     // The addressings' sequence: its next value is last + 1.
     void setAddressingSequence(qlonglong last)
@@ -216,6 +234,34 @@ public:
         setAddressingSequence(10);
     }
 
+    // A table as the engine names it, for a statement sent past the library: the
+    // embedded file's schema__table, the server's schema.table.
+    static QString tableName(const QString &table)
+    {
+        return onServer() ? table : QString(table).replace(u'.', QStringLiteral("__"));
+    }
+
+    // The server fails every new addressing with "ORA-20999: <words>".
+    void failAddressings(const QString &words)
+    {
+        QString text = words;
+        text.replace(u'\'', QStringLiteral("''"));
+        QSqlQuery trigger(database());
+        const bool made =
+            onServer()
+                ? trigger.exec(QStringLiteral("CREATE FUNCTION torvi_pcp.teste_falha() RETURNS trigger LANGUAGE plpgsql "
+                                              "AS $$ BEGIN RAISE EXCEPTION 'ORA-20999: %1'; END $$").arg(text))
+                      && trigger.exec(QStringLiteral("CREATE TRIGGER trg_teste_falha BEFORE INSERT ON "
+                                                     "torvi_pcp.enderecamento_caixa FOR EACH ROW "
+                                                     "EXECUTE FUNCTION torvi_pcp.teste_falha()"))
+                : trigger.exec(QStringLiteral("CREATE TRIGGER trg_teste_falha BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
+                                              "BEGIN SELECT RAISE(ABORT, 'ORA-20999: %1'); END").arg(text));
+        if (!made)
+            qFatal("%s", qPrintable(trigger.lastError().text()));
+        // The library's statements learn of it.
+        connection->adopt(m_qtName);
+    }
+
     // The server fails every new addressing of that box row with "ORA-20999: falha no servidor".
     void refuseAddressingOf(int idLoteEntrada)
     {
@@ -289,15 +335,17 @@ private:
         closeAdmin(database);
     }
 
-    // The schema's version: its files, as built into the library.
+    // The schema's version: its files, as built into the library, and what this
+    // fixture puts into the template (count it up when that changes).
     static QString schemaVersion()
     {
         QCryptographicHash hash(QCryptographicHash::Sha1);
+        hash.addData(QByteArrayLiteral("users with schemas of their own"));
         QStringList files;
-        for (QDirIterator it(QStringLiteral(":/erpdb"), {QStringLiteral("*.sql")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();)
-            files.append(it.next());
+        for (const QString &folder : {QStringLiteral(":/erpdb"), QStringLiteral(":/sql")})
+            for (QDirIterator it(folder, {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+                 it.hasNext();)
+                files.append(it.next());
         files.sort();
         for (const QString &path : std::as_const(files)) {
             QFile file(path);
@@ -395,6 +443,11 @@ private:
     QString m_serverDatabase;
     QStringList m_serverDatabases;
 };
+
+inline QString withDates(const QString &sql)
+{
+    return ErpTestDatabase::withDates(sql);
+}
 
 // "chamber/address" of each open addressing of the box (a null address as 0).
 inline QStringList openAddressings(int idLoteEntrada)

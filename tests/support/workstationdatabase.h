@@ -1,7 +1,8 @@
 #pragma once
 
-// A test's workstation process on the embedded database: its own connection to the
-// file, adopted by the library as Data_Base, working for company 1.
+// A test's workstation process on the ERP database: its own connection to the file, or
+// to the server's database (postgresql://..., the password in PGPASSWORD), adopted by
+// the library as Data_Base, working for company 1.
 
 #include "erpdb/embeddeddatabase.h"
 #include "sql/connection.h"
@@ -12,7 +13,10 @@
 inline std::unique_ptr<Platform::Connection> openWorkstation(const QString &folder, const QString &connectionName)
 {
     ErpDb::OpenOptions options;
-    options.folder = folder;
+    if (const auto server = ErpDb::serverFromUrl(folder))
+        options.server = *server;
+    else
+        options.folder = folder;
     options.connectionName = connectionName;
     options.createIfMissing = false;
     ErpDb::open(options);
