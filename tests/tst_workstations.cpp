@@ -303,10 +303,10 @@ void tst_Workstations::undoBesideAReadingOfTheSameBoxes()
     }
 
     QProcess undoer;
-    undoer.start(QStringLiteral(UNDOER), QStringList{m_db->folder(), QStringLiteral("13"), QStringLiteral("102"),
+    undoer.start(QStringLiteral(UNDOER), QStringList{m_db->location(), QStringLiteral("13"), QStringLiteral("102"),
                                                       QString::number(rounds), QStringLiteral("desfaz")} + labels);
     QProcess reader;
-    reader.start(QStringLiteral(UNDOER), QStringList{m_db->folder(), QStringLiteral("13"), QStringLiteral("101"),
+    reader.start(QStringLiteral(UNDOER), QStringList{m_db->location(), QStringLiteral("13"), QStringLiteral("101"),
                                                       QString::number(rounds), QStringLiteral("le")} + even);
     for (QProcess *p : {&undoer, &reader}) {
         QVERIFY2(p->waitForReadyRead(60000), p->readAllStandardError().constData());
