@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace ErpDb::Internal {
 
 namespace {
@@ -210,8 +212,11 @@ void buildSchema(const ServerOptions &server, const QString &rolePassword)
 
 // What the session starts with: the key lists of sessions that ended, and any left
 // under this session's number by an earlier one, are gone.
-void prepareSession(const QSqlDatabase &db)
+void prepareSession(const QSqlDatabase &db, int busyTimeoutMs)
 {
+    // A statement waits for another workstation's lock as long as on the embedded
+    // database, then fails as the server's "resource busy" (ORA-00054).
+    run(db, QStringLiteral("SET lock_timeout = %1").arg(std::max(busyTimeoutMs, 1)));
     run(db, QStringLiteral("DELETE FROM torvi.clausula_in_sessao WHERE sessao = pg_backend_pid() "
                            "OR sessao NOT IN (SELECT pid FROM pg_stat_activity WHERE pid IS NOT NULL)"));
 }
@@ -275,7 +280,7 @@ QSqlDatabase openServer(const OpenOptions &options)
                           .arg(server.database, where(server)));
             buildSchema(server, options.rolePassword.isEmpty() ? configuredRolePassword() : options.rolePassword);
         }
-        prepareSession(db);
+        prepareSession(db, options.busyTimeoutMs);
     } catch (...) {
         db.close();
         db = QSqlDatabase();

@@ -11,6 +11,7 @@
 #include "sql/connection.h"
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
+#include "support/testengine.h"
 
 #include <QtTest>
 
@@ -57,12 +58,6 @@ QStringList column(const QString &sql)
     return values;
 }
 
-// The engine as tests/support/testengine.h names it.
-bool onServer()
-{
-    return qEnvironmentVariable("ERPDB_TEST_ENGINE").toLower() == QLatin1String("postgresql");
-}
-
 const QString kBusy = QStringLiteral("falha: Registro em uso por outro usuário. Tente novamente!");
 
 } // namespace
@@ -101,9 +96,9 @@ void tst_CheckLocks::init()
                        "VALUES (2002, 200, 10, 103, 'Rua 3 da 13', 1, 'L', 0, 'C', 1000, 'C', 0)"),
         QStringLiteral("INSERT INTO torvi_pcp.LOTE_ENTRADA (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
                        "CODIGO_ALMOXARIFADO, DATA_PRODUCAO, QUANTIDADE, PESO, TARA_TOTAL, EXPEDIDO) "
-                       "SELECT 1000, '%1', 7, 10, 45351, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
-                       "SELECT 1001, '%2', 8, 10, 45351, 1, 18.0, 0.8, 0 FROM dual")
-            .arg(label(kPicanha), label(kAlcatra)),
+                       "SELECT 1000, '%1', 7, 10, %3, 1, 18.0, 0.8, 0 FROM dual UNION ALL "
+                       "SELECT 1001, '%2', 8, 10, %3, 1, 18.0, 0.8, 0 FROM dual")
+            .arg(label(kPicanha), label(kAlcatra), ErpTestDatabase::dateLiteral(45351)),
     });
 }
 
@@ -134,8 +129,8 @@ void tst_CheckLocks::checkWaitsForAnotherWorkstationsCommit_data()
         << QStringLiteral("aceita, movida de Câmara 13 / Rua 3 da 13") << QStringList{"1000 - 7"};
     // A server lets both go on at once; the embedded database has one writer at a time.
     QTest::newRow("another box at another address")
-        << kPicanha << 2001 << kAlcatra << 2002 << (onServer() ? QStringLiteral("aceita") : kBusy)
-        << (onServer() ? QStringLiteral("já estava no endereço") : QStringLiteral("aceita"))
+        << kPicanha << 2001 << kAlcatra << 2002 << (TestEngine::isPostgresql() ? QStringLiteral("aceita") : kBusy)
+        << (TestEngine::isPostgresql() ? QStringLiteral("já estava no endereço") : QStringLiteral("aceita"))
         << QStringList{"1000 2001 7", "1001 2002 8"};
 }
 

@@ -327,6 +327,25 @@ $$;
 -- Closes every open addressing of the box and opens one at the destination, both
 -- at the same instant, with the key from the addressings' sequence. A function's
 -- writes are one unit: a failure half way leaves nothing behind.
+-- The locks of a writer of one box before it reads the box's open addressings, as the
+-- library's readings take them (sql/postgres/checklocks.cpp: FNV-1a of "addressings" and of
+-- "box" as the first key, the id as the second): behind a writer of many boxes (an import,
+-- a chamber transfer) as long as an import may take, else the session's lock_timeout.
+CREATE FUNCTION torvi_pcp.bloqueia_caixa(p_caixa numeric) RETURNS void
+    LANGUAGE plpgsql AS
+$$
+DECLARE
+    v_antes text := current_setting('lock_timeout');
+BEGIN
+    IF NOT pg_try_advisory_xact_lock_shared(903474882, 0) THEN
+        PERFORM set_config('lock_timeout', '600000', true);
+        PERFORM pg_advisory_xact_lock_shared(903474882, 0);
+        PERFORM set_config('lock_timeout', v_antes, true);
+    END IF;
+    PERFORM pg_advisory_xact_lock(1892056626, (p_caixa::bigint & 4294967295)::bit(32)::integer);
+END
+$$;
+
 CREATE FUNCTION torvi_pcp.move_caixa(p_caixa numeric, p_camara numeric, p_endereco numeric) RETURNS void
     LANGUAGE plpgsql AS
 $$
@@ -368,6 +387,9 @@ BEGIN
         RAISE EXCEPTION 'ORA-20001: Caixa % não encontrada', coalesce(p_numero, '');
     END IF;
     -- Until the commit no other session moves the box: its open addressing stays the one read here.
+    -- The locks a reading of one box takes, in their order (docs/database.md, "Locks of a
+    -- writer's checks"): "addressings" shared, then "box" and its id.
+    PERFORM torvi_pcp.bloqueia_caixa(v_caixa);
     PERFORM 1 FROM torvi_pcp.lote_entrada WHERE id_lote_entrada = v_caixa FOR UPDATE;
     SELECT count(*), max(id_camara) INTO v_abertas, v_onde FROM torvi_pcp.enderecamento_caixa
      WHERE id_lote_entrada = v_caixa AND data_saida IS NULL;
