@@ -6,6 +6,7 @@
 #include "sql/errors.h"
 #include "sql/query.h"
 #include "sql/sqlite/sqlitefunctions.h"
+#include "support/erptestdatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,23 +24,31 @@ namespace {
 const QDate kToday(2026, 12, 15);
 const QString kNoRow = QStringLiteral("<nenhuma linha>");
 
-// An embedded database of its own, filled with a plant, and a library connection
-// adopting it under alias.
+// A database of its own, filled with a plant, and a library connection adopting it
+// under alias: an embedded file, or on the server (TestEngine) a database whose users
+// are roles of its own.
 class Plant
 {
 public:
     Plant(const QString &alias, const PlantSize &size, quint32 seed, QDate today = kToday)
         : m_name(QStringLiteral("plant-") + alias)
     {
-        QFile::copy(QDir(emptyDatabaseFolder()).filePath(QStringLiteral("erp.db")),
-                    m_dir.filePath(QStringLiteral("erp.db")));
         OpenOptions options;
-        options.folder = m_dir.path();
+        if (ErpTestDatabase::onServer()) {
+            m_serverDatabase = ErpTestDatabase::serverDatabaseWithoutUsers(&m_rolePrefix);
+            options.server = ErpTestDatabase::serverOptions(m_serverDatabase);
+        } else {
+            QFile::copy(QDir(emptyDatabaseFolder()).filePath(QStringLiteral("erp.db")),
+                        m_dir.filePath(QStringLiteral("erp.db")));
+            options.folder = m_dir.path();
+        }
         options.connectionName = m_name;
         options.createIfMissing = false;
         QSqlDatabase db = ErpDb::open(options);
-        foreignKeysBefore = pragma(QStringLiteral("foreign_keys"));
-        cacheBefore = pragma(QStringLiteral("cache_size"));
+        if (!ErpTestDatabase::onServer()) {
+            foreignKeysBefore = pragma(QStringLiteral("foreign_keys"));
+            cacheBefore = pragma(QStringLiteral("cache_size"));
+        }
         schemaBefore = schema();
         summary = generateDemoPlant(db, size, seed, today);
         connection = std::make_unique<Platform::Connection>(alias);
@@ -50,19 +59,25 @@ public:
     {
         connection.reset();
         ErpDb::close(m_name);
+        if (!m_serverDatabase.isEmpty())
+            ErpTestDatabase::dropServerDatabase(m_serverDatabase, m_rolePrefix);
     }
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
     sqlite3 *handle() const { return Platform::Sqlite::handle(database()); }
 
+    // The embedded file's own settings.
     QVariant pragma(const QString &name) const
     {
         return Platform::Sqlite::execute(handle(), QStringLiteral("PRAGMA ") + name);
     }
 
-    // Each row names a table, a row and the parent it misses.
+    // Each row names a table, a row and the parent it misses. A server checks every key
+    // as the row goes in: it has none to name.
     QStringList foreignKeyViolations() const
     {
+        if (ErpTestDatabase::onServer())
+            return {};
         Platform::Sqlite::Statement check(handle(), QStringLiteral("PRAGMA foreign_key_check"));
         QStringList violations;
         while (check.step())
@@ -71,8 +86,30 @@ public:
         return violations;
     }
 
+    QStringList serverRows(const QString &sql) const
+    {
+        QSqlQuery q(database());
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        QStringList rows;
+        while (q.next())
+            rows.append(q.value(0).toString());
+        return rows;
+    }
+
     QString schema() const
     {
+        if (ErpTestDatabase::onServer()) {
+            // Tables and views, indexes and triggers of the ERP's schemas, as the server writes them.
+            return serverRows(QStringLiteral(
+                       "SELECT format('%s %s.%s %s', c.relkind, n.nspname, c.relname, pg_get_indexdef(c.oid)) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname LIKE 'torvi%' AND c.relkind IN ('r', 'v', 'i', 'S') "
+                       "UNION ALL SELECT format('trigger %s', pg_get_triggerdef(g.oid)) FROM pg_trigger g "
+                       "JOIN pg_class c ON c.oid = g.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname LIKE 'torvi%' AND NOT g.tgisinternal ORDER BY 1"))
+                .join(u'\n');
+        }
         Platform::Sqlite::Statement objects(handle(), QStringLiteral(
             "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || IFNULL(sql, '') FROM sqlite_master "
             "WHERE name NOT LIKE 'sqlite_stat%' ORDER BY name")); // statistics are data, not schema
@@ -86,6 +123,18 @@ public:
     QByteArray digest() const
     {
         QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (ErpTestDatabase::onServer()) {
+            const QStringList tables = serverRows(QStringLiteral(
+                "SELECT format('%s.%s', table_schema, table_name) FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+                "AND table_schema LIKE 'torvi%' AND table_name NOT IN ('usuario_banco', 'papel_banco', 'clausula_in_sessao') "
+                "ORDER BY 1"));
+            for (const QString &table : tables) {
+                hash.addData(table.toUtf8());
+                for (const QString &row : serverRows(QStringLiteral("SELECT t::text FROM %1 t ORDER BY 1").arg(table)))
+                    hash.addData(row.toUtf8() + '|');
+            }
+            return hash.result().toHex();
+        }
         Platform::Sqlite::Statement tables(handle(), QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
             "AND lower(name) NOT IN ('torvi__usuario_banco', 'torvi__papel_banco') ORDER BY name"));
@@ -128,6 +177,8 @@ private:
 
     QTemporaryDir m_dir;
     QString m_name;
+    QString m_serverDatabase;
+    QString m_rolePrefix;
 };
 
 // The first column of the first row; a failure comes back as its message, so that
@@ -494,8 +545,11 @@ void tst_DemoPlant::countsMatchTheSummary_data()
     QTest::newRow("employees with a database user")
         << "select count(*) from torvi_rh.funcionario f, torvi.usuario_banco u where u.username = f.username"
         << c.users;
-    QTest::newRow("sequence") << "select last_number from torvi_pcp.ora_sequences "
-                                 "where sequence_name = 'SQ_ENDERECAMENTO_CAIXA'"
+    // The embedded engine's row of the sequence, the server's sequence itself.
+    QTest::newRow("sequence") << (ErpTestDatabase::onServer()
+                                      ? QStringLiteral("select last_value from torvi_pcp.sq_enderecamento_caixa")
+                                      : QStringLiteral("select last_number from torvi_pcp.ora_sequences "
+                                                       "where sequence_name = 'SQ_ENDERECAMENTO_CAIXA'"))
                               << int(m_tiny->summary.lastAddressingId);
 }
 
@@ -512,8 +566,13 @@ void tst_DemoPlant::invariants_data()
     QTest::addColumn<bool>("demoSize");
     QTest::addColumn<QString>("sql");
     for (const bool demoSize : {false, true}) {
-        for (const auto &invariant : kInvariants)
-            QTest::addRow("%s: %s", demoSize ? "demo" : "tiny", invariant[0]) << demoSize << QString(invariant[1]);
+        for (const auto &invariant : kInvariants) {
+            QString sql = QString::fromUtf8(invariant[1]);
+            if (ErpTestDatabase::onServer() && sql.contains(QLatin1StringView("ora_sequences")))
+                sql = QStringLiteral("select count(*) from torvi_pcp.sq_enderecamento_caixa s where s.last_value < "
+                                     "(select max(id_enderecamento_caixa) from torvi_pcp.enderecamento_caixa)");
+            QTest::addRow("%s: %s", demoSize ? "demo" : "tiny", invariant[0]) << demoSize << sql;
+        }
     }
 }
 
@@ -540,6 +599,9 @@ void tst_DemoPlant::keysAndSettingsHold()
     QFETCH(bool, demoSize);
     const Plant &plant = demoSize ? demo() : *m_tiny;
     QCOMPARE(plant.foreignKeyViolations(), QStringList());
+    // The embedded connection's settings; a server's stay as they are.
+    if (ErpTestDatabase::onServer())
+        return;
     QCOMPARE(plant.pragma(QStringLiteral("foreign_keys")), plant.foreignKeysBefore);
     QCOMPARE(plant.pragma(QStringLiteral("cache_size")), plant.cacheBefore);
     QCOMPARE(plant.pragma(QStringLiteral("foreign_keys")).toInt(), 1);

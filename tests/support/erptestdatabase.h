@@ -128,6 +128,35 @@ public:
         return name;
     }
 
+    // A database of the server with the schema and no users yet, whose users will be
+    // roles of their own (rolePrefix: the cluster's roles are shared by every test), for
+    // a test that makes them itself (the demo plant). dropServerDatabase removes both.
+    static QString serverDatabaseWithoutUsers(QString *rolePrefix)
+    {
+        const QString id = QUuid::createUuid().toString(QUuid::Id128);
+        const QString name = QStringLiteral("erpdb_test_") + id;
+        *rolePrefix = QStringLiteral("t") + id.left(12) + u'_';
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(name, serverTemplate()));
+        admin(QStringLiteral("DELETE FROM torvi.usuario_banco"), name);
+        admin(QStringLiteral("CREATE OR REPLACE FUNCTION torvi.prefixo_papel() RETURNS text LANGUAGE sql IMMUTABLE "
+                             "AS $$ SELECT '%1'::text $$").arg(*rolePrefix),
+              name);
+        closeAdmin(name);
+        return name;
+    }
+
+    static void dropServerDatabase(const QString &name, const QString &rolePrefix)
+    {
+        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        QSqlQuery roles(adminDatabase());
+        roles.exec(QStringLiteral("SELECT rolname FROM pg_roles WHERE starts_with(rolname, '%1')").arg(rolePrefix));
+        QStringList names;
+        while (roles.next())
+            names.append(roles.value(0).toString());
+        for (const QString &role : std::as_const(names))
+            admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    }
+
     // A date as the plant's statements write it on either engine.
     static QString dateLiteral(double dayNumber)
     {
