@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 
 namespace Host {
 
@@ -39,16 +40,28 @@ HostDatabase::~HostDatabase()
     close();
 }
 
-bool HostDatabase::open(const QString &folder)
+bool HostDatabase::open(const QString &location)
 {
     close();
-    m_folder = folder;
     ErpDb::OpenOptions options;
-    options.folder = folder;
+    if (const std::optional<ErpDb::ServerOptions> server = ErpDb::serverFromUrl(location)) {
+        options.server = *server;
+        m_url = location;
+        // What the host keeps beside the database (the aliases, the demo's collector
+        // files) goes to the host's own data folder, one for each server database.
+        m_folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                       .filePath(QStringLiteral("servidor-%1-%2-%3").arg(QString(server->host).replace(u'/', u'_'))
+                                     .arg(server->port)
+                                     .arg(server->database));
+        if (!QDir().mkpath(m_folder))
+            throw Platform::Error(QStringLiteral("the folder %1 could not be made").arg(m_folder));
+    } else {
+        m_folder = location;
+        options.folder = location;
+    }
     options.connectionName = m_connectionName;
     QSqlDatabase database = ErpDb::open(options);
-    // The file itself: the connection's own name is a URI that the alias's driver would take for a path.
-    describeWorkstationAlias(QDir(folder).absoluteFilePath(QStringLiteral("erp.db")));
+    describeWorkstationAlias(database);
     m_connection = std::make_unique<Platform::Connection>(kAlias);
     m_connection->adopt(m_connectionName);
     if (countOf(QStringLiteral("select count(*) from torvi_fis.empresa")) > 0)
@@ -59,7 +72,7 @@ bool HostDatabase::open(const QString &folder)
     return true;
 }
 
-void HostDatabase::describeWorkstationAlias(const QString &databaseFile)
+void HostDatabase::describeWorkstationAlias(const QSqlDatabase &database)
 {
     // A workstation configured by its administrator keeps its own file.
     if (!qEnvironmentVariableIsEmpty(Platform::DatabaseAliases::kFileVariable))
@@ -67,8 +80,16 @@ void HostDatabase::describeWorkstationAlias(const QString &databaseFile)
     const QString path = QDir(m_folder).filePath(QStringLiteral("aliases.ini"));
     QSettings aliases(path, QSettings::IniFormat);
     aliases.beginGroup(QStringLiteral("Data_Base"));
-    aliases.setValue(QStringLiteral("Driver"), QString(ErpDb::kDriverName));
-    aliases.setValue(QStringLiteral("Database"), databaseFile);
+    if (ErpDb::isServer(database)) {
+        aliases.setValue(QStringLiteral("Driver"), database.driverName());
+        aliases.setValue(QStringLiteral("Database"), database.databaseName());
+        aliases.setValue(QStringLiteral("Host"), database.hostName());
+        aliases.setValue(QStringLiteral("Port"), database.port());
+    } else {
+        // The file itself: the connection's own name is a URI that the alias's driver would take for a path.
+        aliases.setValue(QStringLiteral("Driver"), QString(ErpDb::kDriverName));
+        aliases.setValue(QStringLiteral("Database"), QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db")));
+    }
     aliases.endGroup();
     aliases.sync();
     // Without it the library would look for the alias elsewhere and find none.
@@ -124,7 +145,7 @@ QString HostDatabase::alias()
 
 QString HostDatabase::filePath() const
 {
-    return QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db"));
+    return m_url.isEmpty() ? QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db")) : m_url;
 }
 
 bool HostDatabase::isOpen() const

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
@@ -32,9 +33,10 @@ public:
     HostDatabase(const HostDatabase &) = delete;
     HostDatabase &operator=(const HostDatabase &) = delete;
 
-    // Opens the database of the folder, creating it when missing and filling an
-    // empty one with the demo plant; true when it filled it. Throws Platform::Error.
-    bool open(const QString &folder);
+    // Opens the database of the folder, or the server's of a postgresql:// address,
+    // creating it when missing and filling an empty one with the demo plant; true when
+    // it filled it. Throws Platform::Error.
+    bool open(const QString &location);
     QString folder() const { return m_folder; }
     Counts counts();
     // Proves the password and selects the session's company. Throws Platform::DatabaseError.
@@ -52,10 +54,11 @@ public:
 private:
     // Points the workstation's alias Data_Base at this database (a file beside it),
     // so that the library's own connections reach it.
-    void describeWorkstationAlias(const QString &databaseFile);
+    void describeWorkstationAlias(const QSqlDatabase &database);
 
     QString m_connectionName;
     QString m_folder;
+    QString m_url; // the server's database, when not embedded
     std::unique_ptr<Platform::Connection> m_connection; // alias "Host"
 };
 

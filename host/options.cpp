@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "erpdb/embeddeddatabase.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -91,8 +93,11 @@ ParseResult parseOptions(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("Folder of the embedded database (default %1).").arg(defaultDatabaseFolder()),
-                                QStringLiteral("folder"), defaultDatabaseFolder());
+                                QStringLiteral("Folder of the embedded database (default %1), or a PostgreSQL "
+                                               "server's database, postgresql://USER@HOST:PORT/DATABASE (its "
+                                               "password from PGPASSWORD or ~/.pgpass, never here).")
+                                    .arg(defaultDatabaseFolder()),
+                                QStringLiteral("folder|url"), defaultDatabaseFolder());
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company of the session (default 1)."),
                                      QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption language(QStringLiteral("language"),
@@ -160,7 +165,16 @@ ParseResult parseOptions(const QStringList &arguments)
     options.company = *companyValue;
     options.language = *languageValue;
     options.modal = !parser.isSet(modeless);
-    options.databaseFolder = QDir::cleanPath(QFileInfo(parser.value(db)).absoluteFilePath());
+    if (parser.value(db).startsWith(QLatin1StringView("postgresql:"), Qt::CaseInsensitive)) {
+        QString why;
+        if (!ErpDb::serverFromUrl(parser.value(db), &why)) {
+            result.error = QStringLiteral("--db: %1").arg(why);
+            return result;
+        }
+        options.databaseFolder = parser.value(db);
+    } else {
+        options.databaseFolder = QDir::cleanPath(QFileInfo(parser.value(db)).absoluteFilePath());
+    }
     options.library = QFileInfo(parser.value(library)).absoluteFilePath();
     options.user = parser.value(user).trimmed();
     options.settingsFile = parser.value(settings);

@@ -226,6 +226,12 @@ void tst_Host::failuresHaveTheirOwnExitCodes_data()
         << "no export Ex_F_EnderecamentoCaixa" << true;
     QTest::newRow("database folder is a file") << QStringList{"--db", "@/file"} << QStringList{} << QString() << 4
                                                << "cannot open the database" << true;
+    QTest::newRow("server address with its password")
+        << QStringList{"--db", "postgresql://torvi:s3nha-errada@127.0.0.1:5432/erp"} << QStringList{} << QString() << 64
+        << "use PGPASSWORD ou um arquivo de senhas (PGPASSFILE)" << true;
+    QTest::newRow("server address without its database")
+        << QStringList{"--db", "postgresql://torvi@127.0.0.1:5432/"} << QStringList{} << QString() << 64
+        << "--db: Falta o nome do banco" << true;
     QTest::newRow("wrong password") << QStringList{} << QStringList{"ERP_PASSWORD=s3nha-errada"} << QString() << 4
                                     << "ORA-01017" << true;
     QTest::newRow("wrong password in the settings file")
@@ -251,7 +257,8 @@ void tst_Host::failuresHaveTheirOwnExitCodes()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     for (QString &argument : arguments)
-        argument.replace(QStringLiteral("@"), dir.path());
+        if (argument.startsWith(u'@'))
+            argument.replace(0, 1, dir.path());
     if (!settings.isEmpty()) {
         QFile ini(dir.filePath(QStringLiteral("host.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));

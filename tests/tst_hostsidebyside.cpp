@@ -3,17 +3,24 @@
 // mixing, each with boxes of its own product), one moving the boxes of an address to
 // chamber 2 and back on the transfer screen, one importing a collector file into
 // chamber 2, all again and again for a while. What each operator was told, and what
-// the database holds afterwards.
+// the database holds afterwards. On the embedded database the first host creates the
+// demo plant; on the server the test builds it (as makeplant --db does), its users'
+// roles named apart from every other database of the server, and the hosts open it
+// by its address.
+#include "erpdb/demoplant.h"
 #include "erpdb/embeddeddatabase.h"
 #include "sql/connection.h"
 #include "sql/query.h"
+#include "support/erptestdatabase.h"
 #include "support/hostenvironment.h"
+#include "support/testengine.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -37,10 +44,16 @@ struct Place
 class Plant
 {
 public:
-    explicit Plant(const QString &folder)
+    // A folder, or a server's database (the address's password in PGPASSWORD).
+    explicit Plant(const QString &location)
     {
         ErpDb::OpenOptions options;
-        options.folder = folder;
+        if (const auto server = ErpDb::serverFromUrl(location)) {
+            options.server = *server;
+            options.server.password = qEnvironmentVariable("PGPASSWORD");
+        } else {
+            options.folder = location;
+        }
         options.connectionName = QUuid::createUuid().toString(QUuid::WithoutBraces);
         options.createIfMissing = false;
         ErpDb::open(options);
@@ -126,10 +139,61 @@ private slots:
     void readingsTransfersAndImportsSideBySide();
 };
 
+// The server's database with the demo plant, its users' roles under a prefix of its own;
+// the roles go when it goes.
+class ServerPlant
+{
+public:
+    ServerPlant()
+        : m_prefix(QStringLiteral("lado%1_").arg(QUuid::createUuid().toString(QUuid::Id128).left(8)))
+    {
+        ErpDb::OpenOptions options;
+        options.server = ErpTestDatabase::serverOptions(m_fixture->emptyServerDatabase());
+        options.server.rolePrefix = m_prefix;
+        options.connectionName = QStringLiteral("planta-demo");
+        options.rolePassword = ErpTestDatabase::rolePassword();
+        ErpDb::generateDemoPlant(ErpDb::open(options), ErpDb::PlantSize::demo(), 20240601);
+        ErpDb::close(options.connectionName);
+        m_url = ErpDb::serverUrl(options.server);
+    }
+    ~ServerPlant()
+    {
+        const TestEngine::Server server = TestEngine::server();
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("lado-admin"));
+            admin.setHostName(server.host);
+            admin.setPort(server.port);
+            admin.setUserName(server.user);
+            admin.setDatabaseName(QStringLiteral("postgres"));
+            if (admin.open()) {
+                QSqlQuery roles(admin);
+                roles.exec(QStringLiteral("SELECT quote_ident(rolname) FROM pg_roles WHERE starts_with(rolname, '%1')")
+                               .arg(m_prefix));
+                QStringList names;
+                while (roles.next())
+                    names << roles.value(0).toString();
+                m_fixture.reset();
+                for (const QString &name : std::as_const(names))
+                    QSqlQuery(admin).exec(QStringLiteral("DROP ROLE IF EXISTS ") + name);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("lado-admin"));
+    }
+    QString url() const { return m_url; }
+
+private:
+    std::optional<ErpTestDatabase> m_fixture{std::in_place};
+    QString m_prefix;
+    QString m_url;
+};
+
 void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
 {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("db"));
+    std::optional<ServerPlant> server;
+    if (TestEngine::isPostgresql())
+        server.emplace();
+    const QString db = server ? server->url() : dir.filePath(QStringLiteral("db"));
     const auto start = [&](const QString &name, const QString &script) {
         const QString folder = dir.filePath(name);
         QDir().mkpath(folder + QStringLiteral("/tmp"));
@@ -277,7 +341,9 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
                                                         "(\\d+) transferidas$"));
     int labels = 0, refusals = 0, transfers = 0, imports = 0;
     for (const Session &session : std::as_const(sessions)) {
-        const QString said = session.name + u'\n' + session.lines.join(u'\n') + u'\n' + session.errors;
+        // The end of what it said: a failure shows there (the test's message is cut short).
+        const QString said = session.name + u'\n' + session.lines.mid(session.lines.size() - 12).join(u'\n') + u'\n'
+                             + session.errors.right(1500);
         QVERIFY2(session.exitCode == 0, qPrintable(said));
         QVERIFY2(session.lines.filter(QStringLiteral("voltas em")).size() == 1, qPrintable(said));
         for (const QString &line : session.lines) {
