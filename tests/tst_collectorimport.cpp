@@ -764,7 +764,10 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     QTemporaryDir slow;
     QFile fake(QDir(slow.path()).filePath(QStringLiteral("CONVXPF")));
     QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\nexec sleep 600\n");
+    // Its second argument names this run's sleep apart from another run's of the suite (the
+    // other engine's, at the same time): sleep adds the two.
+    const QByteArray sleeping = "sleep 600 0." + QByteArray::number(QCoreApplication::applicationPid());
+    fake.write("#!/bin/sh\nexec " + sleeping + "\n");
     fake.close();
     fake.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray configured = qgetenv(Import::BinaryRoute::kConverterVariable);
@@ -785,7 +788,7 @@ void tst_CollectorImport::binaryRouteConversionTimesOut()
     QCOMPARE(results(), QStringList());
     // The converter was stopped with its shell.
     QProcess pgrep;
-    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("sleep 600")});
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QString::fromLatin1(sleeping)});
     pgrep.waitForFinished();
     QCOMPARE(pgrep.readAllStandardOutput().trimmed(), QByteArray());
 }
