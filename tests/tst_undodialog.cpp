@@ -182,7 +182,7 @@ void tst_UndoDialog::screenUndoesWithTheSupervisorsPassword()
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
     QCOMPARE(rows, (QStringList{
                        kBox2 + " | Câmara 12 / Rua 1 | Câmara 13 / Rua 1 da 13 | Pode desfazer",
-                       kBox3 + " | Primeiro endereçamento | Câmara 13 / Rua 1 da 13 | Movida depois",
+                       kBox3 + " | Nenhum / (primeira leitura) | Câmara 13 / Rua 1 da 13 | Movida depois",
                    }));
     QVERIFY(!undoEnabledBeforeTicking);
     QVERIFY(buttonHeight >= 56);

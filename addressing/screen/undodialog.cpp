@@ -152,7 +152,7 @@ void UndoReadingsDialog::fill()
         const QString cells[Columns] = {
             QString(),
             reading.numeroCaixa,
-            reading.from ? placeText(*reading.from) : QStringLiteral("Primeiro endereçamento"),
+            reading.from ? placeText(*reading.from) : QStringLiteral("Nenhum\n(primeira leitura)"),
             placeText(reading.to),
             reading.when.toString(QStringLiteral("HH:mm:ss")),
             undoable ? QStringLiteral("Pode desfazer") : QStringLiteral("Movida depois"),
