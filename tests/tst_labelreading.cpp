@@ -705,8 +705,8 @@ void tst_LabelReading::screenAcceptsAPacket()
     const ScreenWidgets s(screen);
     QCOMPARE(s.session.idCamara(), 200.0);
     // The Part's words, then why and what to do.
-    QVERIFY2(m_portMessage.startsWith(QStringLiteral("Não foi possível iniciar o leitor na porta: nao-existe\n"
-                                                     "A porta não existe neste computador: ")),
+    QVERIFY2(m_portMessage.startsWith(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + portThatCannotOpen()
+                                      + QStringLiteral("\nA porta não existe neste computador: ")),
              qPrintable(m_portMessage));
 
     s.screen.ComDataPacketLeitorPacket(kBox3 + QStringLiteral("\r\n"));

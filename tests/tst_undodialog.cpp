@@ -15,7 +15,7 @@
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
 #include "support/modalcloser.h"
-#include "platform/serialsettings.h"
+#include "support/scannersettings.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -49,12 +49,7 @@ private:
 
 void tst_UndoDialog::initTestCase()
 {
-    // A port name of its own: the serial port's lock file of a name that other suites
-    // open at the same moment can refuse one of them ("Permission error while locking").
-    qputenv(Platform::kWorkFolderVariable, m_temp.path().toLocal8Bit());
-    Platform::SerialSettings settings;
-    settings.portName = QStringLiteral("nao-existe-desfazer");
-    QVERIFY(settings.save(Platform::serialSettingsPath()));
+    QVERIFY(useScannerThatCannotOpen(m_temp.path()));
     ErpDb::registerDriver();
 }
 
