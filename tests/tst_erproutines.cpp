@@ -195,6 +195,8 @@ void tst_ErpRoutines::errorMessage_data()
         << "Caixa 123 não encontrada";
     QTest::newRow("specific code before application errors") << "ORA-20001: x\nORA-00054: resource busy"
                                                               << "Registro em uso por outro usuário. Tente novamente!";
+    QTest::newRow("a deadlock the server broke") << "ORA-00060: deadlock detected while waiting for resource"
+                                                 << "Registro em uso por outro usuário. Tente novamente!";
     QTest::newRow("nothing matches: the raw text") << "Falha desconhecida 42" << "Falha desconhecida 42";
     QTest::newRow("letter case matters") << "ora-00001: unique" << "ora-00001: unique";
 }
