@@ -104,7 +104,8 @@ QString describe(const Platform::SerialSettings &s)
 QStringList addressingRows()
 {
     Platform::Query q;
-    q.setSql(QStringLiteral("SELECT id_enderecamento_caixa || '|' || id_lote_entrada || '|' || nvl(data_saida, 0) r "
+    q.setSql(QStringLiteral("SELECT id_enderecamento_caixa || '|' || id_lote_entrada || '|' || "
+                            "nvl(to_char(data_saida, 'YYYYMMDDHH24MISS'), '0') r "
                             "FROM torvi_pcp.enderecamento_caixa ORDER BY 1"));
     q.open();
     QStringList rows;

@@ -164,6 +164,11 @@ void PostgresStatement::execute()
                     query->bindValue(i, v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
                 else if (v.typeId() == QMetaType::QDate)
                     query->bindValue(i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                // PostgreSQL's texts hold no NUL, and the driver would cut the text there
+                // ("12345678903\0junk" would find box 12345678903): the replacement
+                // character instead, which no stored text equals either.
+                else if (v.typeId() == QMetaType::QString && v.toString().contains(QChar(0)))
+                    query->bindValue(i, QString(v.toString()).replace(QChar(0), QChar::ReplacementCharacter));
                 else
                     query->bindValue(i, v);
             }
