@@ -7,6 +7,7 @@
 #include "sql/sqlite/sqlitefunctions.h"
 #include "support/erptestdatabase.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace Platform;
@@ -47,6 +48,8 @@ private slots:
     void hashesStoredByEarlierReleasesStillLogOn();
     void setRole_data();
     void setRole();
+    void userLocksBelongToTheSession_data();
+    void userLocksBelongToTheSession();
 
 private:
     QString scalar(const QString &sql, const QVariantMap &params = {}, const QString &alias = QStringLiteral("Data_Base"));
@@ -592,6 +595,60 @@ void tst_ErpRoutines::setRole()
     QCOMPARE(failure(statement), error);
     QCOMPARE(ErpDb::sessionInfo(m_db->database()).enabledRoles,
              error.isEmpty() ? QStringList{QStringLiteral("TORVI_USER")} : QStringList());
+}
+
+void tst_ErpRoutines::userLocksBelongToTheSession_data()
+{
+    // Steps "session request|release|commit|rollback|close" and the answers expected, of
+    // the session on the library's connection (A) and another workstation's (B).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("answers");
+
+    QTest::newRow("granted, then held already") << QStringList{"A request", "A request"} << QStringList{"0", "4"};
+    QTest::newRow("held by another session") << QStringList{"A request", "B request"} << QStringList{"0", "1"};
+    QTest::newRow("released, then the other's")
+        << QStringList{"A request", "A release", "B request"} << QStringList{"0", "0", "0"};
+    QTest::newRow("released only by its holder")
+        << QStringList{"A request", "B release", "A release", "A release"} << QStringList{"0", "4", "0", "4"};
+    QTest::newRow("kept across a commit") << QStringList{"A request", "A commit", "B request"} << QStringList{"0", "", "1"};
+    QTest::newRow("kept across a rollback")
+        << QStringList{"A request", "A rollback", "B request"} << QStringList{"0", "", "1"};
+    QTest::newRow("gone with its session") << QStringList{"B request", "B close", "A request"} << QStringList{"0", "", "0"};
+}
+
+void tst_ErpRoutines::userLocksBelongToTheSession()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, answers);
+    const QString other = m_db->open();
+    auto connection = std::make_unique<Connection>(QStringLiteral("Outra"));
+    connection->adopt(other);
+    // A number of this test's own: the lock is the database's (SQLite) or the cluster's.
+    const qlonglong id = 700000 + QRandomGenerator::global()->bounded(100000);
+    QStringList got;
+    for (const QString &step : std::as_const(steps)) {
+        const QString alias = step.startsWith(u'A') ? QStringLiteral("Data_Base") : QStringLiteral("Outra");
+        const QString what = step.mid(2);
+        if (what == u"request") {
+            got << scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.REQUEST(:id, 6, 0) R FROM DUAL"), {{"id", id}}, alias);
+        } else if (what == u"release") {
+            got << scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.RELEASE(:id) R FROM DUAL"), {{"id", id}}, alias);
+        } else if (what == u"commit" || what == u"rollback") {
+            Connection &c = Connection::byAlias(alias);
+            c.startTransaction();
+            exec(QStringLiteral("UPDATE torvi_pcp.lote_entrada SET peso = peso WHERE id_lote_entrada = 1"), {}, alias);
+            what == u"commit" ? c.commit() : c.rollback();
+            got << QString();
+        } else if (what == u"close") {
+            connection.reset();
+            ErpDb::close(other);
+            got << QString();
+        }
+    }
+    QCOMPARE(got, answers);
+    for (const QString &alias : {QStringLiteral("Data_Base"), QStringLiteral("Outra")})
+        if (Connection::find(alias))
+            scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.RELEASE(:id) R FROM DUAL"), {{"id", id}}, alias);
 }
 
 QTEST_GUILESS_MAIN(tst_ErpRoutines)

@@ -331,6 +331,8 @@ private:
         db.setDatabaseName(database);
         if (!db.open())
             qFatal("The tests' PostgreSQL server refused its superuser: %s", qPrintable(db.lastError().text()));
+        // Its notices ("already exists, skipping") are no news to a test.
+        QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
         return db;
     }
 
