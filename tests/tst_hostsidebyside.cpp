@@ -2,7 +2,8 @@
 // eight reading labels into chamber 1 (two of them into one address that forbids
 // mixing, each with boxes of its own product), one moving the boxes of an address to
 // chamber 2 and back on the transfer screen, one importing a collector file into
-// chamber 2, all again and again for a while. What each operator was told, and what
+// chamber 2 and moving one of its boxes on with the selected-boxes transfer, all again
+// and again for a while. What each operator was told, and what
 // the database holds afterwards. On the embedded database the first host creates the
 // demo plant; on the server the test builds it (as makeplant --db does), its users'
 // roles named apart from every other database of the server, and the hosts open it
@@ -321,7 +322,10 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
         collector.close();
         sessions << Session{QStringLiteral("importacao"),
                             QStringList{QStringLiteral("camara 2"), QStringLiteral("repete %1").arg(kSeconds),
-                                        QStringLiteral("importa %1 %2").arg(textLayout, file), QStringLiteral("fim")}
+                                        QStringLiteral("importa %1 %2").arg(textLayout, file),
+                                        // One of the file's boxes, listed as imported, on to chamber 3.
+                                        QStringLiteral("transferir-selecionadas 3 ") + importedBoxes.first(),
+                                        QStringLiteral("fim")}
                                     .join(u'\n')
                                 + u'\n'};
         QCOMPARE(plant.rows(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_entrada FROM torvi_pcp.enderecamento_caixa "
@@ -339,7 +343,11 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
     const QRegularExpression refusedForMixing(mixingRefusal());
     const QRegularExpression transferred(QStringLiteral("^host: transferir \\d+ \\d+ \\d+ \\d+: (\\d+) caixas listadas, "
                                                         "(\\d+) transferidas$"));
-    int labels = 0, refusals = 0, transfers = 0, imports = 0;
+    // How many left chamber 2's list meanwhile counts the others' work too.
+    const QRegularExpression selectedMoved(QStringLiteral("^host: transferir-selecionadas 3 %1: 1 caixas selecionadas, "
+                                                          "-?\\d+ saíram da lista$")
+                                               .arg(importedBoxes.first()));
+    int labels = 0, refusals = 0, transfers = 0, imports = 0, selected = 0;
     for (const Session &session : std::as_const(sessions)) {
         // The end of what it said: a failure shows there (the test's message is cut short).
         const QString said = session.name + u'\n' + session.lines.mid(session.lines.size() - 12).join(u'\n') + u'\n'
@@ -358,6 +366,9 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
                 const QRegularExpressionMatch m = transferred.match(line);
                 // A reading may put a box back into the origin's list after the transfer.
                 QVERIFY2(m.hasMatch() && m.captured(2).toInt() > 0, qPrintable(line));
+            } else if (line.startsWith(QStringLiteral("host: transferir-selecionadas "))) {
+                ++selected;
+                QVERIFY2(selectedMoved.match(line).hasMatch(), qPrintable(line));
             } else if (line.startsWith(QStringLiteral("host: importa "))) {
                 ++imports;
                 QVERIFY2(line.endsWith(QStringLiteral(": Importação de arquivo Concluída!")), qPrintable(line));
@@ -365,6 +376,7 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
         }
     }
     QVERIFY(labels > 0 && transfers > 0 && imports > 0);
+    QCOMPARE(selected, imports);
 
     const Plant plant(db);
     QCOMPARE(plant.rows(QStringLiteral("SELECT COUNT(*) FROM (SELECT id_lote_entrada FROM torvi_pcp.enderecamento_caixa "
@@ -382,7 +394,8 @@ void tst_HostSideBySide::readingsTransfersAndImportsSideBySide()
                                            "AND l.numero_caixa = :1"),
                             {box}),
                  QStringList{QStringLiteral("1")});
-    qInfo("%d labels read (%d refused by the mixing rule), %d transfers, %d imports", labels, refusals, transfers, imports);
+    qInfo("%d labels read (%d refused by the mixing rule), %d transfers, %d imports, each with a selected box moved",
+          labels, refusals, transfers, imports);
 }
 
 QTEST_GUILESS_MAIN(tst_HostSideBySide)
