@@ -1,14 +1,17 @@
-// The query layer: connections by alias, parameters, values, the cursor, transactions.
+// The query layer: connections by alias, parameters, values, the cursor, transactions,
+// on each engine.
 #include "sql/errors.h"
 #include "sql/oracledialect.h"
 #include "sql/preparedstatement.h"
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "support/testdatabase.h"
+#include "support/testengine.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -19,6 +22,7 @@ class tst_Query : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { TestEngine::addEngineRows(); }
     void init();
     void cleanup();
 
@@ -44,6 +48,7 @@ private slots:
     void guardRollsBackUnlessCommitted();
     void nestedGuardJoinsTheOuterTransaction();
     void failureCarriesTheServerMessage();
+    void aFailedStatementInsideATransactionUndoesOnlyItself();
     void freedQueryReleasesItsReadLock();
     void openReadsDoNotStopAWrite_data();
     void openReadsDoNotStopAWrite();
@@ -57,6 +62,8 @@ private slots:
 
 private:
     int count(const QString &where = QString());
+    // The table's name as the engine itself has it, for statements past the query layer.
+    QString engineTable() const { return m_db->isPostgresql() ? QStringLiteral("torvi.item") : QStringLiteral("torvi__item"); }
     std::unique_ptr<TestDatabase> m_db;
 };
 
@@ -70,10 +77,12 @@ int tst_Query::count(const QString &where)
 
 void tst_Query::init()
 {
+    QFETCH_GLOBAL(QString, engine);
+    TestEngine::select(engine);
     m_db = std::make_unique<TestDatabase>();
     Query q;
     q.setSql(QStringLiteral("CREATE TABLE torvi.ITEM (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(50), VALOR NUMBER, "
-                            "QUANDO DATE)"));
+                            "QUANDO DATE, DADOS BLOB)"));
     q.exec();
     q.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto, valor, quando) VALUES (:id, :t, :v, :d)"));
     for (int i = 1; i <= 3; ++i) {
@@ -169,23 +178,31 @@ void tst_Query::unknownOrUnboundParameterFails()
 
 void tst_Query::valuesReadBackAsTheEngineHoldsThem_data()
 {
+    QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored"); // written straight to the engine, past the query layer
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("integer") << "4102444800123" << QVariant(qlonglong(4102444800123));
-    QTest::newRow("real") << "2.75" << QVariant(2.75);
-    QTest::newRow("text beyond ASCII") << "'Câmara Frigorífica ç'" << QVariant(QStringLiteral("Câmara Frigorífica ç"));
-    QTest::newRow("empty text, not null") << "''" << QVariant(QString(u""_qs));
-    QTest::newRow("bytes") << "x'00ff10'" << QVariant(QByteArray("\x00\xff\x10", 3));
-    QTest::newRow("null") << "NULL" << QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("integer") << "valor" << "4102444800123" << QVariant(qlonglong(4102444800123));
+    QTest::newRow("real") << "valor" << "2.75" << QVariant(2.75);
+    QTest::newRow("text beyond ASCII") << "texto" << "'Câmara Frigorífica ç'"
+                                       << QVariant(QStringLiteral("Câmara Frigorífica ç"));
+    QTest::newRow("empty text, not null") << "texto" << "''" << QVariant(QString(u""_qs));
+    QTest::newRow("bytes") << "dados" << "x'00ff10'" << QVariant(QByteArray("\x00\xff\x10", 3));
+    QTest::newRow("null") << "valor" << "NULL" << QVariant(QMetaType::fromType<QString>());
 }
 
 void tst_Query::valuesReadBackAsTheEngineHoldsThem()
 {
+    QFETCH(QString, column);
     QFETCH(QString, stored);
     QFETCH(QVariant, expected);
-    QVERIFY(QSqlQuery(m_db->database()).exec(QStringLiteral("UPDATE torvi__item SET valor = %1 WHERE id = 2").arg(stored)));
+    // PostgreSQL writes bytes as '\x...'.
+    if (m_db->isPostgresql() && stored.startsWith(u'x'))
+        stored = QStringLiteral("'\\x") + stored.mid(2);
+    QSqlQuery write(m_db->database());
+    QVERIFY2(write.exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE id = 2").arg(engineTable(), column, stored)),
+             qPrintable(write.lastError().text()));
     Query q;
-    q.setSql(QStringLiteral("select valor from torvi.item where id = :id"));
+    q.setSql(QStringLiteral("select %1 from torvi.item where id = :id").arg(column));
     for (int run = 0; run < 2; ++run) { // prepared once, run again
         q.setInteger(QStringLiteral("id"), 2);
         q.open();
@@ -201,7 +218,10 @@ void tst_Query::columnsAreNamedAsWritten()
     Query q;
     q.setSql(QStringLiteral("select id, texto \"Descrição\", valor * 2 dobro, quando from torvi.item where id = 3"));
     q.open();
-    QCOMPARE(q.fieldNames(), (QStringList{"ID", "Descrição", "dobro", "QUANDO"})); // a column as declared
+    // A column as declared, a quoted alias as written; an alias without quotes as written
+    // on the embedded database, in upper case as the server reports it on PostgreSQL.
+    const QString dobro = m_db->isPostgresql() ? QStringLiteral("DOBRO") : QStringLiteral("dobro");
+    QCOMPARE(q.fieldNames(), (QStringList{"ID", "Descrição", dobro, "QUANDO"}));
     QCOMPARE(q.field(QStringLiteral("DESCRIÇÃO")).asString(), QStringLiteral("item 3"));
     QCOMPARE(q.field(QStringLiteral("Dobro")).asFloat(), 9.0);
     QCOMPARE(q.field(QStringLiteral("quando")).asDateTime(), QDateTime(QDate(2026, 1, 3), QTime(10, 0)));
@@ -210,9 +230,9 @@ void tst_Query::columnsAreNamedAsWritten()
 void tst_Query::aStatementThatCannotRunSaysWhy_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("not SQL") << "selec id from torvi.item" << "near \"selec\": syntax error";
-    QTest::newRow("unknown table") << "select id from torvi.nada" << "no such table: torvi.nada";
+    QTest::addColumn<QString>("message"); // the engine's own words name what it could not read
+    QTest::newRow("not SQL") << "selec id from torvi.item" << "\"selec\"";
+    QTest::newRow("unknown table") << "select id from torvi.nada" << "ORA-00942: table or view does not exist";
     QTest::newRow("unknown routine") << "select torvi.pkg_nada.calcula(1) from dual"
                                      << "PLS-00201: identifier 'TORVI.PKG_NADA.CALCULA' must be declared";
     QTest::newRow("failing on a later row") << "select 1 / (3 - id) from torvi.item order by id"
@@ -231,7 +251,10 @@ void tst_Query::aStatementThatCannotRunSaysWhy()
             q.next();
         QFAIL("the statement must fail");
     } catch (const DatabaseError &e) {
-        QCOMPARE(e.message(), message);
+        if (message.startsWith(QLatin1StringView("ORA-")) || message.startsWith(QLatin1StringView("PLS-")))
+            QCOMPARE(e.message(), message);
+        else
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
     // Nothing is left running: the connection writes at once.
     TransactionGuard transaction(*m_db->connection);
@@ -264,7 +287,7 @@ void tst_Query::otherEnginesRunThroughTheDriver()
     // The server's dialect hands statements to Qt's driver as written, binding names.
     const OracleDialect driver;
     SqlStatement update;
-    update.text = QStringLiteral("UPDATE torvi__item SET texto = :t WHERE id >= :id");
+    update.text = QStringLiteral("UPDATE %1 SET texto = :t WHERE id >= :id").arg(engineTable());
     update.placeholders = {QStringLiteral("t"), QStringLiteral("id")};
     update.positional = false;
     const std::unique_ptr<PreparedStatement> write = driver.prepare(m_db->database(), update);
@@ -276,7 +299,7 @@ void tst_Query::otherEnginesRunThroughTheDriver()
     write->finish();
 
     SqlStatement select;
-    select.text = QStringLiteral("SELECT id, texto FROM torvi__item WHERE id > :id ORDER BY id");
+    select.text = QStringLiteral("SELECT id \"ID\", texto \"TEXTO\" FROM %1 WHERE id > :id ORDER BY id").arg(engineTable());
     select.placeholders = {QStringLiteral("id")};
     select.positional = false;
     const std::unique_ptr<PreparedStatement> read = driver.prepare(m_db->database(), select);
@@ -420,12 +443,37 @@ void tst_Query::failureCarriesTheServerMessage()
         q.exec();
         QFAIL("a duplicate key must fail");
     } catch (const DatabaseError &e) {
-        QCOMPARE(e.message(), QStringLiteral("UNIQUE constraint failed: torvi.ITEM.ID"));
+        // The engine's words on SQLite, the server's on PostgreSQL: the catalogue knows both.
+        QCOMPARE(e.message(), m_db->isPostgresql() ? QStringLiteral("ORA-00001: unique constraint (ITEM_PKEY) violated")
+                                                   : QStringLiteral("UNIQUE constraint failed: torvi.ITEM.ID"));
     }
+}
+
+void tst_Query::aFailedStatementInsideATransactionUndoesOnlyItself()
+{
+    // As on the server: the transaction goes on with the work before and after it.
+    TransactionGuard guard(*m_db->connection);
+    Query insert;
+    insert.setSql(QStringLiteral("INSERT INTO torvi.item (id, texto) VALUES (:id, 'novo')"));
+    Query read;
+    read.setSql(QStringLiteral("SELECT TO_NUMBER(texto) FROM torvi.item WHERE id = :id"));
+    insert.setInteger(QStringLiteral("id"), 4);
+    insert.exec();
+    insert.setInteger(QStringLiteral("id"), 1);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, insert.exec());
+    read.setInteger(QStringLiteral("id"), 4);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, read.open()); // 'novo' is no number
+    insert.setInteger(QStringLiteral("id"), 5);
+    insert.exec();
+    guard.commit();
+    QCOMPARE(count(), 5);
+    QCOMPARE(count(QStringLiteral("where texto = 'novo'")), 2);
 }
 
 void tst_Query::freedQueryReleasesItsReadLock()
 {
+    if (m_db->isPostgresql())
+        QSKIP("PostgreSQL has no read lock that blocks a writer: its readers read a snapshot");
     // With a rollback journal an unfinished read blocks every other writer.
     QSqlQuery(m_db->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
     QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
@@ -479,11 +527,10 @@ void tst_Query::openReadsDoNotStopAWrite()
     if (model)
         model->refresh();
 
-    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-    other.setDatabaseName(m_db->path());
-    QVERIFY(other.open());
+    QSqlDatabase other = m_db->openOther(QStringLiteral("other"));
+    QVERIFY(other.isOpen());
     QSqlQuery commit(other);
-    QVERIFY2(commit.exec(QStringLiteral("UPDATE torvi__item SET valor = 9 WHERE id = 1")),
+    QVERIFY2(commit.exec(QStringLiteral("UPDATE %1 SET valor = 9 WHERE id = 1").arg(engineTable())),
              qPrintable(commit.lastError().text()));
     commit.finish();
 
@@ -511,10 +558,6 @@ void tst_Query::openReadsDoNotStopAWrite()
             ids << reader.field(0).asInteger();
     }
     QCOMPARE(ids, (QList<qint64>{1, 2, 3, 4, 5, 6}));
-
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
 }
 
 void tst_Query::closingLetsGoWithoutClosingTheHost()
@@ -536,6 +579,8 @@ void tst_Query::closingLeavesTheFileFreeToClose()
     // What the connection keeps prepared for the next run (a transaction's start and
     // end, a sequence's next value, the statements of queries made and dropped) goes
     // when it closes, so that the host's own close lets the file go.
+    if (m_db->isPostgresql())
+        QSKIP("PostgreSQL's database is no file of this process");
     Query q;
     q.setSql(QStringLiteral("CREATE TABLE torvi.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(30), LAST_NUMBER NUMBER, "
                             "INCREMENT_BY NUMBER)"));
@@ -667,8 +712,10 @@ void tst_Query::modelLeavesTheRowsWhenOnlyASummaryChanged()
 void tst_Query::modelRowsEndWhereReadingFails()
 {
     // The third row cannot be computed: a view scrolling to it keeps the rows before it.
+    // (Computed over rows already in order, the view kept apart: a server that sorts the
+    // computed rows meets the failure before the first row.)
     Query q;
-    q.setSql(QStringLiteral("select id, 6 / (3 - id) quociente from torvi.item order by id"));
+    q.setSql(QStringLiteral("select id, 6 / (3 - id) quociente from (select /*+ NO_MERGE */ id from torvi.item order by id)"));
     q.open();
     QueryModel model(&q);
     QAbstractItemModelTester tester(&model);

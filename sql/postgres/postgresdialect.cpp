@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include <utility>
+
 namespace Platform {
 
 namespace {
@@ -81,8 +83,15 @@ bool isConnectionLost(const QSqlError &error, const QString &message)
 PostgresDialect::PostgresDialect() = default;
 PostgresDialect::~PostgresDialect() = default;
 
+void PostgresDialect::stopStreaming() const
+{
+    if (PostgresStatement *statement = std::exchange(m_streaming, nullptr))
+        statement->drain();
+}
+
 void PostgresDialect::run(QSqlDatabase database, const QString &sql) const
 {
+    stopStreaming();
     QSqlQuery query(database);
     if (!query.exec(sql))
         throwDatabaseError(*this, query.lastError());
@@ -113,8 +122,8 @@ void PostgresDialect::learnColumns() const
 {
     m_columns = {};
     m_columnsStale = false;
+    stopStreaming();
     QSqlQuery q(m_database);
-    q.setForwardOnly(true);
     if (!q.exec(QStringLiteral(
             "SELECT lower(column_name), bool_or(data_type LIKE 'timestamp%' OR data_type = 'date'), "
             "bool_and(is_nullable = 'NO'), "
@@ -218,6 +227,7 @@ void PostgresDialect::afterFailure(QSqlDatabase database) const
 {
     if (!m_inTransaction || !m_statementSavepoint)
         return;
+    stopStreaming();
     QSqlQuery undo(database);
     undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint);
 }

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace Platform {
 
 namespace {
@@ -22,6 +24,12 @@ bool isPreparable(const Sql::Tokens &tokens)
         return false;
     const Sql::Token &t = tokens[first];
     return t.isPunct(QLatin1StringView("(")) || t.isWordOf({"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"});
+}
+
+bool returnsRowsByText(const Sql::Tokens &tokens)
+{
+    const int first = Sql::nextSignificant(tokens, 0);
+    return first < tokens.size() && (tokens[first].isPunct(QLatin1StringView("(")) || tokens[first].isWordOf({"SELECT", "WITH", "VALUES"}));
 }
 
 // A numeric's text as the engine's value: a whole number within 18 digits as qlonglong.
@@ -53,6 +61,13 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
 {
     const Sql::Tokens tokens = Sql::tokenize(statement.text);
     m_preparable = isPreparable(tokens);
+    // A query without placeholders runs as it is, its rows coming one by one (the
+    // driver prepares a statement only to read its whole result at once).
+    bool placeholders = false;
+    for (const Sql::Token &t : tokens)
+        placeholders = placeholders || t.isPunct(QLatin1StringView("?"));
+    m_streams = m_preparable && !placeholders && returnsRowsByText(tokens);
+    m_preparable = m_preparable && !m_streams;
     const int first = Sql::nextSignificant(tokens, 0);
     m_transactionControl = first < tokens.size() && tokens[first].isWordOf({"SAVEPOINT", "ROLLBACK", "RELEASE", "BEGIN", "COMMIT"});
     QString piece;
@@ -68,11 +83,19 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
     }
     m_pieces.append(piece);
     m_values.resize(m_pieces.size() - 1);
-    if (m_preparable && m_values.isEmpty())
+    if (m_preparable && m_values.isEmpty()) {
+        m_dialect.stopStreaming();
         queryFor(QString());
+    }
 }
 
-PostgresStatement::~PostgresStatement() = default;
+PostgresStatement::~PostgresStatement()
+{
+    // Its prepared statements are let go on the server (DEALLOCATE).
+    m_dialect.notStreaming(this);
+    if (!m_queries.empty())
+        m_dialect.stopStreaming();
+}
 
 void PostgresStatement::bind(int placeholder, const QVariant &value)
 {
@@ -103,7 +126,6 @@ QSqlQuery &PostgresStatement::queryFor(const QString &casts)
     if (it != m_queries.end())
         return *it->second;
     auto query = std::make_unique<QSqlQuery>(m_database);
-    query->setForwardOnly(true);
     query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query->prepare(textFor(key))) {
         // A text or a NULL where nothing tells its type (":x IS NULL"): a text.
@@ -120,6 +142,11 @@ QSqlQuery &PostgresStatement::queryFor(const QString &casts)
 
 void PostgresStatement::execute()
 {
+    m_dialect.stopStreaming();
+    m_rows.clear();
+    m_failure.clear();
+    m_buffered = false;
+    m_rowIndex = -1;
     if (!m_transactionControl)
         m_dialect.beforeStatement(m_database);
     QSqlQuery *query = nullptr;
@@ -131,7 +158,7 @@ void PostgresStatement::execute()
             if (!m_current) {
                 m_queries.emplace(QString(), std::make_unique<QSqlQuery>(m_database));
                 m_current = m_queries.begin()->second.get();
-                m_current->setForwardOnly(true);
+                m_current->setForwardOnly(m_streams);
                 m_current->setNumericalPrecisionPolicy(QSql::HighPrecision);
             }
             query = m_current;
@@ -187,11 +214,15 @@ void PostgresStatement::execute()
     }
     m_current = query;
     m_rowsAffected = query->isSelect() ? 0 : std::max(0, query->numRowsAffected());
+    if (query->isSelect() && query->isForwardOnly())
+        m_dialect.streaming(this);
     const QSqlRecord record = query->record();
     QStringList names;
     m_kinds.clear();
     for (int i = 0; i < record.count(); ++i) {
-        names.append(record.fieldName(i).toUpper());
+        // An unquoted name as the server reports it: PostgreSQL folded it to lower case.
+        const QString name = record.fieldName(i);
+        names.append(name == name.toLower() ? name.toUpper() : name);
         const int type = record.field(i).metaType().id();
         m_kinds.append(type == QMetaType::QDateTime || type == QMetaType::QDate ? 2
                        : type == QMetaType::QString || type == QMetaType::QByteArray ? 0 : 1);
@@ -204,12 +235,55 @@ void PostgresStatement::fail(const QSqlQuery &query) const
     throwDatabaseError(m_dialect, query.lastError());
 }
 
+void PostgresStatement::drain()
+{
+    // The rows left, with the failure of the first one that could not be read.
+    QList<QVariantList> rows;
+    while (m_current->next()) {
+        QVariantList row;
+        for (int i = 0; i < m_kinds.size(); ++i)
+            row.append(converted(i));
+        rows.append(row);
+    }
+    if (m_current->lastError().isValid())
+        m_failure = m_dialect.errorText(m_current->lastError());
+    m_current->finish();
+    m_rows = rows;
+    m_rowIndex = -1;
+    m_buffered = true;
+}
+
 bool PostgresStatement::next()
 {
-    return m_current && m_current->isActive() && m_current->next();
+    if (m_buffered) {
+        if (++m_rowIndex < m_rows.size())
+            return true;
+        m_buffered = false;
+        m_rows.clear();
+        if (!m_failure.isEmpty())
+            throw DatabaseError(std::exchange(m_failure, QString()));
+        return false;
+    }
+    if (!m_current || !m_current->isActive())
+        return false;
+    if (m_current->next())
+        return true;
+    const QSqlError error = m_current->lastError();
+    m_dialect.notStreaming(this);
+    m_current->finish();
+    if (error.isValid())
+        throwDatabaseError(m_dialect, error);
+    return false;
 }
 
 QVariant PostgresStatement::value(int column) const
+{
+    if (m_buffered)
+        return m_rows.value(m_rowIndex).value(column);
+    return converted(column);
+}
+
+QVariant PostgresStatement::converted(int column) const
 {
     const QVariant v = m_current->value(column);
     switch (m_kinds.value(column)) {
@@ -220,7 +294,10 @@ QVariant PostgresStatement::value(int column) const
     case 2:
         if (v.isNull())
             return QVariant(QMetaType::fromType<QString>());
-        return v.typeId() == QMetaType::QDate ? QVariant(v.toDate().startOfDay()) : v;
+        // The wall-clock time the server keeps, as a local date-time.
+        if (v.typeId() == QMetaType::QDate)
+            return QVariant(v.toDate().startOfDay());
+        return QVariant(QDateTime(v.toDateTime().date(), v.toDateTime().time()));
     default:
         return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : v;
     }
@@ -233,11 +310,15 @@ bool PostgresStatement::returnsRows() const
 
 bool PostgresStatement::isActive() const
 {
-    return m_current && m_current->isActive();
+    return m_buffered || (m_current && m_current->isActive());
 }
 
 void PostgresStatement::finish()
 {
+    m_dialect.notStreaming(this);
+    m_buffered = false;
+    m_rows.clear();
+    m_failure.clear();
     if (m_current)
         m_current->finish();
 }

@@ -330,6 +330,8 @@ QString SqliteDialect::errorText(const QSqlError &error) const
     if (m.hasMatch())
         return QStringLiteral("PLS-00201: identifier '%1' must be declared")
             .arg(m.captured(1).replace(QLatin1StringView("__"), QLatin1StringView(".")).toUpper());
+    if (text.startsWith(QLatin1StringView("no such table: ")))
+        return QStringLiteral("ORA-00942: table or view does not exist");
     // Name tables as the server does: schema.table.
     return text.replace(QLatin1StringView("__"), QLatin1StringView("."));
 }
