@@ -1,11 +1,14 @@
-// Statements in the server's SQL run unchanged on the embedded SQLite database.
+// Statements in the server's SQL run unchanged on each engine: the embedded SQLite
+// database and PostgreSQL, with the server's routines stood in for by the test's own.
 #include "sql/daynumber.h"
 #include "sql/errors.h"
 #include "sql/sqlite/oraclefunctions.h"
 #include "sql/query.h"
+#include "sql/postgres/postgresdialect.h"
 #include "sql/sqlite/sqlitedialect.h"
 #include "sql/sqlite/sqlitefunctions.h"
 #include "support/testdatabase.h"
+#include "support/testengine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +23,7 @@ class tst_SqliteDialect : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { TestEngine::addEngineRows(); }
     void init();
     void cleanup();
 
@@ -52,6 +56,11 @@ private slots:
 private:
     QString scalar(const QString &sql, const QVariantMap &params = {});
     void exec(const QString &sql, const QVariantMap &params = {});
+    // Past the dialect, in the engine's own SQL.
+    void engineExec(const QString &sql);
+    // The calls of torvi.pkg_teste.registra, "a|b" each.
+    QStringList calls();
+    void standInServerRoutines();
 
     std::unique_ptr<TestDatabase> m_db;
     QStringList m_calls;
@@ -76,10 +85,74 @@ void tst_SqliteDialect::exec(const QString &sql, const QVariantMap &params)
     q.exec();
 }
 
+void tst_SqliteDialect::engineExec(const QString &sql)
+{
+    QSqlQuery q(m_db->database());
+    if (!q.exec(sql))
+        QFAIL(qPrintable(q.lastError().text()));
+}
+
+QStringList tst_SqliteDialect::calls()
+{
+    if (!m_db->isPostgresql())
+        return m_calls;
+    QStringList rows;
+    Query q;
+    q.setSql(QStringLiteral("SELECT a || '|' || b FROM torvi.chamadas ORDER BY n"));
+    for (q.open(); !q.eof(); q.next())
+        rows.append(q.field(0).asString());
+    return rows;
+}
+
+// The server's routines the statements call, as PL/pgSQL functions on PostgreSQL.
+void tst_SqliteDialect::standInServerRoutines()
+{
+    for (const char *sql : {
+             "CREATE TABLE torvi.chamadas (n serial, a text, b text)",
+             // The server converts a number given for a VARCHAR2 parameter: one function per pair of types here.
+             "CREATE FUNCTION torvi.pkg_teste__registra(a text, b text) RETURNS void "
+             "LANGUAGE sql AS $$ INSERT INTO torvi.chamadas (a, b) VALUES (a, b) $$",
+             "CREATE FUNCTION torvi.pkg_teste__registra(a text, b numeric) RETURNS void "
+             "LANGUAGE sql AS $$ INSERT INTO torvi.chamadas (a, b) VALUES (a, b::text) $$",
+             "CREATE FUNCTION torvi.pkg_teste__registra(a numeric, b numeric) RETURNS void "
+             "LANGUAGE sql AS $$ INSERT INTO torvi.chamadas (a, b) VALUES (a::text, b::text) $$",
+             "CREATE FUNCTION torvi.pkg_teste__falha() RETURNS void LANGUAGE plpgsql AS "
+             "$$ BEGIN RAISE EXCEPTION 'ORA-20001: falhou'; END $$",
+             "CREATE FUNCTION torvi.pkg_teste__empresa() RETURNS numeric LANGUAGE sql AS $$ SELECT 12::numeric $$",
+             "CREATE FUNCTION torvi_pcp.pkg_teste__move(camara numeric, caixa text) RETURNS void "
+             "LANGUAGE sql AS $$ INSERT INTO torvi.movido (camara, caixa) VALUES (camara, caixa) $$",
+             // The server's UID of the tests' own session.
+             "CREATE FUNCTION torvi.uid() RETURNS numeric LANGUAGE sql AS $$ SELECT 7::numeric $$",
+         })
+        engineExec(QString::fromUtf8(sql));
+}
+
 void tst_SqliteDialect::init()
 {
+    QFETCH_GLOBAL(QString, engine);
+    TestEngine::select(engine);
     m_db = std::make_unique<TestDatabase>();
     m_calls.clear();
+    if (m_db->isPostgresql()) {
+        exec(QStringLiteral("CREATE TABLE torvi.MOVIDO (CAMARA NUMBER, CAIXA VARCHAR2(30))"));
+        standInServerRoutines();
+        exec(QStringLiteral("CREATE SEQUENCE torvi_pcp.SQ_TESTE"));
+        for (const char *ddl : {
+                 "CREATE TABLE torvi_mat.CAMARA (ID_CAMARA NUMBER PRIMARY KEY, CODIGO_CAMARA NUMBER, "
+                 "DESCRICAO VARCHAR2(60), ATIVO NUMBER(1))",
+                 "INSERT INTO torvi_mat.CAMARA VALUES (1, 10, 'Câmara Fria 1', 1)",
+                 "INSERT INTO torvi_mat.CAMARA VALUES (2, 20, 'Túnel D''Ávila', 0)",
+                 "CREATE TABLE torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA NUMBER PRIMARY KEY, "
+                 "ID_CAMARA NUMBER, DATA DATE, DATA_SAIDA DATE)",
+                 "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (1, 1, TO_DATE('15/12/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+                 "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (2, 1, TO_DATE('15/12/2026 23:59:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+                 "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (3, 2, TO_DATE('16/12/2026 00:00:00', 'DD/MM/YYYY HH24:MI:SS'), NULL)",
+                 "INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA VALUES (4, 2, TO_DATE('14/12/2026 12:00:00', 'DD/MM/YYYY HH24:MI:SS'), SYSDATE)",
+                 "CREATE TABLE torvi.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))",
+             })
+            exec(QString::fromUtf8(ddl));
+        return;
+    }
     sqlite3 *handle = Sqlite::handle(m_db->database());
     Sqlite::addFunction(handle, QStringLiteral("torvi__pkg_teste__registra"), 2, [this](const QVariantList &a) {
         m_calls.append(a.value(0).toString() + u'|' + a.value(1).toString());
@@ -214,14 +287,16 @@ void tst_SqliteDialect::sysdateIsTheLocalClock()
 void tst_SqliteDialect::datesReadBackAsWritten()
 {
     // More distinct dates than a list's rows usually hold, read back twice in two
-    // orders: each one as it was written, to the millisecond.
+    // orders: each one as it was written, to the millisecond on the embedded database,
+    // to the second (the server's DATE) on PostgreSQL.
+    const int step = m_db->isPostgresql() ? 1234000 : 1234567;
     Query q;
     q.setSql(QStringLiteral("CREATE TABLE torvi.DATAS (N NUMBER, D DATE)"));
     q.exec();
     QList<QDateTime> written;
     q.setSql(QStringLiteral("INSERT INTO torvi.datas VALUES (:n, :d)"));
     for (int i = 0; i < 40; ++i) {
-        const QDateTime when(QDate(2026, 1, 1).addDays(i % 23), QTime(0, 0).addMSecs(i * 1234567));
+        const QDateTime when(QDate(2026, 1, 1).addDays(i % 23), QTime(0, 0).addMSecs(i * step));
         written.append(when);
         q.setInteger(QStringLiteral("n"), i);
         q.setDateTime(QStringLiteral("d"), when);
@@ -266,7 +341,8 @@ void tst_SqliteDialect::deleteWithoutFrom()
 
 void tst_SqliteDialect::deleteInTriggersAndForeignKeys()
 {
-    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (!m_db->isPostgresql())
+        exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     exec(QStringLiteral("CREATE TABLE torvi.PAI (ID NUMBER PRIMARY KEY)"));
     exec(QStringLiteral("CREATE TABLE torvi.FILHO (ID NUMBER, PAI NUMBER REFERENCES torvi.PAI (ID) ON DELETE CASCADE)"));
     exec(QStringLiteral("CREATE TRIGGER TRG_PAI_DEL AFTER DELETE ON torvi.PAI FOR EACH ROW BEGIN "
@@ -284,7 +360,7 @@ void tst_SqliteDialect::blockCallsRoutinesWithBinds()
     exec(QStringLiteral("BEGIN torvi.pkg_teste.registra(:a, 'x;y'); END;"), {{"a", "um"}});
     exec(QStringLiteral("BEGIN\n  TORVI.PKG_TESTE.REGISTRA(:a, :a);\n  torvi.pkg_teste.registra(1, 2);\nEND;"),
          {{"a", 5}});
-    QCOMPARE(m_calls, (QStringList{QStringLiteral("um|x;y"), QStringLiteral("5|5"), QStringLiteral("1|2")}));
+    QCOMPARE(calls(), (QStringList{QStringLiteral("um|x;y"), QStringLiteral("5|5"), QStringLiteral("1|2")}));
 }
 
 void tst_SqliteDialect::blockLoopsOverCursorAndCommits()
@@ -374,6 +450,8 @@ void tst_SqliteDialect::theEngineReplayingWhatWasObservedEndsWithTheSameRows()
     // The bench's baseline replays what the observer saw straight on the engine: only
     // with every transaction's and savepoint's step among it does a copy of the
     // database end as the original does.
+    if (m_db->isPostgresql())
+        QSKIP("The bench's replay runs on a copy of the embedded database's file; a server has no such file");
     QFETCH(QStringList, work);
     QFETCH(QStringList, rows);
     sqlite3 *original = Sqlite::handle(m_db->database());
@@ -446,11 +524,19 @@ void tst_SqliteDialect::keptStatementsHoldNoLockBetweenUses()
     QFETCH(QString, sql);
     for (const char *box : {"a", "b"})
         exec(QStringLiteral("INSERT INTO torvi.clausula_in (chave, caracter) VALUES (1, :c)"), {{"c", box}});
-    QSqlQuery(m_db->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-    writer.setDatabaseName(m_db->path());
-    writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
-    QVERIFY(writer.open());
+    QSqlDatabase writer;
+    if (m_db->isPostgresql()) {
+        // A row lock or an open transaction kept by a statement would make the writer wait.
+        writer = m_db->openOther(QStringLiteral("writer"));
+        QSqlQuery(writer).exec(QStringLiteral("SET lock_timeout = '2s'"));
+    } else {
+        QSqlQuery(m_db->database()).exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        writer = m_db->openOther(QStringLiteral("writer"));
+        writer.close();
+        writer.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(writer.open());
+    }
+    const QString table = m_db->isPostgresql() ? QStringLiteral("torvi.clausula_in") : QStringLiteral("torvi__clausula_in");
     for (int run = 0; run < 2; ++run) {
         {
             Query q;
@@ -462,12 +548,9 @@ void tst_SqliteDialect::keptStatementsHoldNoLockBetweenUses()
         }
         QVERIFY(!m_db->connection->preparedTexts().isEmpty());
         QSqlQuery write(writer);
-        QVERIFY2(write.exec(QStringLiteral("UPDATE torvi__clausula_in SET numero = %1").arg(run)),
+        QVERIFY2(write.exec(QStringLiteral("UPDATE %1 SET numero = %2").arg(table).arg(run)),
                  qPrintable(write.lastError().text()));
     }
-    writer.close();
-    writer = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
 
 void tst_SqliteDialect::errors_data()
@@ -478,7 +561,7 @@ void tst_SqliteDialect::errors_data()
         << "BEGIN TORVI.NAO_EXISTE; END;" << "PLS-00201: identifier 'TORVI.NAO_EXISTE' must be declared";
     QTest::newRow("unknown package function")
         << "select torvi.pkg_x.nada(1) from dual" << "PLS-00201: identifier 'TORVI.PKG_X.NADA' must be declared";
-    QTest::newRow("syntax error keeps the engine's text") << "SELEC 1 FROM DUAL" << "near \"SELEC\": syntax error";
+    QTest::newRow("syntax error keeps the engine's text, naming the word") << "SELEC 1 FROM DUAL" << "\"SELEC\"";
     QTest::newRow("server routine's own message") << "BEGIN torvi.pkg_teste.falha; END;" << "ORA-20001: falhou";
     QTest::newRow("unterminated block") << "BEGIN torvi.pkg_teste.falha;" << "PLS-00103: Encountered the symbol \"end-of-file\"";
 }
@@ -493,22 +576,44 @@ void tst_SqliteDialect::errors()
         q.exec();
         QFAIL("the statement must fail");
     } catch (const DatabaseError &e) {
-        QCOMPARE(e.message(), message);
+        if (message.startsWith(u'"'))
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        else
+            QCOMPARE(e.message(), message);
     }
+}
+
+// The server's set_role: the role when the password is right, ORA-01979 otherwise.
+static void standInSetRole(TestDatabase &db, const QString &password, QStringList *roles)
+{
+    if (db.isPostgresql()) {
+        QSqlQuery q(db.database());
+        QVERIFY2(q.exec(QStringLiteral("CREATE FUNCTION torvi.set_role(r text, p text) RETURNS void LANGUAGE plpgsql AS "
+                                       "$$ BEGIN IF p IS DISTINCT FROM %1 THEN "
+                                       "RAISE EXCEPTION 'ORA-01979: missing or invalid password for role'; END IF; "
+                                       "INSERT INTO torvi.chamadas (a, b) VALUES (r, 'papel'); END $$")
+                            .arg(QStringLiteral("'") + QString(password).replace(u'\'', QStringLiteral("''")) + u'\'')),
+                 qPrintable(q.lastError().text()));
+        return;
+    }
+    Sqlite::addFunction(Sqlite::handle(db.database()), QStringLiteral("set_role"), 2,
+                        [password, roles](const QVariantList &a) -> QVariant {
+                            if (a.value(1).toString() != password)
+                                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"));
+                            if (roles)
+                                roles->append(a.value(0).toString());
+                            return QVariant();
+                        });
 }
 
 void tst_SqliteDialect::setRoleReachesTheServer()
 {
     QStringList roles;
-    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("set_role"), 2,
-                        [&roles](const QVariantList &a) -> QVariant {
-                            if (a.value(1).toString() != QLatin1StringView("SEGREDO'1"))
-                                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"));
-                            roles.append(a.value(0).toString());
-                            return QVariant();
-                        });
+    standInSetRole(*m_db, QStringLiteral("SEGREDO'1"), &roles);
     exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY \"SEGREDO'1\""));
-    QCOMPARE(roles, QStringList{QStringLiteral("TORVI_USER")});
+    if (m_db->isPostgresql())
+        roles = calls();
+    QCOMPARE(roles, m_db->isPostgresql() ? QStringList{QStringLiteral("TORVI_USER|papel")} : QStringList{QStringLiteral("TORVI_USER")});
     QVERIFY_THROWS_EXCEPTION(DatabaseError, exec(QStringLiteral("SET ROLE TORVI_USER IDENTIFIED BY ERRADA")));
 }
 
@@ -548,19 +653,16 @@ void tst_SqliteDialect::rolePasswordsAreNotKept()
 {
     QFETCH(QString, sql);
     QFETCH(bool, kept);
-    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("set_role"), 2,
-                        [](const QVariantList &a) -> QVariant {
-                            if (a.value(1).toString() != QLatin1StringView("SEGREDO"))
-                                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role"));
-                            return QVariant();
-                        });
+    standInSetRole(*m_db, QStringLiteral("SEGREDO"), nullptr);
     try {
         exec(sql);
     } catch (const DatabaseError &) {
         // a refused password is no more kept than an accepted one
     }
-    const auto &dialect = dynamic_cast<const SqliteDialect &>(m_db->connection->dialect());
-    QCOMPARE(dialect.isCached(sql), kept);
+    if (m_db->isPostgresql())
+        QCOMPARE(dynamic_cast<const PostgresDialect &>(m_db->connection->dialect()).isCached(sql), kept);
+    else
+        QCOMPARE(dynamic_cast<const SqliteDialect &>(m_db->connection->dialect()).isCached(sql), kept);
     // Nor is the prepared statement kept for another query's use once its query is gone.
     const QStringList prepared = m_db->connection->preparedTexts();
     QVERIFY(prepared.filter(QStringLiteral("SEGREDO")).isEmpty() && prepared.filter(QStringLiteral("ERRADA")).isEmpty());
@@ -582,6 +684,8 @@ void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions_data()
 
 void tst_SqliteDialect::listFunctionsAnswerAsTheFullFunctions()
 {
+    if (m_db->isPostgresql())
+        QSKIP("The shortcuts for a list's commonest calls are the embedded engine's");
     QFETCH(QString, function);
     QFETCH(QString, arguments);
     // The same functions registered without the engine's shortcuts for their commonest calls.

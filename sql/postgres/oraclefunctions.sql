@@ -387,3 +387,24 @@ BEGIN
     END IF;
 END
 $$;
+
+-- ---- Sequences: the server's message for one that does not exist.
+
+CREATE OR REPLACE FUNCTION ora.nextval(sequence_name text) RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(sequence_name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist';
+    END IF;
+    RETURN pg_catalog.nextval(sequence_name::regclass);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION ora.currval(sequence_name text) RETURNS numeric LANGUAGE plpgsql AS $$
+BEGIN
+    IF to_regclass(sequence_name) IS NULL THEN
+        RAISE EXCEPTION 'ORA-02289: sequence does not exist';
+    END IF;
+    RETURN pg_catalog.currval(sequence_name::regclass);
+END
+$$;
+

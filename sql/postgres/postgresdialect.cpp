@@ -121,6 +121,7 @@ void PostgresDialect::attach(QSqlDatabase database, const std::shared_ptr<Statem
 void PostgresDialect::learnColumns() const
 {
     m_columns = {};
+    m_tables.clear();
     m_columnsStale = false;
     stopStreaming();
     QSqlQuery q(m_database);
@@ -131,10 +132,17 @@ void PostgresDialect::learnColumns() const
             "bool_and(data_type IN ('character varying', 'text', 'character')) "
             "FROM information_schema.columns "
             "WHERE table_schema !~ '^(pg_|information_schema$|oracle$|ora$|dbms_|utl_|plv|plunit$)' "
-            "GROUP BY 1")))
+            "GROUP BY 1 "
+            "UNION ALL SELECT lower(table_schema || '.' || table_name), false, false, false, false "
+            "FROM information_schema.tables "
+            "WHERE table_schema !~ '^(pg_|information_schema$|oracle$|ora$|dbms_|utl_|plv|plunit$)'")))
         throwDatabaseError(*this, q.lastError());
     while (q.next()) {
         const QString name = q.value(0).toString();
+        if (name.contains(u'.')) {
+            m_tables.insert(name);
+            continue;
+        }
         if (q.value(1).toBool())
             m_columns.dates.insert(name);
         if (q.value(2).toBool())
@@ -152,7 +160,7 @@ SqlProgram PostgresDialect::translate(const QString &sql) const
         return *cached;
     if (m_columnsStale)
         learnColumns();
-    SqlProgram program = rewriteForPostgres(sql, m_columns);
+    SqlProgram program = rewriteForPostgres(sql, m_columns, m_tables);
     if (!program.createdTables.isEmpty()) {
         m_cache.clear();
         ++m_generation;

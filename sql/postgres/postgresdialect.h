@@ -4,6 +4,7 @@
 #include "sql/sqlexpressions.h"
 
 #include <QCache>
+#include <QSet>
 
 namespace Platform {
 
@@ -36,6 +37,9 @@ public:
     void lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
                       int waitMs) override;
 
+    // Whether the translation of that text is kept for its next run.
+    bool isCached(const QString &sql) const { return m_cache.contains(sql); }
+
     // Around a statement of the library: before it runs, and once it failed.
     void beforeStatement(QSqlDatabase database) const;
     void afterFailure(QSqlDatabase database) const;
@@ -56,6 +60,7 @@ private:
     bool m_inTransaction = false;
     mutable bool m_statementSavepoint = false; // the last statement's savepoint is still there
     mutable Sql::ColumnNames m_columns;
+    mutable QSet<QString> m_tables; // "schema.table", lower case
     mutable bool m_columnsStale = false;
     mutable PostgresStatement *m_streaming = nullptr;
     mutable QCache<QString, SqlProgram> m_cache{512};

@@ -143,7 +143,7 @@ void decodeAsCase(Tokens &tokens)
 class Rewriter : public StatementWriter
 {
 public:
-    explicit Rewriter(const ColumnNames &columns) : m_columns(columns) {}
+    Rewriter(const ColumnNames &columns, const QSet<QString> &tables) : m_columns(columns), m_tables(tables) {}
 
     SqlProgram program(const QString &sql)
     {
@@ -293,7 +293,7 @@ public:
                 if (advancing.contains(key))
                     function = drawn.contains(key) ? QStringLiteral("currval") : QStringLiteral("nextval");
                 drawn.insert(key);
-                out.append(word(function + u'(' + quoteLiteral(sequence.toLower()) + u')'));
+                out.append(word(QStringLiteral("ora.") + function + u'(' + quoteLiteral(sequence.toLower()) + u')'));
                 continue;
             }
             if (parts.size() == 2 && scope.loopRows.contains(parts.first(), Qt::CaseInsensitive)) {
@@ -301,8 +301,11 @@ public:
                 result.placeholders.append(parts.first() + u'.' + parts.last());
                 continue;
             }
-            if (parts.size() == 3 && callFollows) {
-                out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]));
+            if (parts.size() == 3
+                && (callFollows || !m_tables.contains((parts[0] + u'.' + parts[1]).toLower()))) {
+                // A package's function; the server calls one without arguments without parentheses.
+                out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]
+                                + (callFollows ? QString() : QStringLiteral("()"))));
                 continue;
             }
             // A package's function without arguments (TORVI.PKG_TORVI.Get_Empresa), not a
@@ -536,14 +539,15 @@ private:
     }
 
     const ColumnNames &m_columns;
+    const QSet<QString> &m_tables;
     bool m_inTrigger = false;
 };
 
 } // namespace
 
-SqlProgram rewriteForPostgres(const QString &sql, const ColumnNames &columns)
+SqlProgram rewriteForPostgres(const QString &sql, const ColumnNames &columns, const QSet<QString> &tables)
 {
-    return Rewriter(columns).program(sql);
+    return Rewriter(columns, tables).program(sql);
 }
 
 } // namespace Platform

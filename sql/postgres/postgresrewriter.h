@@ -3,6 +3,7 @@
 #include "sql/sqlexpressions.h"
 #include "sql/sqlprogram.h"
 
+#include <QSet>
 #include <QString>
 
 namespace Platform {
@@ -12,6 +13,9 @@ namespace Platform {
 // numbers and texts, for the server's implicit conversions. The program lists the tables
 // and views a definition creates or changes, and marks a statement that carries a
 // role's password.
-SqlProgram rewriteForPostgres(const QString &sql, const Sql::ColumnNames &columns = {});
+// tables ("schema.table", lower case) tells a column schema.table.column from a
+// function of a package called without parentheses.
+SqlProgram rewriteForPostgres(const QString &sql, const Sql::ColumnNames &columns = {},
+                              const QSet<QString> &tables = {});
 
 } // namespace Platform

@@ -26,6 +26,37 @@ bool isPreparable(const Sql::Tokens &tokens)
     return t.isPunct(QLatin1StringView("(")) || t.isWordOf({"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"});
 }
 
+// SELECT schema.routine(...): a call of a server routine, whose parameters give the
+// placeholders their types (a number bound for a VARCHAR2 parameter is converted).
+bool isRoutineCall(const Sql::Tokens &tokens)
+{
+    int k = Sql::nextSignificant(tokens, 0);
+    if (k >= tokens.size() || !tokens[k].isWord(QLatin1StringView("SELECT")))
+        return false;
+    k = Sql::nextSignificant(tokens, k + 1);
+    QStringList name;
+    while (k < tokens.size() && tokens[k].kind == Sql::TokenKind::Word) {
+        name.append(tokens[k].text.toLower());
+        if (k + 2 < tokens.size() && tokens[k + 1].isPunct(QLatin1StringView(".")))
+            k += 2;
+        else {
+            ++k;
+            break;
+        }
+    }
+    if (name.size() < 2 || name.first() == QLatin1StringView("ora") || k >= tokens.size()
+        || !tokens[k].isPunct(QLatin1StringView("(")))
+        return false;
+    int depth = 0;
+    for (; k < tokens.size(); ++k) {
+        if (tokens[k].isPunct(QLatin1StringView("(")))
+            ++depth;
+        else if (tokens[k].isPunct(QLatin1StringView(")")) && --depth == 0)
+            break;
+    }
+    return Sql::nextSignificant(tokens, k + 1) >= tokens.size();
+}
+
 bool returnsRowsByText(const Sql::Tokens &tokens)
 {
     const int first = Sql::nextSignificant(tokens, 0);
@@ -67,6 +98,7 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
     for (const Sql::Token &t : tokens)
         placeholders = placeholders || t.isPunct(QLatin1StringView("?"));
     m_streams = m_preparable && !placeholders && returnsRowsByText(tokens);
+    m_routineCall = isRoutineCall(tokens);
     m_preparable = m_preparable && !m_streams;
     const int first = Sql::nextSignificant(tokens, 0);
     m_transactionControl = first < tokens.size() && tokens[first].isWordOf({"SAVEPOINT", "ROLLBACK", "RELEASE", "BEGIN", "COMMIT"});
@@ -167,7 +199,7 @@ void PostgresStatement::execute()
             QString casts;
             for (const QVariant &v : std::as_const(m_values)) {
                 Cast cast = Cast::None;
-                if (!v.isNull()) {
+                if (!v.isNull() && !m_routineCall) {
                     switch (v.typeId()) {
                     case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
                     case QMetaType::Double: case QMetaType::Float:

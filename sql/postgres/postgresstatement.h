@@ -19,7 +19,8 @@ class PostgresDialect;
 //
 // A placeholder goes to the server typed as its bound value is (a number as numeric,
 // a date as timestamp), as the server takes a bound value; a text or a NULL takes the
-// type its place in the statement asks for. The server's statement is prepared once
+// type its place in the statement asks for, and so does every value bound for a server
+// routine's parameter. The server's statement is prepared once
 // per such set of types. Statements that PostgreSQL cannot prepare (definitions,
 // settings) run as they are, and so does a query without placeholders: its rows come one
 // by one as they are read, and a row that fails fails when it is reached, as on the
@@ -56,6 +57,7 @@ private:
     QStringList m_pieces;       // the text around the placeholders
     bool m_preparable = true;
     bool m_streams = false; // its rows come one by one
+    bool m_routineCall = false; // its placeholders take the routine's parameters' types
     bool m_transactionControl = false; // a savepoint's step: no savepoint of its own around it
     QVariantList m_values;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries; // by the casts of the placeholders
