@@ -1,7 +1,14 @@
+// The server's functions with the answers its SQL Language Reference documents: the
+// embedded engine's C++ functions called straight, and on PostgreSQL the same calls
+// through the dialect (the schema ora's functions), every row on both.
 #include "sql/daynumber.h"
 #include "sql/errors.h"
+#include "sql/query.h"
 #include "sql/sqlite/oraclefunctions.h"
+#include "support/testdatabase.h"
+#include "support/testengine.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -41,6 +48,56 @@ QString describe(const QVariant &value)
     return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(value.typeName()), value.toString());
 }
 
+// The PostgreSQL database of the running row; null on the embedded engine.
+TestDatabase *g_server = nullptr;
+
+// A date mask, not a number mask: it has a date's element and no digit of a number's.
+bool isDateMask(const QVariant &mask)
+{
+    if (mask.typeId() != QMetaType::QString)
+        return false;
+    QString text = mask.toString().toUpper();
+    text.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    if (text.contains(u'9') || text.contains(u'0'))
+        return false;
+    static const QRegularExpression element(QStringLiteral("DD|MM|YY|RR|HH|MI|SS|MON|DY|DAY|AM|PM|^J$|^Q$|^IW$|YEAR"));
+    return element.match(text).hasMatch();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: return true;
+    default: return false;
+    }
+}
+
+// The call as a statement on PostgreSQL: a day number for a date is a date there, and
+// a date comes back as the embedded engine's day number.
+QVariant callOnServer(const QString &function, const QVariantList &args)
+{
+    const bool dates = ((function == QLatin1StringView("trunc") || function == QLatin1StringView("round")
+                         || function == QLatin1StringView("to_char"))
+                        && args.size() == 2 && isNumber(args[0]) && isDateMask(args[1]))
+                       || function == QLatin1StringView("date_to_char");
+    QStringList placeholders;
+    for (int i = 0; i < args.size(); ++i)
+        placeholders.append(QStringLiteral(":p%1").arg(i));
+    Platform::Query q;
+    q.setSql(QStringLiteral("SELECT %1(%2) FROM DUAL").arg(function.toUpper(), placeholders.join(QStringLiteral(", "))));
+    for (int i = 0; i < args.size(); ++i) {
+        QVariant value = args[i];
+        if (i == 0 && dates && isNumber(value))
+            value = Platform::DayNumber::toDateTime(value.toDouble());
+        q.setParam(QStringLiteral("p%1").arg(i), value);
+    }
+    q.open();
+    const QVariant value = q.field(0).value();
+    if (value.typeId() == QMetaType::QDateTime)
+        return Platform::DayNumber::fromDateTime(value.toDateTime());
+    return value.isNull() ? QVariant() : value;
+}
+
 void addCallColumns()
 {
     QTest::addColumn<QString>("function");
@@ -64,12 +121,17 @@ void verifyCall()
     QVERIFY(args.size() >= entry->minArgs && args.size() <= entry->maxArgs);
     QVariant actual;
     try {
-        actual = entry->function(args, F::NlsSettings());
+        actual = g_server ? callOnServer(function, args) : entry->function(args, F::NlsSettings());
     } catch (const DatabaseError &error) {
         QFAIL(qPrintable(error.message()));
     }
     const QString message = QStringLiteral("got %1, expected %2").arg(describe(actual), describe(expected));
-    QVERIFY2(actual.typeId() == expected.typeId(), qPrintable(message));
+    // A number is a number on the server: a whole one comes back as an integer.
+    if (g_server && isNumber(actual) && isNumber(expected)) {
+        QVERIFY2(actual.toDouble() == expected.toDouble(), qPrintable(message));
+        return;
+    }
+    QVERIFY2(actual.typeId() == expected.typeId() || (!actual.isValid() && expected.isNull()), qPrintable(message));
     if (expected.typeId() == QMetaType::Double)
         QVERIFY2(actual.toDouble() == expected.toDouble(), qPrintable(message));
     else
@@ -83,6 +145,9 @@ class tst_OracleFunctions : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { TestEngine::addEngineRows(); }
+    void init();
+    void cleanup();
     void registration_data();
     void registration();
     void registrationHasNothingElse();
@@ -102,7 +167,26 @@ private slots:
     void otherTextAndNumber() { verifyCall(); }
     void errors_data();
     void errors();
+
+private:
+    std::unique_ptr<TestDatabase> m_server;
 };
+
+void tst_OracleFunctions::init()
+{
+    QFETCH_GLOBAL(QString, engine);
+    TestEngine::select(engine);
+    if (engine == TestEngine::kPostgresql) {
+        m_server = std::make_unique<TestDatabase>();
+        g_server = m_server.get();
+    }
+}
+
+void tst_OracleFunctions::cleanup()
+{
+    g_server = nullptr;
+    m_server.reset();
+}
 
 void tst_OracleFunctions::registration_data()
 {
@@ -499,12 +583,12 @@ void tst_OracleFunctions::errors()
     const F::Entry *entry = findFunction(function);
     QVERIFY(entry);
     try {
-        const QVariant result = entry->function(args, F::NlsSettings());
+        const QVariant result = g_server ? callOnServer(function, args) : entry->function(args, F::NlsSettings());
         QFAIL(qPrintable(QStringLiteral("no error; returned %1").arg(describe(result))));
     } catch (const DatabaseError &error) {
         QCOMPARE(error.message(), message);
     }
 }
 
-QTEST_APPLESS_MAIN(tst_OracleFunctions)
+QTEST_GUILESS_MAIN(tst_OracleFunctions)
 #include "tst_oraclefunctions.moc"

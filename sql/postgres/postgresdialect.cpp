@@ -63,6 +63,9 @@ QString oracleText(const QString &code, const QString &message)
     if (code == QLatin1StringView("42883")) {
         static const QRegularExpression function(QStringLiteral("function ([\\w.]+)\\("));
         const QRegularExpressionMatch m = function.match(message);
+        // One of Oracle's functions with arguments it does not take.
+        if (m.captured(1).startsWith(QLatin1StringView("ora.")))
+            return QStringLiteral("ORA-00909: invalid number of arguments");
         if (m.hasMatch())
             return QStringLiteral("PLS-00201: identifier '%1' must be declared")
                 .arg(m.captured(1).replace(QLatin1StringView("__"), QLatin1StringView(".")).toUpper());

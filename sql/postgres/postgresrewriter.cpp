@@ -76,7 +76,8 @@ bool isOracleFunction(const Token &t)
     static const QSet<QString> names = {"NVL", "NVL2", "TRUNC", "ROUND", "MOD", "POWER", "TO_CHAR", "TO_NUMBER",
                                         "TO_DATE", "SUBSTR", "INSTR", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM",
                                         "REPLACE", "LENGTH", "CONCAT", "CONCAT_TEXT", "DIVIDE", "CHR",
-                                        "ADD_MONTHS", "LAST_DAY", "JULIANDAY", "DECODE_KEY"};
+                                        "ADD_MONTHS", "LAST_DAY", "JULIANDAY", "DECODE_KEY", "DECODE_RESULT",
+                                        "UPPER", "LOWER"};
     return t.kind == TokenKind::Word && names.contains(t.text.toUpper());
 }
 
@@ -117,11 +118,19 @@ void decodeAsCase(Tokens &tokens)
         const int close = closingParenthesis(tokens, open);
         const QList<Tokens> args = splitArguments(tokens, open, close);
         if (args.size() < 3)
-            throw DatabaseError(QStringLiteral("ORA-00938: not enough arguments for function"));
+            throw DatabaseError(QStringLiteral("ORA-00909: invalid number of arguments"));
         const Tokens &subject = args[0];
         const Tokens &firstSearch = args[1];
         auto key = [&](const Tokens &value) {
             return tokenize(QStringLiteral("ora.decode_key(")) + firstSearch + tokenize(QStringLiteral(",")) + value
+                   + tokenize(QStringLiteral(")"));
+        };
+        // Every answer after the first takes the first one's type.
+        const Tokens &firstResult = args[2];
+        auto answer = [&](const Tokens &value) {
+            if (&value == &firstResult)
+                return value;
+            return tokenize(QStringLiteral("ora.decode_result(")) + firstResult + tokenize(QStringLiteral(",")) + value
                    + tokenize(QStringLiteral(")"));
         };
         Tokens replacement = tokenize(QStringLiteral("(CASE"));
@@ -129,10 +138,10 @@ void decodeAsCase(Tokens &tokens)
         for (; i + 1 < args.size(); i += 2) {
             replacement += tokenize(QStringLiteral(" WHEN ")) + key(subject)
                            + tokenize(QStringLiteral(" IS NOT DISTINCT FROM ")) + key(args[i])
-                           + tokenize(QStringLiteral(" THEN ")) + args[i + 1];
+                           + tokenize(QStringLiteral(" THEN ")) + answer(args[i + 1]);
         }
         if (i < args.size())
-            replacement += tokenize(QStringLiteral(" ELSE ")) + args[i];
+            replacement += tokenize(QStringLiteral(" ELSE ")) + answer(args[i]);
         replacement += tokenize(QStringLiteral(" END)"));
         tokens.remove(k, close - k + 1);
         for (int r = 0; r < replacement.size(); ++r)
