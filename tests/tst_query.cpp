@@ -716,6 +716,17 @@ void tst_Query::modelRowsEndWhereReadingFails()
     // computed rows meets the failure before the first row.)
     Query q;
     q.setSql(QStringLiteral("select id, 6 / (3 - id) quociente from (select /*+ NO_MERGE */ id from torvi.item order by id)"));
+    if (m_db->isPostgresql()) {
+        // PostgreSQL's driver reads a result whole when the statement runs: the failure
+        // comes before the first row, with the server's message.
+        try {
+            q.open();
+            QFAIL("the third row must fail");
+        } catch (const DatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("ORA-01476: divisor is equal to zero"));
+        }
+        return;
+    }
     q.open();
     QueryModel model(&q);
     QAbstractItemModelTester tester(&model);

@@ -72,7 +72,6 @@ namespace Platform {
 void PostgresDialect::lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
                                    int waitMs)
 {
-    stopStreaming();
     Postgres::lockForCheck(*this, database, subject, key, mode, waitMs);
 }
 

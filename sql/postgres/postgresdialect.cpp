@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
-#include <utility>
-
 namespace Platform {
 
 namespace {
@@ -86,15 +84,8 @@ bool isConnectionLost(const QSqlError &error, const QString &message)
 PostgresDialect::PostgresDialect() = default;
 PostgresDialect::~PostgresDialect() = default;
 
-void PostgresDialect::stopStreaming() const
-{
-    if (PostgresStatement *statement = std::exchange(m_streaming, nullptr))
-        statement->drain();
-}
-
 void PostgresDialect::run(QSqlDatabase database, const QString &sql) const
 {
-    stopStreaming();
     QSqlQuery query(database);
     if (!query.exec(sql))
         throwDatabaseError(*this, query.lastError());
@@ -126,7 +117,6 @@ void PostgresDialect::learnColumns() const
     m_columns = {};
     m_tables.clear();
     m_columnsStale = false;
-    stopStreaming();
     QSqlQuery q(m_database);
     if (!q.exec(QStringLiteral(
             "SELECT lower(column_name), bool_or(data_type LIKE 'timestamp%' OR data_type = 'date'), "
@@ -238,7 +228,6 @@ void PostgresDialect::afterFailure(QSqlDatabase database) const
 {
     if (!m_inTransaction || !m_statementSavepoint)
         return;
-    stopStreaming();
     QSqlQuery undo(database);
     undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint);
 }

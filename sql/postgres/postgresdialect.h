@@ -8,8 +8,6 @@
 
 namespace Platform {
 
-class PostgresStatement;
-
 // Lets a PostgreSQL server run the server's (Oracle's) statements unchanged
 // (docs/database.md, "What the Oracle text becomes on each engine").
 //
@@ -43,14 +41,6 @@ public:
     // Around a statement of the library: before it runs, and once it failed.
     void beforeStatement(QSqlDatabase database) const;
     void afterFailure(QSqlDatabase database) const;
-    // The one statement whose rows are still coming (PostgresStatement::drain).
-    void streaming(PostgresStatement *statement) const { m_streaming = statement; }
-    void notStreaming(const PostgresStatement *statement) const
-    {
-        if (m_streaming == statement)
-            m_streaming = nullptr;
-    }
-    void stopStreaming() const;
 
 private:
     void run(QSqlDatabase database, const QString &sql) const;
@@ -62,7 +52,6 @@ private:
     mutable Sql::ColumnNames m_columns;
     mutable QSet<QString> m_tables; // "schema.table", lower case
     mutable bool m_columnsStale = false;
-    mutable PostgresStatement *m_streaming = nullptr;
     mutable QCache<QString, SqlProgram> m_cache{512};
     mutable quint64 m_generation = 0;
 };

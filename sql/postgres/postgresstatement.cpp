@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <utility>
-
 namespace Platform {
 
 namespace {
@@ -92,14 +90,12 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
 {
     const Sql::Tokens tokens = Sql::tokenize(statement.text);
     m_preparable = isPreparable(tokens);
-    // A query without placeholders runs as it is, its rows coming one by one (the
-    // driver prepares a statement only to read its whole result at once).
+    // A query without placeholders runs as it is: nothing to prepare it for.
     bool placeholders = false;
     for (const Sql::Token &t : tokens)
         placeholders = placeholders || t.isPunct(QLatin1StringView("?"));
-    m_streams = m_preparable && !placeholders && returnsRowsByText(tokens);
     m_routineCall = isRoutineCall(tokens);
-    m_preparable = m_preparable && !m_streams;
+    m_preparable = m_preparable && !(!placeholders && returnsRowsByText(tokens));
     const int first = Sql::nextSignificant(tokens, 0);
     m_transactionControl = first < tokens.size() && tokens[first].isWordOf({"SAVEPOINT", "ROLLBACK", "RELEASE", "BEGIN", "COMMIT"});
     QString piece;
@@ -115,19 +111,11 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
     }
     m_pieces.append(piece);
     m_values.resize(m_pieces.size() - 1);
-    if (m_preparable && m_values.isEmpty()) {
-        m_dialect.stopStreaming();
+    if (m_preparable && m_values.isEmpty())
         queryFor(QString());
-    }
 }
 
-PostgresStatement::~PostgresStatement()
-{
-    // Its prepared statements are let go on the server (DEALLOCATE).
-    m_dialect.notStreaming(this);
-    if (!m_queries.empty())
-        m_dialect.stopStreaming();
-}
+PostgresStatement::~PostgresStatement() = default;
 
 void PostgresStatement::bind(int placeholder, const QVariant &value)
 {
@@ -174,11 +162,6 @@ QSqlQuery &PostgresStatement::queryFor(const QString &casts)
 
 void PostgresStatement::execute()
 {
-    m_dialect.stopStreaming();
-    m_rows.clear();
-    m_failure.clear();
-    m_buffered = false;
-    m_rowIndex = -1;
     if (!m_transactionControl)
         m_dialect.beforeStatement(m_database);
     QSqlQuery *query = nullptr;
@@ -190,7 +173,6 @@ void PostgresStatement::execute()
             if (!m_current) {
                 m_queries.emplace(QString(), std::make_unique<QSqlQuery>(m_database));
                 m_current = m_queries.begin()->second.get();
-                m_current->setForwardOnly(m_streams);
                 m_current->setNumericalPrecisionPolicy(QSql::HighPrecision);
             }
             query = m_current;
@@ -246,8 +228,6 @@ void PostgresStatement::execute()
     }
     m_current = query;
     m_rowsAffected = query->isSelect() ? 0 : std::max(0, query->numRowsAffected());
-    if (query->isSelect() && query->isForwardOnly())
-        m_dialect.streaming(this);
     const QSqlRecord record = query->record();
     QStringList names;
     m_kinds.clear();
@@ -267,55 +247,17 @@ void PostgresStatement::fail(const QSqlQuery &query) const
     throwDatabaseError(m_dialect, query.lastError());
 }
 
-void PostgresStatement::drain()
-{
-    // The rows left, with the failure of the first one that could not be read.
-    QList<QVariantList> rows;
-    while (m_current->next()) {
-        QVariantList row;
-        for (int i = 0; i < m_kinds.size(); ++i)
-            row.append(converted(i));
-        rows.append(row);
-    }
-    if (m_current->lastError().isValid())
-        m_failure = m_dialect.errorText(m_current->lastError());
-    m_current->finish();
-    m_rows = rows;
-    m_rowIndex = -1;
-    m_buffered = true;
-}
-
 bool PostgresStatement::next()
 {
-    if (m_buffered) {
-        if (++m_rowIndex < m_rows.size())
-            return true;
-        m_buffered = false;
-        m_rows.clear();
-        if (!m_failure.isEmpty())
-            throw DatabaseError(std::exchange(m_failure, QString()));
-        return false;
-    }
     if (!m_current || !m_current->isActive())
         return false;
     if (m_current->next())
         return true;
-    const QSqlError error = m_current->lastError();
-    m_dialect.notStreaming(this);
     m_current->finish();
-    if (error.isValid())
-        throwDatabaseError(m_dialect, error);
     return false;
 }
 
 QVariant PostgresStatement::value(int column) const
-{
-    if (m_buffered)
-        return m_rows.value(m_rowIndex).value(column);
-    return converted(column);
-}
-
-QVariant PostgresStatement::converted(int column) const
 {
     const QVariant v = m_current->value(column);
     switch (m_kinds.value(column)) {
@@ -342,15 +284,11 @@ bool PostgresStatement::returnsRows() const
 
 bool PostgresStatement::isActive() const
 {
-    return m_buffered || (m_current && m_current->isActive());
+    return m_current && m_current->isActive();
 }
 
 void PostgresStatement::finish()
 {
-    m_dialect.notStreaming(this);
-    m_buffered = false;
-    m_rows.clear();
-    m_failure.clear();
     if (m_current)
         m_current->finish();
 }
