@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -109,6 +110,20 @@ int allRows(QAbstractItemModel *model)
     while (model->canFetchMore(QModelIndex()))
         model->fetchMore(QModelIndex());
     return model->rowCount();
+}
+
+// The box numbers a grid lists, fetched to the end; empty without that column.
+QSet<QString> listedBoxes(QAbstractItemModel *model)
+{
+    allRows(model);
+    QSet<QString> boxes;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() != QStringLiteral("Número Caixa"))
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row)
+            boxes.insert(model->index(row, c).data().toString());
+    }
+    return boxes;
 }
 
 // The transfer screen's confirmation is answered Sim; it is no refusal.
@@ -483,6 +498,8 @@ bool ScriptSession::transferChamber(const SessionCommand &command, QString *outc
     }
     const QStringList codes = command.labels();
     bool worked = false;
+    // The listed boxes that the list no longer holds after the transfer: another
+    // workstation's readings into the origin meanwhile neither count nor hide one.
     int listed = -1;
     int left = -1;
     // Works in the transfer screen from inside its modal loop, then closes it.
@@ -507,9 +524,10 @@ bool ScriptSession::transferChamber(const SessionCommand &command, QString *outc
                            && typeInto(screen, QStringLiteral("EditDestino"), codes.at(2), error)
                            && typeInto(screen, QStringLiteral("edtEnderecoDestino"), codes.at(3), error);
         if (typed && grid && click("btnLocalizar")) {
-            listed = allRows(grid->model());
+            const QSet<QString> before = listedBoxes(grid->model());
+            listed = before.size();
             if (click("SpeedButton1"))
-                left = allRows(grid->model());
+                left = int(QSet<QString>(before).intersect(listedBoxes(grid->model())).size());
         }
         if (!click("B_Sair"))
             screen->close();
