@@ -17,6 +17,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no binary links: socat is the host's virtual scanner (scripted and demo
 # sessions); Liberation Sans stands in for Arial in the printed reports; Qt's own
 # texts in Portuguese and Spanish (buttons, print and file dialogs).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "socat, fonts-liberation, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "socat, fonts-liberation, qt6-translations-l10n, libqt6sql6-psql")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
