@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -70,7 +71,17 @@ QString configuredRolePassword()
 
 std::optional<ServerOptions> serverFromUrl(const QString &text, QString *error)
 {
-    const QUrl url(text, QUrl::StrictMode);
+    // libpq's socket folder as the host, percent-encoded (postgresql://%2Ftmp%2Fsock:5432/erp),
+    // is no host QUrl takes: it goes into the host query item, libpq's other form.
+    static const QRegularExpression socketHost(QStringLiteral("^(\\w+://(?:[^@/?#]*@)?)(%2F[^:/?#]*)(.*)$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString socketFolder;
+    QString plain = text;
+    if (const QRegularExpressionMatch m = socketHost.match(text); m.hasMatch()) {
+        socketFolder = QUrl::fromPercentEncoding(m.captured(2).toUtf8());
+        plain = m.captured(1) + m.captured(3);
+    }
+    const QUrl url(plain, QUrl::StrictMode);
     auto fail = [error](const QString &why) -> std::optional<ServerOptions> {
         if (error)
             *error = why;
@@ -81,10 +92,15 @@ std::optional<ServerOptions> serverFromUrl(const QString &text, QString *error)
     if (!url.password().isEmpty())
         return fail(QStringLiteral("A senha não vai no endereço do banco: use PGPASSWORD ou um arquivo de senhas (PGPASSFILE)."));
     ServerOptions server;
+    const QUrlQuery query(url);
     server.host = url.host(QUrl::FullyDecoded);
-    if (server.host.isEmpty())
-        server.host = QUrlQuery(url).queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
-    server.port = url.port(5432);
+    if (!socketFolder.isEmpty())
+        server.host = socketFolder;
+    if (query.hasQueryItem(QStringLiteral("host")))
+        server.host = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    server.port = url.port(query.queryItemValue(QStringLiteral("port")).toInt());
+    if (server.port <= 0)
+        server.port = 5432;
     server.user = url.userName(QUrl::FullyDecoded);
     server.database = url.path(QUrl::FullyDecoded).mid(1);
     if (server.database.isEmpty() || server.database.contains(u'/'))

@@ -13,7 +13,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QSqlDatabase>
-#include <QStandardPaths>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace Host {
 
@@ -40,28 +41,18 @@ HostDatabase::~HostDatabase()
     close();
 }
 
-bool HostDatabase::open(const QString &location)
+bool HostDatabase::open(const QString &folder)
 {
     close();
+    m_folder = folder;
+    m_server.reset();
     ErpDb::OpenOptions options;
-    if (const std::optional<ErpDb::ServerOptions> server = ErpDb::serverFromUrl(location)) {
-        options.server = *server;
-        m_url = location;
-        // What the host keeps beside the database (the aliases, the demo's collector
-        // files) goes to the host's own data folder, one for each server database.
-        m_folder = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-                       .filePath(QStringLiteral("servidor-%1-%2-%3").arg(QString(server->host).replace(u'/', u'_'))
-                                     .arg(server->port)
-                                     .arg(server->database));
-        if (!QDir().mkpath(m_folder))
-            throw Platform::Error(QStringLiteral("the folder %1 could not be made").arg(m_folder));
-    } else {
-        m_folder = location;
-        options.folder = location;
-    }
+    options.folder = folder;
     options.connectionName = m_connectionName;
     QSqlDatabase database = ErpDb::open(options);
-    describeWorkstationAlias(database);
+    // The file itself: the connection's own name is a URI that the alias's driver would take for a path.
+    describeWorkstationAlias({{QStringLiteral("Driver"), QString(ErpDb::kDriverName)},
+                              {QStringLiteral("Database"), QDir(folder).absoluteFilePath(QStringLiteral("erp.db"))}});
     m_connection = std::make_unique<Platform::Connection>(kAlias);
     m_connection->adopt(m_connectionName);
     if (countOf(QStringLiteral("select count(*) from torvi_fis.empresa")) > 0)
@@ -72,24 +63,48 @@ bool HostDatabase::open(const QString &location)
     return true;
 }
 
-void HostDatabase::describeWorkstationAlias(const QSqlDatabase &database)
+void HostDatabase::openServer(const ErpDb::ServerOptions &server, const QString &workFolder, bool describeAlias)
+{
+    close();
+    m_folder = workFolder;
+    m_server = server;
+    m_server->password.clear();
+    if (!QDir().mkpath(workFolder))
+        throw Platform::Error(QStringLiteral("cannot create the folder %1").arg(workFolder));
+    ErpDb::OpenOptions options;
+    options.server = server;
+    options.connectionName = m_connectionName;
+    options.createIfMissing = false;
+    QSqlDatabase database = ErpDb::open(options);
+    m_connection = std::make_unique<Platform::Connection>(kAlias);
+    m_connection->adopt(m_connectionName);
+    if (!describeAlias)
+        return;
+    // The approval login's own connection reaches the same server as the user it proves.
+    QSqlQuery prefix(database);
+    if (!prefix.exec(QStringLiteral("SELECT torvi.prefixo_papel()")) || !prefix.next())
+        throw Platform::DatabaseError(prefix.lastError().text());
+    QList<QPair<QString, QString>> values{{QStringLiteral("Driver"), QStringLiteral("QPSQL")},
+                                          {QStringLiteral("Database"), server.database},
+                                          {QStringLiteral("Port"), QString::number(server.port)}};
+    if (!server.host.isEmpty())
+        values.append({QStringLiteral("Host"), server.host});
+    if (const QString text = prefix.value(0).toString(); !text.isEmpty())
+        values.append({QStringLiteral("RolePrefix"), text});
+    describeWorkstationAlias(values);
+}
+
+void HostDatabase::describeWorkstationAlias(const QList<QPair<QString, QString>> &values)
 {
     // A workstation configured by its administrator keeps its own file.
     if (!qEnvironmentVariableIsEmpty(Platform::DatabaseAliases::kFileVariable))
         return;
     const QString path = QDir(m_folder).filePath(QStringLiteral("aliases.ini"));
     QSettings aliases(path, QSettings::IniFormat);
+    aliases.remove(QStringLiteral("Data_Base"));
     aliases.beginGroup(QStringLiteral("Data_Base"));
-    if (ErpDb::isServer(database)) {
-        aliases.setValue(QStringLiteral("Driver"), database.driverName());
-        aliases.setValue(QStringLiteral("Database"), database.databaseName());
-        aliases.setValue(QStringLiteral("Host"), database.hostName());
-        aliases.setValue(QStringLiteral("Port"), database.port());
-    } else {
-        // The file itself: the connection's own name is a URI that the alias's driver would take for a path.
-        aliases.setValue(QStringLiteral("Driver"), QString(ErpDb::kDriverName));
-        aliases.setValue(QStringLiteral("Database"), QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db")));
-    }
+    for (const auto &[key, value] : values)
+        aliases.setValue(key, value);
     aliases.endGroup();
     aliases.sync();
     // Without it the library would look for the alias elsewhere and find none.
@@ -145,7 +160,9 @@ QString HostDatabase::alias()
 
 QString HostDatabase::filePath() const
 {
-    return m_url.isEmpty() ? QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db")) : m_url;
+    if (m_server)
+        return ErpDb::serverUrl(*m_server);
+    return QDir(m_folder).absoluteFilePath(QStringLiteral("erp.db"));
 }
 
 bool HostDatabase::isOpen() const

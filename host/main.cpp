@@ -13,6 +13,7 @@
 #include "erpdb/demoplant.h"
 #include "erpdb/erpsqldriver.h"
 
+#include "sql/databasealiases.h"
 #include "sql/errors.h"
 
 #include <QApplication>
@@ -79,6 +80,40 @@ Credentials credentialsFor(const Options &options)
         c.passwordSource = QStringLiteral("log-on dialog");
     }
     return c;
+}
+
+// Where the server's database is, and as whom the connection logs in.
+struct ServerTarget
+{
+    ErpDb::ServerOptions options;
+    bool loginIsLogOnUser = false; // as the log-on user's role, with the log-on password
+    QString rolePrefix;            // of that role (the alias's)
+    bool fromAlias = false;
+};
+
+// --db's server; else, without --db, the workstation's alias Data_Base when it names one.
+std::optional<ServerTarget> serverTarget(const Options &options, const QString &logOnUser)
+{
+    if (options.server) {
+        ServerTarget target;
+        target.options = *options.server;
+        target.loginIsLogOnUser = options.server->user.isEmpty()
+                                  || options.server->user.compare(logOnUser.trimmed(), Qt::CaseInsensitive) == 0;
+        return target;
+    }
+    if (options.databaseGiven)
+        return std::nullopt;
+    const std::optional<Platform::DatabaseAlias> alias = Platform::DatabaseAliases::find(QStringLiteral("Data_Base"));
+    if (!alias || alias->driver.compare(QLatin1StringView("QPSQL"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    ServerTarget target;
+    target.options.host = alias->host;
+    target.options.port = alias->port > 0 ? alias->port : 5432;
+    target.options.database = alias->database;
+    target.loginIsLogOnUser = true;
+    target.rolePrefix = alias->rolePrefix;
+    target.fromAlias = true;
+    return target;
 }
 
 // The settings a BDE session would hand over; the password is not among them.
@@ -154,8 +189,27 @@ int run(const Options &options, bool offscreen)
     };
 
     HostDatabase database(QStringLiteral("erp-host"));
+    std::optional<ServerTarget> server;
     try {
-        const bool filled = database.open(options.databaseFolder);
+        server = serverTarget(options, credentials.user);
+    } catch (const Platform::Error &e) {
+        complain(QStringLiteral("cannot read the workstation's alias Data_Base: %1").arg(e.message()));
+        unload();
+        return DatabaseUnavailable;
+    }
+    // Throws Platform::Error; the password only for a server's login as the log-on user.
+    auto openDatabase = [&](const QString &user, const QString &password) {
+        bool filled = false;
+        if (server) {
+            ErpDb::ServerOptions login = server->options;
+            if (server->loginIsLogOnUser) {
+                login.user = server->rolePrefix + user.trimmed().toLower();
+                login.password = password;
+            }
+            database.openServer(login, serverWorkFolder(server->options), !server->fromAlias);
+        } else {
+            filled = database.open(options.databaseFolder);
+        }
         const HostDatabase::Counts c = database.counts();
         say(QStringLiteral("database %1: %2 (%3 companies, %4 chambers, %5 addresses, %6 boxes, "
                            "%7 open addressings, %8 users)")
@@ -167,10 +221,18 @@ int run(const Options &options, bool offscreen)
                 .arg(c.boxes)
                 .arg(c.openAddressings)
                 .arg(c.users));
-    } catch (const Platform::Error &e) {
-        complain(QStringLiteral("cannot open the database in %1: %2").arg(options.databaseFolder, e.message()));
-        unload();
-        return DatabaseUnavailable;
+    };
+    const QString where = server ? ErpDb::serverUrl(server->options) : QStringLiteral("in ") + options.databaseFolder;
+    // Logging in as the log-on user waits for the password the dialog asks for.
+    const bool openAtLogOn = server && server->loginIsLogOnUser && !credentials.password;
+    if (!openAtLogOn) {
+        try {
+            openDatabase(credentials.user, credentials.password.value_or(QString()));
+        } catch (const Platform::Error &e) {
+            complain(QStringLiteral("cannot open the database %1: %2").arg(where, e.message()));
+            unload();
+            return DatabaseUnavailable;
+        }
     }
 
     if (credentials.password) {
@@ -186,6 +248,8 @@ int run(const Options &options, bool offscreen)
         // The operator types them, as at the ERP client's log-on, until one goes through or Cancel.
         LogOnDialog logOn(credentials.user, [&](const QString &user, const QString &password) {
             try {
+                if (!database.isOpen())
+                    openDatabase(user, password);
                 database.logOn(user, password, options.company);
                 return QString();
             } catch (const Platform::Error &e) {

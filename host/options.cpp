@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include "erpdb/embeddeddatabase.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +11,15 @@ namespace Host {
 QString defaultDatabaseFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("demo-db"));
+}
+
+QString serverWorkFolder(const ErpDb::ServerOptions &server)
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("servidor-%1-%2-%3")
+                      .arg(QString(server.host).replace(u'/', u'_'))
+                      .arg(server.port)
+                      .arg(server.database));
 }
 
 QString defaultLibrary()
@@ -85,17 +92,22 @@ ParseResult parseOptions(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Loads the box-addressing plug-in as the ERP client does: opens the embedded ERP database "
-        "(created with a demo plant on first use), logs on, hands the session over and calls "
-        "DBSync, Ex_F_EnderecamentoCaixa and LibExit.\n"
+        "(created with a demo plant on first use) or the ERP database on a PostgreSQL server, logs on, "
+        "hands the session over and calls DBSync, Ex_F_EnderecamentoCaixa and LibExit.\n"
         "The password comes from ERP_PASSWORD, else from the settings file ([logon] password=), "
         "else, with --demo-password, it is the demo user's default; else the host asks for it in a "
-        "log-on dialog (with a display) or ends (offscreen)."));
+        "log-on dialog (with a display) or ends (offscreen). On a server the connection logs in as "
+        "the address's user with its password from libpq's settings (PGPASSFILE, ~/.pgpass, "
+        "PGPASSWORD); an address without a user, or naming the log-on user, logs in as that user "
+        "with the log-on password, as does the alias Data_Base with Driver=QPSQL when --db is not "
+        "given."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("Folder of the embedded database (default %1), or a PostgreSQL "
-                                               "server's database, postgresql://USER@HOST:PORT/DATABASE (its "
-                                               "password from PGPASSWORD or ~/.pgpass, never here).")
+                                QStringLiteral("Folder of the embedded database (default %1, unless the workstation's "
+                                               "alias Data_Base names a PostgreSQL server), or a database on a "
+                                               "PostgreSQL server: postgresql://USER@HOST:PORT/DATABASE (HOST may be a "
+                                               "socket folder, percent-encoded, or ?host=FOLDER; no password in it).")
                                     .arg(defaultDatabaseFolder()),
                                 QStringLiteral("folder|url"), defaultDatabaseFolder());
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("Company of the session (default 1)."),
@@ -165,15 +177,18 @@ ParseResult parseOptions(const QStringList &arguments)
     options.company = *companyValue;
     options.language = *languageValue;
     options.modal = !parser.isSet(modeless);
-    if (parser.value(db).startsWith(QLatin1StringView("postgresql:"), Qt::CaseInsensitive)) {
+    options.databaseGiven = parser.isSet(db);
+    if (const QString value = parser.value(db); value.startsWith(QLatin1StringView("postgresql:"))
+                                                || value.startsWith(QLatin1StringView("postgres:"))) {
         QString why;
-        if (!ErpDb::serverFromUrl(parser.value(db), &why)) {
+        options.server = ErpDb::serverFromUrl(value, &why);
+        if (!options.server) {
             result.error = QStringLiteral("--db: %1").arg(why);
             return result;
         }
-        options.databaseFolder = parser.value(db);
+        options.databaseFolder = defaultDatabaseFolder();
     } else {
-        options.databaseFolder = QDir::cleanPath(QFileInfo(parser.value(db)).absoluteFilePath());
+        options.databaseFolder = QDir::cleanPath(QFileInfo(value).absoluteFilePath());
     }
     options.library = QFileInfo(parser.value(library)).absoluteFilePath();
     options.user = parser.value(user).trimmed();

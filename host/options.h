@@ -2,6 +2,8 @@
 
 #include "sessionscript.h"
 
+#include "erpdb/embeddeddatabase.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +25,9 @@ enum ExitCode {
 struct Options
 {
     QString databaseFolder;
+    bool databaseGiven = false; // --db given: no alias of the workstation chooses a server
+    // --db postgresql://...: the database on that server, the folder unused.
+    std::optional<ErpDb::ServerOptions> server;
     int company = 1;
     int language = 1;
     bool modal = true;
@@ -49,6 +54,9 @@ ParseResult parseOptions(const QStringList &arguments);
 // "host 1.2.3", with the name the program was started as.
 QString versionText();
 QString defaultDatabaseFolder();
+// The host's own files for a server's database (the aliases, the demo session's collector
+// files), one folder for each.
+QString serverWorkFolder(const ErpDb::ServerOptions &server);
 QString defaultLibrary();
 QString defaultSettingsFile();
 

@@ -88,6 +88,7 @@ std::optional<DatabaseAlias> find(const QString &alias)
     result.database = value(QStringLiteral("Database"));
     result.host = value(QStringLiteral("Host"));
     result.connectOptions = value(QStringLiteral("ConnectOptions"));
+    result.rolePrefix = value(QStringLiteral("RolePrefix"));
     const QString port = value(QStringLiteral("Port"));
     if (!port.isEmpty()) {
         bool ok = false;
@@ -111,6 +112,13 @@ QSqlDatabase openAlias(const QString &alias, const QString &user, const QString 
     if (QSqlDatabase::contains(connectionName))
         throw DatabaseError(QStringLiteral("A conexão \"%1\" já existe.").arg(connectionName));
 
+    QString login = user;
+    if (found->driver.compare(QLatin1StringView("QPSQL"), Qt::CaseInsensitive) == 0) {
+        // libpq would take a missing password from its own settings: the typed one proves the user.
+        if (password.isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        login = found->rolePrefix + user.trimmed().toLower();
+    }
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(found->driver, connectionName);
@@ -119,7 +127,7 @@ QSqlDatabase openAlias(const QString &alias, const QString &user, const QString 
         db.setPort(found->port);
         db.setConnectOptions(found->connectOptions);
         // Given to open only, so that the connection object never holds it.
-        if (db.open(user, password))
+        if (db.open(login, password))
             return db;
         failure = failureText(alias, db.lastError(), password);
         db.close();

@@ -17,6 +17,9 @@ struct DatabaseAlias
     QString host;
     int port = -1;
     QString connectOptions; // as QSqlDatabase::setConnectOptions takes them
+    // QPSQL: the server's login role of an ERP user is this prefix and the name in lower
+    // case (a demo database of a shared cluster; a site's database has none).
+    QString rolePrefix;
 };
 
 namespace DatabaseAliases {
@@ -35,7 +38,9 @@ void setFilePath(const QString &path);
 std::optional<DatabaseAlias> find(const QString &alias);
 
 // Opens a connection of its own through the alias, registered with Qt SQL under
-// connectionName; the password goes to the driver only. On failure nothing stays
+// connectionName; the password goes to the driver only. On QPSQL the user is the
+// server's role of that ERP user (rolePrefix and the name in lower case) and an
+// empty password is refused, so that no password file nor PGPASSWORD proves it. On failure nothing stays
 // registered and DatabaseError carries the server's refusal (never the password).
 QSqlDatabase openAlias(const QString &alias, const QString &user, const QString &password,
                        const QString &connectionName);

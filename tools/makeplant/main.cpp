@@ -39,6 +39,50 @@ void report(const ErpDb::PlantSummary &s)
         out() << "câmara carregada " << loaded.code << " (" << loaded.description << ")\n";
 }
 
+// The ERP's database and schema alone, and its users: what a site's database starts with.
+int schemaAlone(const QString &url, const QString &rolePrefix, const QString &folder, const QStringList &users)
+{
+    QTextStream err(stderr);
+    ErpDb::OpenOptions options;
+    if (!url.isEmpty()) {
+        QString why;
+        const std::optional<ErpDb::ServerOptions> server = ErpDb::serverFromUrl(url, &why);
+        if (!server) {
+            err << why << '\n';
+            return 2;
+        }
+        options.server = *server;
+        options.server.rolePrefix = rolePrefix;
+    } else {
+        options.folder = QDir(folder).absolutePath();
+    }
+    const QString password = qEnvironmentVariable("ERPDB_USER_PASSWORD");
+    if (!users.isEmpty() && password.isEmpty()) {
+        err << "A senha dos usuários novos vai em ERPDB_USER_PASSWORD.\n";
+        return 2;
+    }
+    const QString connection = QStringLiteral("makeplant");
+    options.connectionName = connection;
+    try {
+        QSqlDatabase db = ErpDb::open(options);
+        for (const QString &user : users) {
+            ErpDb::createUser(db, user, password);
+            out() << "usuário " << user.trimmed().toUpper() << '\n';
+        }
+        db = QSqlDatabase();
+        ErpDb::close(connection);
+    } catch (const Platform::Error &e) {
+        ErpDb::close(connection);
+        err << e.message() << '\n';
+        return 1;
+    }
+    out() << "banco "
+          << (options.server.isSet() ? ErpDb::serverUrl(options.server)
+                                     : QDir(options.folder).filePath(QStringLiteral("erp.db")))
+          << ": esquema do ERP\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,8 +113,19 @@ int main(int argc, char *argv[])
         QStringLiteral("role-prefix"),
         QStringLiteral("Com --db: o prefixo dos papéis do servidor para os usuários desse banco (docs/database.md)."),
         QStringLiteral("prefixo"));
+    const QCommandLineOption schemaOnlyOption(
+        QStringLiteral("schema-only"),
+        QStringLiteral("Só o banco e o esquema do ERP, sem planta de demonstração (o banco de um site); um banco que já "
+                       "tem o esquema fica como está. Com --db, sem pasta."));
+    const QCommandLineOption addUserOption(
+        QStringLiteral("add-user"),
+        QStringLiteral("Com --schema-only: cria o usuário do ERP (no servidor, um papel de login), a senha em "
+                       "ERPDB_USER_PASSWORD; pode repetir."),
+        QStringLiteral("nome"));
     parser.addOption(dbOption);
     parser.addOption(prefixOption);
+    parser.addOption(schemaOnlyOption);
+    parser.addOption(addUserOption);
     parser.addOption(sizeOption);
     parser.addOption(seedOption);
     parser.addOption(dateOption);
@@ -80,8 +135,16 @@ int main(int argc, char *argv[])
 
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
-    if (args.size() != 1)
+    const bool schemaOnly = parser.isSet(schemaOnlyOption);
+    if (parser.isSet(addUserOption) && !schemaOnly) {
+        err << "--add-user vai com --schema-only.\n";
+        return 2;
+    }
+    if (schemaOnly && parser.isSet(dbOption) ? args.size() > 1 : args.size() != 1)
         parser.showHelp(2);
+    if (schemaOnly)
+        return schemaAlone(parser.value(dbOption), parser.value(prefixOption), args.value(0),
+                           parser.values(addUserOption));
     const QString sizeName = parser.value(sizeOption);
     const std::optional<ErpDb::PlantSize> size = ErpDb::PlantSize::named(sizeName);
     if (!size) {
