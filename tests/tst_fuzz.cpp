@@ -14,6 +14,7 @@
 #include "sql/query.h"
 #include "sql/querymodel.h"
 #include "platform/serialsettings.h"
+#include "support/erptables.h"
 #include "support/erptestdatabase.h"
 #include "support/scriptedimportdialogue.h"
 
@@ -120,20 +121,10 @@ QStringList addressingRows()
 QByteArray digestBesides(QSqlDatabase db, const QString &own)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QSqlQuery tables(db);
-    tables.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    QList<QPair<QString, QString>> all;
-    while (tables.next())
-        all.append({tables.value(0).toString(), tables.value(1).toString()});
-    for (const auto &[name, sql] : all) {
-        hash.addData(sql.toUtf8());
-        if (name.contains(own, Qt::CaseInsensitive))
-            continue;
-        QSqlQuery rows(db);
-        rows.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(name));
-        while (rows.next())
-            for (int c = 0; c < rows.record().count(); ++c)
-                hash.addData(rows.value(c).toString().toUtf8() + '|');
+    for (const ErpTables::Table &table : ErpTables::all(db)) {
+        hash.addData(table.name.toUtf8() + ' ' + table.definition.toUtf8());
+        if (!table.name.contains(own, Qt::CaseInsensitive))
+            hash.addData(ErpTables::rowsText(db, table));
     }
     return hash.result();
 }
@@ -159,10 +150,10 @@ QStringList importedRows()
 
 bool stagingTableLeft()
 {
-    Platform::Query q;
-    q.setSql(QStringLiteral("SELECT COUNT(*) n FROM sqlite_master WHERE type = 'table' AND upper(name) LIKE '%TMP_FUZZ%'"));
-    q.open();
-    return q.field(0).asInteger() > 0;
+    for (const ErpTables::Table &table : ErpTables::all(Platform::Connection::byAlias(QStringLiteral("Data_Base")).database()))
+        if (table.name.contains(QLatin1StringView("TMP_FUZZ"), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 struct FuzzField

@@ -4,6 +4,8 @@
 #include "services/utorvi.h"
 #include "support/testdatabase.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QtTest>
 
@@ -55,14 +57,27 @@ QString tst_UTorvi::scalar(const QString &sql)
 void tst_UTorvi::init()
 {
     m_db = std::make_unique<TestDatabase>();
-    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("torvi__pkg_torvi__get_empresa"), 0,
-                        [](const QVariantList &) { return QVariant(12); });
+    if (m_db->isPostgresql()) {
+        // The ERP's routines and sequence as the server has them.
+        for (const QString &sql : {
+                 QStringLiteral("CREATE FUNCTION torvi.pkg_torvi__get_empresa() RETURNS integer LANGUAGE sql AS 'SELECT 12'"),
+                 QStringLiteral("CREATE FUNCTION torvi.uid() RETURNS numeric LANGUAGE sql AS 'SELECT 7'"),
+                 QStringLiteral("CREATE SEQUENCE torvi_pcp.sq_enderecamento_caixa START 42"),
+             }) {
+            QSqlQuery q(m_db->database());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+        m_db->readopt();
+    } else {
+        Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("torvi__pkg_torvi__get_empresa"), 0,
+                            [](const QVariantList &) { return QVariant(12); });
+        exec(QStringLiteral("CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
+                            "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)"));
+        exec(QStringLiteral("INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_ENDERECAMENTO_CAIXA', 41, 1)"));
+    }
     exec(QStringLiteral("CREATE TABLE torvi_fis.EMPRESA (CODIGO_EMPRESA NUMBER PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(60))"));
     exec(QStringLiteral("INSERT INTO torvi_fis.empresa VALUES (1, 'Frigorífico Sul Ltda')"));
     exec(QStringLiteral("CREATE TABLE torvi.CLAUSULA_IN (CHAVE NUMBER, NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100))"));
-    exec(QStringLiteral("CREATE TABLE torvi_pcp.ORA_SEQUENCES (SEQUENCE_NAME VARCHAR2(128) PRIMARY KEY, "
-                        "LAST_NUMBER NUMBER NOT NULL, INCREMENT_BY NUMBER DEFAULT 1 NOT NULL)"));
-    exec(QStringLiteral("INSERT INTO torvi_pcp.ORA_SEQUENCES VALUES ('SQ_ENDERECAMENTO_CAIXA', 41, 1)"));
     exec(QStringLiteral("CREATE TABLE torvi_mat.ENDERECO_ALMOXARIFADO (ID_ENDERECO_ALMOXARIFADO NUMBER PRIMARY KEY, "
                         "ID_CAMARA NUMBER, BUSCA NUMBER, DESCRICAO VARCHAR2(60))"));
     exec(QStringLiteral("INSERT INTO torvi_mat.endereco_almoxarifado VALUES (7, 1, 102, 'A-01-02')"));
