@@ -1,6 +1,6 @@
 // The supervisor approval login: credentials proved by a connection of its own
 // through the workstation's alias "Data_Base" (here the embedded ERP database
-// behind the QERPSQLITE driver), the message and another try on a refusal, the
+// behind the QERPSQLITE driver, or the server's through QPSQL), the message and another try on a refusal, the
 // keys, the letter case of what is typed, and a password that no text ever shows.
 #include "dialogs/tf_login_aprovacao.h"
 #include "erpdb/embeddeddatabase.h"
@@ -79,6 +79,8 @@ private slots:
     void refusalShowsTheMessageAndAllowsAnotherTry_data();
     void refusalShowsTheMessageAndAllowsAnotherTry();
     void enterInUsuarioVerifiesAtOnce();
+    void emptyPasswordIsRefused_data();
+    void emptyPasswordIsRefused();
     void cancelAfterAFailedTryLeavesConectouFalse_data();
     void cancelAfterAFailedTryLeavesConectouFalse();
     void typedLetterCase_data();
@@ -109,8 +111,7 @@ void tst_ApprovalLogin::init()
     // The operator's own session, as the host opened it.
     ErpDb::logOn(m_db->database(), QStringLiteral("operador"), QStringLiteral("segredo0"));
     m_config = std::make_unique<QTemporaryDir>();
-    writeAliases(QStringLiteral("[Data_Base]\nDriver=QERPSQLITE\nDatabase=%1\n")
-                     .arg(QDir(m_db->folder()).filePath(QStringLiteral("erp.db"))));
+    writeAliases(m_db->aliasEntry());
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
     StandardDialogs::install(std::move(dialogs));
@@ -201,13 +202,13 @@ void tst_ApprovalLogin::refusalShowsTheMessageAndAllowsAnotherTry_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("aliases"); // empty: the test's own file
 
-    const QString erp = QStringLiteral("[Data_Base]\nDriver=QERPSQLITE\nDatabase=%1\n");
     QTest::newRow("wrong password") << "SUPERVISOR" << "senhaerrada7" << "";
     QTest::newRow("unknown user") << "NINGUEM" << "segredo1" << "";
     QTest::newRow("locked account") << "BLOQUEADO" << "segredo1" << "";
     QTest::newRow("no alias") << "SUPERVISOR" << "segredo1" << "[Outro]\nDriver=QERPSQLITE\n";
     QTest::newRow("unavailable driver") << "SUPERVISOR" << "segredo1" << "[Data_Base]\nDriver=QNENHUM\n";
-    QTest::newRow("missing database") << "SUPERVISOR" << "segredo1" << erp.arg("/nao/existe/erp.db");
+    QTest::newRow("missing database") << "SUPERVISOR" << "segredo1" << ErpTestDatabase::aliasEntry(ErpTestDatabase::onServer() ? QStringLiteral("nao_existe")
+                                                                                         : QStringLiteral("/nao/existe"));
 }
 
 void tst_ApprovalLogin::refusalShowsTheMessageAndAllowsAnotherTry()
@@ -215,8 +216,7 @@ void tst_ApprovalLogin::refusalShowsTheMessageAndAllowsAnotherTry()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, aliases);
-    const QString goodAliases = QStringLiteral("[Data_Base]\nDriver=QERPSQLITE\nDatabase=%1\n")
-                                    .arg(QDir(m_db->folder()).filePath(QStringLiteral("erp.db")));
+    const QString goodAliases = m_db->aliasEntry();
     if (!aliases.isEmpty())
         writeAliases(aliases);
 
@@ -272,6 +272,22 @@ void tst_ApprovalLogin::enterInUsuarioVerifiesAtOnce()
     QVERIFY(m_dialogs->shown().isEmpty());
     QCOMPARE(d.Conectou, true);
     QCOMPARE(ErpDb::sessionInfo(d.Database_Login.database()).user, QStringLiteral("OPERADOR"));
+}
+
+void tst_ApprovalLogin::emptyPasswordIsRefused_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("an operator") << "OPERADOR";
+    // On a server the client's own settings hold the schemas' owner's password.
+    QTest::newRow("the schemas' owner") << "TORVI";
+}
+
+void tst_ApprovalLogin::emptyPasswordIsRefused()
+{
+    QFETCH(QString, user);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                             DatabaseAliases::openAlias(QStringLiteral("Data_Base"), user, QString(), QStringLiteral("vazia")));
+    QVERIFY(!QSqlDatabase::contains(QStringLiteral("vazia")));
 }
 
 void tst_ApprovalLogin::cancelAfterAFailedTryLeavesConectouFalse_data()

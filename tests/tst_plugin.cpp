@@ -209,12 +209,16 @@ void tst_Plugin::writeRows(const HandOverRows &rows)
 
 QStringList tst_Plugin::remainingNames()
 {
-    QSqlQuery q(m_db->database());
-    if (!q.exec(QStringLiteral("SELECT NAME FROM torvi__TORVI_SESSION ORDER BY N_VALUE")))
-        return {QStringLiteral("query failed: ") + q.lastError().text()};
+    Query q(QStringLiteral("Host"));
+    q.setSql(QStringLiteral("SELECT NAME FROM torvi.torvi_session ORDER BY N_VALUE"));
     QStringList names;
-    while (q.next())
-        names.append(q.value(0).toString());
+    try {
+        q.open();
+    } catch (const Platform::Error &e) {
+        return {QStringLiteral("query failed: ") + e.message()};
+    }
+    for (; !q.eof(); q.next())
+        names.append(q.field(0).asString());
     return names;
 }
 

@@ -102,6 +102,19 @@ public:
         return server;
     }
 
+    // The alias of a workstation's settings file that reaches the database at location: the
+    // embedded file in that folder through QERPSQLITE, or that database of the test's server
+    // over TCP through QPSQL. For what opens an alias itself (the approval login).
+    static QString aliasEntry(const QString &location, const QString &alias = QStringLiteral("Data_Base"))
+    {
+        if (onServer())
+            return QStringLiteral("[%1]\nDriver=QPSQL\nDatabase=%2\nHost=127.0.0.1\nPort=%3\n")
+                .arg(alias, location)
+                .arg(TestEngine::server().port);
+        return QStringLiteral("[%1]\nDriver=QERPSQLITE\nDatabase=%2\n").arg(alias, QDir(location).filePath(QStringLiteral("erp.db")));
+    }
+    QString aliasEntry() const { return aliasEntry(onServer() ? m_serverDatabase : m_dir.path()); }
+
     // Another workstation's connection to the same database, with its own session.
     QString open()
     {
