@@ -5,6 +5,7 @@
 #include "platform/fieldedits.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "support/drawing.h"
+#include "support/erptestdatabase.h"
 #include "support/keypace.h"
 #include "support/scannersettings.h"
 #include "support/screenwidgets.h"
@@ -42,15 +43,21 @@ using Platform::NumericEdit;
 namespace {
 
 // A copy of one tiny demo plant, built once per run, opened as the host opens it and
-// adopted by the library's connection Data_Base.
+// adopted by the library's connection Data_Base: a copy of the file, or on the server a
+// database copied from the plant's.
 class PlantDatabase
 {
 public:
     PlantDatabase() : m_name(QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
         ErpDb::OpenOptions options;
-        options.folder = m_dir.path();
+        if (ErpTestDatabase::onServer()) {
+            m_serverDatabase = ErpTestDatabase::copyOfServerDatabase(source().location);
+            options.server = ErpTestDatabase::serverOptions(m_serverDatabase);
+        } else {
+            QFile::copy(QDir(source().location).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
+            options.folder = m_dir.path();
+        }
         options.connectionName = m_name;
         options.createIfMissing = false;
         ErpDb::open(options);
@@ -62,40 +69,53 @@ public:
     {
         connection.reset();
         ErpDb::close(m_name);
+        if (!m_serverDatabase.isEmpty())
+            ErpTestDatabase::dropServerDatabase(m_serverDatabase, QString());
     }
 
-    static const ErpDb::PlantSummary &summary()
+    static const ErpDb::PlantSummary &summary() { return source().summary; }
+
+    // The server's plant and its users' roles go at the end of the run.
+    static void dropSource()
     {
-        templateFolder();
-        return plant();
+        if (ErpTestDatabase::onServer())
+            ErpTestDatabase::dropServerDatabase(source().location, source().rolePrefix);
     }
 
     std::unique_ptr<Platform::Connection> connection;
 
 private:
-    static ErpDb::PlantSummary &plant()
+    struct Source
     {
-        static ErpDb::PlantSummary summary;
-        return summary;
-    }
+        QString location; // the file's folder, or the server's database
+        QString rolePrefix;
+        ErpDb::PlantSummary summary;
+    };
 
-    static QString templateFolder()
+    static const Source &source()
     {
         static QTemporaryDir folder;
-        static const bool built = [] {
+        static const Source built = [] {
+            Source plant;
             ErpDb::OpenOptions options;
-            options.folder = folder.path();
+            if (ErpTestDatabase::onServer()) {
+                plant.location = ErpTestDatabase::serverDatabaseWithoutUsers(&plant.rolePrefix);
+                options.server = ErpTestDatabase::serverOptions(plant.location);
+            } else {
+                plant.location = folder.path();
+                options.folder = folder.path();
+            }
             options.connectionName = QStringLiteral("plant-template");
-            plant() = ErpDb::generateDemoPlant(ErpDb::open(options), ErpDb::PlantSize::tiny(), 7);
+            plant.summary = ErpDb::generateDemoPlant(ErpDb::open(options), ErpDb::PlantSize::tiny(), 7);
             ErpDb::close(options.connectionName);
-            return true;
+            return plant;
         }();
-        Q_UNUSED(built);
-        return folder.path();
+        return built;
     }
 
     QTemporaryDir m_dir;
     QString m_name;
+    QString m_serverDatabase;
 };
 
 const QString kChamberRefused = QStringLiteral(
@@ -121,7 +141,7 @@ void exec(const QString &sql, const QVariantHash &params = {})
 }
 
 // Open addressings listed for a chamber: those of boxes that are in it now.
-qint64 openAddressings(double chamber, std::optional<QDate> day = std::nullopt)
+qint64 openAddressingsIn(double chamber, std::optional<QDate> day = std::nullopt)
 {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa e, torvi_pcp.lote_entrada l "
                                  "WHERE l.id_lote_entrada = e.id_lote_entrada AND e.data_saida IS NULL "
@@ -165,6 +185,7 @@ class tst_AddressingScreen : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -223,6 +244,11 @@ private:
 void tst_AddressingScreen::initTestCase()
 {
     QVERIFY(useScannerThatCannotOpen(m_temp.path()));
+}
+
+void tst_AddressingScreen::cleanupTestCase()
+{
+    PlantDatabase::dropSource();
 }
 
 void tst_AddressingScreen::init()
@@ -347,7 +373,7 @@ void tst_AddressingScreen::chamberByCode()
     QCOMPARE(s.session.idCamara(), double(m_plant.chamber.id));
     QCOMPARE(s.Label2->text(), m_plant.chamber.description);
     QCOMPARE(QApplication::focusWidget(), s.EdtEndereco);
-    const qint64 today = openAddressings(m_plant.chamber.id, QDate::currentDate());
+    const qint64 today = openAddressingsIn(m_plant.chamber.id, QDate::currentDate());
     QVERIFY(today > 0);
     QCOMPARE(s.screen.boxList().model()->rowCount(), int(today));
     QCOMPARE(s.txtQtdeCaixas->text(), QString::number(today));
@@ -548,7 +574,7 @@ void tst_AddressingScreen::changingTheChamberClearsTheAddress()
     QCOMPARE(s.session.idEndereco(), 0.0);
     enter(s.EditCamara);
     QCOMPARE(s.screen.boxList().model()->rowCount(), all);
-    QCOMPARE(qint64(all), openAddressings(m_plant.chamber.id));
+    QCOMPARE(qint64(all), openAddressingsIn(m_plant.chamber.id));
 }
 
 void tst_AddressingScreen::dateFilter()
@@ -558,13 +584,13 @@ void tst_AddressingScreen::dateFilter()
     selectChamber(m_plant.chamber.code);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList days = column(s.screen.boxList().model(), QStringLiteral("DATA"));
-    QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, QDate::currentDate()));
+    QCOMPARE(qint64(days.size()), openAddressingsIn(m_plant.chamber.id, QDate::currentDate()));
     QCOMPARE(days, QStringList(days.size(), today));
 
     s.ckbxData->click();
     QVERIFY(!s.edtData->isEnabled());
     QVERIFY(!s.edtData->value());
-    const qint64 all = openAddressings(m_plant.chamber.id);
+    const qint64 all = openAddressingsIn(m_plant.chamber.id);
     QVERIFY(all > days.size());
     QCOMPARE(qint64(s.screen.boxList().model()->rowCount()), all);
     QVERIFY(!s.screen.boxList().Q_Caixas.text().contains(QStringLiteral("e.DATA BETWEEN")));
@@ -595,7 +621,7 @@ void tst_AddressingScreen::dateExitListsThatDay()
     s.edtData->setValue(day);
     s.EditCamara->setFocus(); // leaving the date
     const QStringList days = column(s.screen.boxList().model(), QStringLiteral("DATA"));
-    QCOMPARE(qint64(days.size()), openAddressings(m_plant.chamber.id, day));
+    QCOMPARE(qint64(days.size()), openAddressingsIn(m_plant.chamber.id, day));
     QCOMPARE(days, QStringList(days.size(), day.toString(QStringLiteral("dd/MM/yyyy"))));
 }
 

@@ -158,9 +158,21 @@ public:
         return name;
     }
 
+    // A copy of a database of the server that nobody is connected to (a plant made once
+    // per run), for one test; its users are the source's. Dropped with dropServerDatabase.
+    static QString copyOfServerDatabase(const QString &source)
+    {
+        const QString name = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(name, source));
+        return name;
+    }
+
+    // Drops the database, and the roles of the prefix when one is given.
     static void dropServerDatabase(const QString &name, const QString &rolePrefix)
     {
         admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        if (rolePrefix.isEmpty())
+            return;
         QSqlQuery roles(adminDatabase());
         roles.exec(QStringLiteral("SELECT rolname FROM pg_roles WHERE starts_with(rolname, '%1')").arg(rolePrefix));
         QStringList names;
