@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include "support/modalcloser.h"
@@ -188,6 +189,12 @@ private:
     // Opens the data module's connection by itself: a fresh in-memory SQLite
     // whose routines record what the after-connect step runs.
     Connection::Opener recordingOpener();
+    // What the recording opener's routines were called with, in order: on the server
+    // the rows its stand-ins wrote, and a refused role for each refusal.
+    QStringList calls() const;
+    void clearCalls();
+    // A statement of the test's own on its server database.
+    void onServer(const QString &sql) const;
 
     std::unique_ptr<TestDatabase> m_db;
     WatchingDialogs *m_dialogs = nullptr;
@@ -211,6 +218,22 @@ void tst_LibraryFrame::init()
     create.setSql(QStringLiteral("CREATE TABLE torvi.TORVI_SESSION (NAME VARCHAR2(100) NOT NULL, "
                                  "C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"));
     create.exec();
+    if (m_db->isPostgresql()) {
+        // The server's routines the after-connect step and SetEmpresa call, as stand-ins that
+        // note their calls; the refused role's note survives its statement's undoing.
+        for (const QString &sql : {
+                 QStringLiteral("CREATE TABLE torvi.chamadas (n serial, texto text)"),
+                 QStringLiteral("CREATE SEQUENCE torvi.papel_recusado"),
+                 QStringLiteral("CREATE FUNCTION torvi.set_role(papel text, senha text) RETURNS void LANGUAGE sql AS "
+                                "$$ INSERT INTO torvi.chamadas (texto) VALUES ('role ' || papel || ' ' || senha) $$"),
+                 QStringLiteral("CREATE FUNCTION torvi.set_nls_parameters() RETURNS void LANGUAGE sql AS "
+                                "$$ INSERT INTO torvi.chamadas (texto) VALUES ('nls') $$"),
+                 QStringLiteral("CREATE FUNCTION torvi.pkg_torvi__set_empresa(empresa numeric) RETURNS void LANGUAGE sql AS "
+                                "$$ INSERT INTO torvi.chamadas (texto) VALUES ('empresa ' || trim_scale(empresa)) $$"),
+             })
+            onServer(sql);
+        m_db->readopt();
+    }
     auto dialogs = std::make_unique<WatchingDialogs>();
     m_dialogs = dialogs.get();
     StandardDialogs::install(std::move(dialogs));
@@ -254,8 +277,21 @@ void tst_LibraryFrame::syncWithRows(const QList<QPair<QString, QString>> &rows)
     Plugin::DBSync(m_db->qtName());
 }
 
+void tst_LibraryFrame::onServer(const QString &sql) const
+{
+    QSqlQuery q(m_db->database());
+    if (!q.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+}
+
 void tst_LibraryFrame::fixServerClock(const QDateTime &server)
 {
+    if (m_db->isPostgresql()) {
+        onServer(QStringLiteral("CREATE OR REPLACE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE sql AS "
+                                "$$ SELECT timestamp '%1' $$")
+                     .arg(server.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))));
+        return;
+    }
     const double day = DayNumber::fromDateTime(server);
     Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("sysdate"), 0,
                         [day](const QVariantList &) { return QVariant(day); });
@@ -263,12 +299,43 @@ void tst_LibraryFrame::fixServerClock(const QDateTime &server)
 
 void tst_LibraryFrame::registerCatalogue()
 {
+    if (m_db->isPostgresql()) {
+        onServer(QStringLiteral("CREATE OR REPLACE FUNCTION torvi.pkg_erro__mensagem_erro(mensagem text) RETURNS text "
+                                "LANGUAGE sql AS $$ SELECT 'Catálogo: ' || mensagem $$"));
+        m_db->readopt();
+        return;
+    }
     Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("torvi__pkg_erro__mensagem_erro"), 1,
                         [](const QVariantList &a) { return QVariant(u"Catálogo: "_qs + a.value(0).toString()); });
 }
 
+QStringList tst_LibraryFrame::calls() const
+{
+    if (!m_db->isPostgresql())
+        return m_calls;
+    QStringList found;
+    QSqlQuery refused(m_db->database());
+    refused.exec(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM torvi.papel_recusado"));
+    for (qlonglong n = refused.next() ? refused.value(0).toLongLong() : 0; n > 0; --n)
+        found.append(QStringLiteral("role refused"));
+    QSqlQuery rows(m_db->database());
+    rows.exec(QStringLiteral("SELECT texto FROM torvi.chamadas ORDER BY n"));
+    while (rows.next())
+        found.append(rows.value(0).toString());
+    return found;
+}
+
+void tst_LibraryFrame::clearCalls()
+{
+    m_calls.clear();
+    if (m_db->isPostgresql())
+        onServer(QStringLiteral("DELETE FROM torvi.chamadas"));
+}
+
 Connection::Opener tst_LibraryFrame::recordingOpener()
 {
+    if (m_db->isPostgresql())
+        return [this](Connection &) { return m_db->openOther(QUuid::createUuid().toString(QUuid::WithoutBraces)); };
     return [this](Connection &) {
         const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -408,7 +475,9 @@ void tst_LibraryFrame::dbSyncClosesTheQueriesOnTheConnection()
 void tst_LibraryFrame::failedHandOverKeepsTheHandlerAndTheOldList()
 {
     registerCatalogue();
-    QSqlQuery(m_db->database()).exec(QStringLiteral("DROP TABLE torvi__TORVI_SESSION"));
+    Query drop(QStringLiteral("Host"));
+    drop.setSql(QStringLiteral("DROP TABLE torvi.TORVI_SESSION"));
+    drop.exec();
 
     const QString failure = failureOf([this] { Plugin::DBSync(m_db->qtName()); });
 
@@ -571,10 +640,14 @@ void tst_LibraryFrame::modelessScreensSkipTheClockAndStayUntilLibExit()
 void tst_LibraryFrame::failureReadingServerTimeEndsTheCall()
 {
     syncWithRows({});
-    Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("sysdate"), 0, [](const QVariantList &) {
-        throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
-        return QVariant();
-    });
+    if (m_db->isPostgresql())
+        onServer(QStringLiteral("CREATE OR REPLACE FUNCTION ora.sysdate() RETURNS timestamp LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'ORA-03113: end-of-file on communication channel'; END $$"));
+    else
+        Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("sysdate"), 0, [](const QVariantList &) {
+            throw DatabaseError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+            return QVariant();
+        });
     ModalCloser closer([](QWidget *) {});
 
     const QString failure = failureOf([] { Plugin::Ex_F_EnderecamentoCaixa(true); });
@@ -628,15 +701,15 @@ void tst_LibraryFrame::afterConnectRunsItsThreeStatements()
     q.open();
 
     QVERIFY(module.Database1->isConnected() && !module.Database1->isAdopted());
-    QCOMPARE(m_calls, (QStringList{"role TORVI_USER " + kRolePassword, "nls", company}));
+    QCOMPARE(calls(), (QStringList{"role TORVI_USER " + kRolePassword, "nls", company}));
     QVERIFY(!log.all().contains(kRolePassword));
 
     // An adopted connection is the host's, prepared already: nothing runs.
-    m_calls.clear();
+    clearCalls();
     module.Database1->adopt(m_db->qtName());
     const QString failure = failureOf([&q] { q.open(); });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QVERIFY(m_calls.isEmpty());
+    QVERIFY(calls().isEmpty());
 }
 
 void tst_LibraryFrame::queryRunsAgainAfterItsConnectionReopens()
@@ -654,7 +727,7 @@ void tst_LibraryFrame::queryRunsAgainAfterItsConnectionReopens()
 
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(q.field(QStringLiteral("um")).asInteger(), 1);
-    QCOMPARE(m_calls.count(QStringLiteral("nls")), 2);
+    QCOMPARE(calls().count(QStringLiteral("nls")), 2);
 }
 
 void tst_LibraryFrame::rolePasswordSetting_data()
@@ -698,14 +771,14 @@ void tst_LibraryFrame::rolePasswordSetting()
 
     if (used.isEmpty()) {
         QVERIFY2(failure.contains(QStringLiteral("TORVI_USER")), qPrintable(failure));
-        QVERIFY(m_calls.isEmpty());
+        QVERIFY(calls().isEmpty());
         QVERIFY(!module.Database1->isConnected());
         if (!variable.isEmpty())
             QVERIFY(!failure.contains(variable));
         QVERIFY(!failure.contains(QStringLiteral("A' OR")));
     } else {
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(m_calls.value(0), "role TORVI_USER " + used);
+        QCOMPARE(calls().value(0), "role TORVI_USER " + used);
     }
 }
 
@@ -715,8 +788,14 @@ void tst_LibraryFrame::failedRoleStopsTheOpening()
     TDataModule_Library module;
     module.Database1->setParams({QStringLiteral("DEFAULT COMPANY=1")});
     const Connection::Opener recording = recordingOpener();
+    if (m_db->isPostgresql())
+        onServer(QStringLiteral("CREATE OR REPLACE FUNCTION torvi.set_role(papel text, senha text) RETURNS void "
+                                "LANGUAGE plpgsql AS $$ BEGIN PERFORM nextval('torvi.papel_recusado'); "
+                                "RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''TORVI_USER'''; END $$"));
     module.Database1->setOpener([recording, this](Connection &c) {
         QSqlDatabase db = recording(c);
+        if (m_db->isPostgresql())
+            return db;
         Sqlite::addFunction(Sqlite::handle(db), QStringLiteral("set_role"), 2, [this](const QVariantList &) {
             m_calls.append(QStringLiteral("role refused"));
             throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role 'TORVI_USER'"));
@@ -734,7 +813,7 @@ void tst_LibraryFrame::failedRoleStopsTheOpening()
     QVERIFY2(failure.contains(QStringLiteral("ORA-01979")), qPrintable(failure));
     QVERIFY(!failure.contains(kRolePassword));
     QVERIFY(!log.all().contains(kRolePassword));
-    QCOMPARE(m_calls, QStringList{"role refused"});
+    QCOMPARE(calls(), QStringList{"role refused"});
     QVERIFY(!module.Database1->isConnected());
 }
 
@@ -765,9 +844,7 @@ void tst_LibraryFrame::selfOpenThroughTheWorkstationAlias()
     const QString aliasesPath = m_settings.filePath(QStringLiteral("aliases.ini"));
     QFile aliases(aliasesPath);
     QVERIFY(aliases.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    aliases.write(QStringLiteral("[Data_Base]\nDriver=QERPSQLITE\nDatabase=%1\n")
-                      .arg(QDir(erp.folder()).filePath(QStringLiteral("erp.db")))
-                      .toUtf8());
+    aliases.write(erp.aliasEntry().toUtf8());
     aliases.close();
     DatabaseAliases::setFilePath(aliasesPath);
     qputenv(Session::RolePassword::kVariable, ErpTestDatabase::rolePassword().toLatin1());
@@ -807,6 +884,12 @@ void tst_LibraryFrame::selfOpenThroughTheWorkstationAlias()
 void tst_LibraryFrame::setEmpresaSetsTheSessionCompany()
 {
     syncWithRows({});
+    if (m_db->isPostgresql()) {
+        // The server's stand-in takes a number only: a text would find no routine.
+        DataModule_Library->SetEmpresa(12);
+        QCOMPARE(calls(), QStringList{"empresa 12"});
+        return;
+    }
     Sqlite::addFunction(Sqlite::handle(m_db->database()), QStringLiteral("torvi__pkg_torvi__set_empresa"), 1,
                         [this](const QVariantList &a) {
                             m_calls.append(QStringLiteral("empresa %1 %2").arg(a.value(0).toDouble())
