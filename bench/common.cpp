@@ -18,6 +18,15 @@ namespace Bench {
 namespace {
 
 bool g_plantReader = false;
+Engine g_engine = Engine::Sqlite;
+
+struct Figure
+{
+    QString name;
+    QString unit;
+    double value[2] = {-1, -1};
+};
+QList<Figure> g_figures;
 
 // A figure of the process's /proc/self/status in KiB, 0 when unknown.
 qint64 statusKiB(const QByteArray &name)
@@ -53,6 +62,42 @@ qint64 peakMemoryKiB()
 QString ownMemoryNow()
 {
     return QStringLiteral("própria agora %1 MiB").arg(statusKiB("RssAnon") / 1024);
+}
+
+void setCurrentEngine(Engine engine)
+{
+    g_engine = engine;
+}
+
+Engine currentEngine()
+{
+    return g_engine;
+}
+
+void recordFigure(const QString &figure, double value, const QString &unit)
+{
+    auto it = std::find_if(g_figures.begin(), g_figures.end(), [&](const Figure &f) { return f.name == figure; });
+    if (it == g_figures.end()) {
+        g_figures.append({figure, unit});
+        it = g_figures.end() - 1;
+    }
+    it->value[int(g_engine)] = value;
+}
+
+void printComparison()
+{
+    if (g_figures.isEmpty())
+        return;
+    const auto shown = [](double v) { return v < 0 ? QStringLiteral("—") : QString::number(v, 'f', v < 100 ? 1 : 0); };
+    out() << "\nSQLite e PostgreSQL lado a lado (PostgreSQL/SQLite):\n";
+    for (const Figure &f : std::as_const(g_figures)) {
+        out() << "  " << f.name << ": SQLite " << shown(f.value[0]) << ' ' << f.unit << ", PostgreSQL "
+              << shown(f.value[1]) << ' ' << f.unit;
+        if (f.value[0] > 0 && f.value[1] >= 0)
+            out() << " (" << QString::number(f.value[1] / f.value[0], 'f', 2) << ')';
+        out() << '\n';
+    }
+    out().flush();
 }
 
 Result timed(int runs, const std::function<QString()> &work)

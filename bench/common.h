@@ -3,6 +3,8 @@
 // What the bench's measurements share: where they print, the process's memory, timing,
 // the plant's chambers they pick, and the screen's environment.
 
+#include "bench/server.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,7 @@ struct Result
 {
     double firstMs = 0;   // the first run, cold
     double bestMs = 0;    // the best of the runs
+    double totalsMs = 0;  // the list's totals after its rows, where measured
     QString detail;
 };
 
@@ -35,6 +38,12 @@ struct Measurement
     QString name;
     std::function<Result()> run;
 };
+
+// The figures of both engines, printed side by side at the end of the run.
+void setCurrentEngine(Engine engine);
+Engine currentEngine();
+void recordFigure(const QString &figure, double value, const QString &unit);
+void printComparison();
 
 // Runs work `runs` times, each timed.
 Result timed(int runs, const std::function<QString()> &work);

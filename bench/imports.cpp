@@ -109,6 +109,8 @@ void importFiles(const QString &plantName, int textRecords, int binaryRecords)
         clock.start();
         import.ImportarArquivos(idCamara);
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        recordFigure(QStringLiteral("importação %1, %2 registros").arg(route, QLocale::c().toString(records)),
+                     records / seconds, QStringLiteral("registros/s"));
         out() << "planta " << plantName << ", importação " << route << ", " << QLocale::c().toString(records)
               << " registros: " << QString::number(seconds, 'f', 2) << " s, "
               << QLocale::c().toString(qRound64(records / seconds)) << " registros/s";
@@ -122,6 +124,8 @@ void importFiles(const QString &plantName, int textRecords, int binaryRecords)
                   << " s)";
         }
         out() << '\n';
+        for (const QString &text : std::as_const(dialogue.said))
+            out() << "    mensagem: " << text << '\n';
         out().flush();
     }
 }

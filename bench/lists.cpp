@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 #include <QLocale>
 
 namespace Bench {
@@ -52,9 +56,39 @@ Measurement openList(int load, bool oneDay, int runs)
                 totals.start();
                 const qint64 boxes = list.qtdeCaixas().toLongLong();
                 const qint64 totalsMs = totals.elapsed();
+                result.totalsMs = double(totals.nsecsElapsed()) / 1e6;
                 result.detail += QStringLiteral(" de %L1; depois os totais em %2 ms").arg(boxes).arg(totalsMs);
                 return result;
             }};
+}
+
+// The server's plan for the whole chamber's list as it ran (EXPLAIN ANALYZE), with the
+// values the list bound.
+void printServerPlan(Addressing::BoxList &list, int load)
+{
+    Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    QList<Platform::Connection::Observed> seen;
+    connection.setObserver([&seen](const Platform::Connection::Observed &what) { seen.append(what); });
+    list.open({chamberWithLoad(load), 0, std::nullopt});
+    connection.setObserver({});
+    const auto listed = std::find_if(seen.cbegin(), seen.cend(), [](const Platform::Connection::Observed &what) {
+        return what.kind == Platform::Connection::Observed::Kind::Statement && what.text.contains(QStringLiteral("ORDER BY"));
+    });
+    out() << "plano da lista completa no servidor, câmara com " << QLocale::c().toString(load)
+          << " endereçamentos abertos:\n";
+    if (listed == seen.cend()) {
+        out() << "  (a lista não foi vista)\n";
+        return;
+    }
+    QSqlQuery plan(connection.database());
+    plan.prepare(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + listed->text);
+    for (const QVariant &value : listed->values)
+        plan.addBindValue(value);
+    if (!plan.exec())
+        out() << "  " << plan.lastError().text() << '\n';
+    while (plan.next())
+        out() << "  " << plan.value(0).toString() << '\n';
+    out().flush();
 }
 
 // SQLite's plan for the whole chamber's list, printed for a reader to compare with the
@@ -63,7 +97,7 @@ Measurement openList(int load, bool oneDay, int runs)
 // newer addressing of the same group by the chamber's boxes of that number
 // (IX_LOTE_ENTRADA_CAMARA_NUMERO), their open addressings (IX_ENDERECAMENTO_CAIXA_ABERTO)
 // and only then the product.
-void printListPlan(int load)
+void printListPlan(int load, bool onServer)
 {
     const qint64 code = chamberWithLoad(load);
     if (code == 0)
@@ -75,6 +109,10 @@ void printListPlan(int load)
     const Platform::SqlProgram program = connection.dialect().translate(list.Q_Caixas.text());
     if (program.steps.size() != 1)
         throw Platform::Error(QStringLiteral("a lista não é uma consulta só"));
+    if (onServer) {
+        printServerPlan(list, load);
+        return;
+    }
     Platform::Sqlite::Statement plan(Platform::Sqlite::handle(connection.database()),
                                      QStringLiteral("EXPLAIN QUERY PLAN ") + program.steps.first().statement.text);
     out() << "plano da lista completa, câmara com " << QLocale::c().toString(load) << " endereçamentos abertos:\n";
@@ -85,9 +123,9 @@ void printListPlan(int load)
 
 } // namespace
 
-void measureLists(const QString &folder, int runs)
+void measureLists(const Plant &plant, int runs)
 {
-    onPlant(folder, [runs] {
+    onPlant(plant, [runs, &plant] {
         const QList<Measurement> measurements = {
             openList(1000, false, runs),
             openList(20000, false, runs),
@@ -96,12 +134,16 @@ void measureLists(const QString &folder, int runs)
         };
         for (const Measurement &m : measurements) {
             const Result r = m.run();
+            if (m.name.contains(QStringLiteral("100.000")) || m.name.contains(QStringLiteral("100,000"))) {
+                recordFigure(m.name + QStringLiteral(": primeiras linhas (melhor)"), r.bestMs, QStringLiteral("ms"));
+                recordFigure(m.name + QStringLiteral(": totais"), r.totalsMs, QStringLiteral("ms"));
+            }
             out() << m.name << ": primeira " << QString::number(r.firstMs, 'f', 1) << " ms, melhor "
                   << QString::number(r.bestMs, 'f', 1) << " ms (" << r.detail << "); memória de pico "
                   << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
             out().flush();
         }
-        printListPlan(100000);
+        printListPlan(100000, plant.onServer());
     });
 }
 

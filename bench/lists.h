@@ -2,12 +2,11 @@
 
 // Opening a chamber's addressing list on the large plant, until its first rows are drawn.
 
-#include <QString>
+#include "bench/plants.h"
 
 namespace Bench {
 
-// The list's measurements on the plant in folder, `runs` runs each, and the whole
-// chamber's plan.
-void measureLists(const QString &folder, int runs);
+// The list's measurements on the plant, `runs` runs each, and the whole chamber's plan.
+void measureLists(const Plant &plant, int runs);
 
 } // namespace Bench

@@ -2,6 +2,7 @@
 // operator waits for, one scenario a file: the lists, the readings (two plants in turns,
 // each beside its engine baseline), the import and the transfer.
 #include "bench/common.h"
+#include "bench/concurrent.h"
 #include "bench/imports.h"
 #include "bench/lists.h"
 #include "bench/plants.h"
@@ -18,8 +19,30 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 using namespace Bench;
+
+namespace {
+
+// The accepted label on the large plant, for the engines side by side.
+void recordReadings(const std::array<QList<KindTimes>, 2> &plants)
+{
+    for (const KindTimes &t : plants.at(1)) {
+        if (t.kind != QStringLiteral("aceita"))
+            continue;
+        const QString name = QStringLiteral("etiqueta aceita, planta grande, ") + t.state;
+        recordFigure(name + QStringLiteral(": mediana"), t.reading.percentile(0.5), QStringLiteral("ms"));
+        recordFigure(name + QStringLiteral(": p99"), t.reading.percentile(0.99), QStringLiteral("ms"));
+        recordFigure(name + QStringLiteral(": instruções"), t.statements, QString());
+        if (!t.trips.ms.isEmpty())
+            recordFigure(name + QStringLiteral(": idas e voltas ao servidor (mediana)"), t.trips.percentile(0.5),
+                         QString());
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,9 +76,38 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Caixas da câmara transferida (padrão 10000)."),
                                             QStringLiteral("n"), QStringLiteral("10000"));
     const QCommandLineOption onlyOption(QStringLiteral("only"),
-                                        QStringLiteral("Só uma parte: \"listas\", \"leituras\", \"importacao\" ou "
-                                                       "\"transferencia\"."),
+                                        QStringLiteral("Só uma parte: \"listas\", \"leituras\", \"importacao\", "
+                                                       "\"transferencia\" ou \"concorrentes\"."),
                                         QStringLiteral("parte"));
+    const QCommandLineOption engineOption_(QStringLiteral("engine"),
+                                           QStringLiteral("O banco medido: sqlite, postgresql ou both (padrão, os dois "
+                                                          "lado a lado)."),
+                                           QStringLiteral("banco"), QStringLiteral("both"));
+    const QCommandLineOption dbOption(
+        QStringLiteral("db"),
+        QStringLiteral("O servidor PostgreSQL, postgresql://USUÁRIO@SERVIDOR:PORTA/BANCO (a senha em PGPASSWORD ou no "
+                       "arquivo de senhas), cujo usuário cria bancos e extensões; sem ele, o de ERPDB_PGHOST, "
+                       "ERPDB_PGPORT e ERPDB_PGUSER, por TCP em 127.0.0.1."),
+        QStringLiteral("endereço"));
+    const QCommandLineOption hostsOption(QStringLiteral("concurrent-hosts"),
+                                         QStringLiteral("Estações da leitura concorrente (padrão 16)."),
+                                         QStringLiteral("n"), QStringLiteral("16"));
+    const QCommandLineOption secondsOption(QStringLiteral("concurrent-seconds"),
+                                           QStringLiteral("Duração da leitura concorrente em segundos (padrão 60; 0 "
+                                                          "não a mede)."),
+                                           QStringLiteral("s"), QStringLiteral("60"));
+    const QCommandLineOption rateOption(QStringLiteral("concurrent-rate"),
+                                        QStringLiteral("Etiquetas por segundo de cada estação (padrão 5)."),
+                                        QStringLiteral("n"), QStringLiteral("5"));
+    const QCommandLineOption plantOption(QStringLiteral("plant"),
+                                         QStringLiteral("A planta gerada (usado internamente)."), QStringLiteral("local"));
+    const QCommandLineOption concurrentOption(QStringLiteral("concurrent-reader"),
+                                              QStringLiteral("Lê etiquetas dessa planta ao lado de outras estações "
+                                                             "(usado internamente)."),
+                                              QStringLiteral("local"));
+    const QCommandLineOption indexOption(QStringLiteral("reader-index"),
+                                         QStringLiteral("O número da estação concorrente (usado internamente)."),
+                                         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption readPlantOption(QStringLiteral("read-plant"),
                                              QStringLiteral("Lê as etiquetas dessa planta, em turnos (usado internamente)."),
                                              QStringLiteral("pasta"));
@@ -63,10 +115,28 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Nome da planta lida (usado internamente)."),
                                              QStringLiteral("nome"));
     parser.addOptions({folderOption, runsOption, labelsOption, importOption, generateOption, transferOption,
-                       onlyOption, readPlantOption, plantNameOption});
+                       onlyOption, readPlantOption, plantNameOption, engineOption_, dbOption, hostsOption, secondsOption,
+                       rateOption, plantOption, concurrentOption, indexOption});
     parser.process(app);
-    const bool plantReader = parser.isSet(readPlantOption);
+    const bool plantReader = parser.isSet(readPlantOption) || parser.isSet(concurrentOption);
     setPlantReader(plantReader);
+    const bool child = plantReader || parser.isSet(generateOption);
+    const QString engineChoice = parser.value(engineOption_).toLower();
+    QList<Engine> engines;
+    if (engineChoice == QLatin1String("sqlite") || engineChoice == QLatin1String("both"))
+        engines.append(Engine::Sqlite);
+    if (engineChoice == QLatin1String("postgresql") || engineChoice == QLatin1String("both"))
+        engines.append(Engine::Postgresql);
+    if (engines.isEmpty()) {
+        QTextStream(stderr) << "bench: --engine " << engineChoice << ": use sqlite, postgresql ou both\n";
+        return 2;
+    }
+    // A child works on the one engine its parent names.
+    const Engine childEngine = engines.last();
+    ConcurrentRun concurrent;
+    concurrent.hosts = std::max(1, parser.value(hostsOption).toInt());
+    concurrent.seconds = std::max(0, parser.value(secondsOption).toInt());
+    concurrent.labelsPerSecond = std::max(1, parser.value(rateOption).toInt());
 
     const QString root = QDir(parser.value(folderOption)).absolutePath();
     const int runs = std::max(1, parser.value(runsOption).toInt());
@@ -74,19 +144,23 @@ int main(int argc, char *argv[])
     const int imports = std::max(5, parser.value(importOption).toInt());
     const QString only = parser.value(onlyOption);
     const auto wanted = [&only](const QString &part) { return only.isEmpty() || only == part; };
+    bool failed = false;
     try {
+        if (engines.contains(Engine::Postgresql))
+            configureServer(parser.value(dbOption), child);
         if (parser.isSet(generateOption))
-            return generate(root, parser.value(generateOption));
-        if (plantReader) {
+            return generate({childEngine, parser.value(plantOption)}, parser.value(generateOption));
+        if (parser.isSet(readPlantOption)) {
             installScreenEnvironment();
-            readPlantInTurns(root, parser.value(readPlantOption), parser.value(plantNameOption), labels);
+            readPlantInTurns(root, {childEngine, parser.value(readPlantOption)}, parser.value(plantNameOption), labels);
             return 0;
         }
-        const QString small = plantFolder(root, QStringLiteral("small"));
-        const QString large = plantFolder(root, QStringLiteral("large"));
-        ensurePlant(small, QStringLiteral("small"));
-        if (only != QLatin1String("importacao"))
-            ensurePlant(large, QStringLiteral("large"));
+        if (parser.isSet(concurrentOption)) {
+            installScreenEnvironment();
+            readConcurrently({childEngine, parser.value(concurrentOption)}, parser.value(indexOption).toInt(),
+                             concurrent);
+            return 0;
+        }
 
         // The converter of the binary import, by its absolute path as a site configures it.
         qputenv("ENDERECAMENTO_CONVXPF", QFile::encodeName(QStringLiteral(CONVXPF_DIR "/CONVXPF")));
@@ -96,27 +170,54 @@ int main(int argc, char *argv[])
         qputenv(Platform::kWorkFolderVariable, QFile::encodeName(work.path()));
         installScreenEnvironment();
 
-        out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
-        out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
-        if (wanted(QStringLiteral("listas")))
-            measureLists(large, runs);
-        if (wanted(QStringLiteral("leituras")))
-            measureReadings(root, small, large, labels);
-        // The imports write too: on a copy of the small plant.
-        if (wanted(QStringLiteral("importacao"))) {
-            onCopyOfPlant(root, small, [imports] {
-                importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5);
+        for (const Engine engine : std::as_const(engines)) {
+            setCurrentEngine(engine);
+            const Plant small = plantOf(engine, root, QStringLiteral("small"));
+            const Plant large = plantOf(engine, root, QStringLiteral("large"));
+            ensurePlant(small, QStringLiteral("small"));
+            if (only != QLatin1String("importacao"))
+                ensurePlant(large, QStringLiteral("large"));
+            if (engine == Engine::Sqlite)
+                out() << "plantas em " << root << ", " << runs << " execuções por medida da lista\n";
+            else
+                out() << "\nPostgreSQL: plantas nos bancos " << small.location << " e " << large.location << " de "
+                      << server().work.host << ':' << server().work.port << ", " << runs
+                      << " execuções por medida da lista\n";
+            out() << "memória de pico no início: " << peakMemoryKiB() / 1024 << " MiB\n";
+            // A scenario that fails is reported and the others still run.
+            const auto scenario = [&](const QString &part, const std::function<void()> &work) {
+                if (!wanted(part))
+                    return;
+                try {
+                    work();
+                } catch (const Platform::Error &e) {
+                    QTextStream(stderr) << "bench: " << part << " (" << engineName(engine) << "): " << e.message() << '\n';
+                    failed = true;
+                }
+            };
+            scenario(QStringLiteral("listas"), [&] { measureLists(large, runs); });
+            scenario(QStringLiteral("leituras"), [&] { recordReadings(measureReadings(root, small, large, labels)); });
+            // The imports write too: on a copy of the small plant.
+            scenario(QStringLiteral("importacao"), [&] {
+                onCopyOfPlant(root, small, [imports] {
+                    importFiles(QStringLiteral("pequena (10.000 caixas)"), imports, imports / 5);
+                });
             });
+            // The transfer writes too: on a copy of each plant, the small one first.
+            const int transferBoxes = std::max(1, parser.value(transferOption).toInt());
+            scenario(QStringLiteral("transferencia"), [&] {
+                for (const auto &[plant, plantName] : {std::pair{small, QStringLiteral("pequena")},
+                                                       std::pair{large, QStringLiteral("grande")}})
+                    onCopyOfPlant(root, plant, [&plantName, transferBoxes] { transferChamber(plantName, transferBoxes); });
+            });
+            if (concurrent.seconds > 0)
+                scenario(QStringLiteral("concorrentes"), [&] { measureConcurrentReadings(root, large, concurrent); });
+            out() << "memória de pico no fim: " << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
         }
-        // The transfer writes too: on a copy of each plant, the small one first.
-        const int transferBoxes = std::max(1, parser.value(transferOption).toInt());
-        for (const auto &[folder, plantName] : {std::pair{small, QStringLiteral("pequena")},
-                                                std::pair{large, QStringLiteral("grande")}}) {
-            if (!wanted(QStringLiteral("transferencia")))
-                break;
-            onCopyOfPlant(root, folder, [&plantName, transferBoxes] { transferChamber(plantName, transferBoxes); });
-        }
-        out() << "memória de pico no fim: " << peakMemoryKiB() / 1024 << " MiB, " << ownMemoryNow() << '\n';
+        if (engines.size() > 1)
+            printComparison();
+        if (failed)
+            return 1;
     } catch (const Platform::Error &e) {
         QTextStream(stderr) << "bench: " << e.message() << '\n';
         return 1;

@@ -2,6 +2,7 @@
 
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "bench/common.h"
+#include "bench/roundtrips.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "platform/eventguard.h"
 #include "sql/errors.h"
@@ -51,8 +52,8 @@ private:
     const QElapsedTimer &m_clock;
 };
 
-// Box numbers of the company's plain 11-digit labels that the reading takes: in stock,
-// free, alone under their number, outside the chamber.
+} // namespace
+
 QStringList acceptableLabels(qint64 chamberId, int count)
 {
     Platform::Query q;
@@ -76,9 +77,7 @@ QStringList acceptableLabels(qint64 chamberId, int count)
     return labels;
 }
 
-// An address of the chamber that takes any product and is free of blocks, by the
-// code typed on the screen.
-qint64 mixingAddress(qint64 chamberId)
+QList<qint64> mixingAddresses(qint64 chamberId)
 {
     Platform::Query q;
     q.setSql(QStringList{
@@ -93,10 +92,15 @@ qint64 mixingAddress(qint64 chamberId)
     });
     q.setInteger(QStringLiteral("camara"), chamberId);
     q.open();
-    if (q.isEmpty())
+    QList<qint64> addresses;
+    for (; !q.eof(); q.next())
+        addresses.append(q.field(0).asInteger());
+    if (addresses.isEmpty())
         throw Platform::Error(QStringLiteral("nenhum endereço que aceite qualquer produto na câmara %1").arg(chamberId));
-    return q.field(0).asInteger();
+    return addresses;
 }
+
+namespace {
 
 // The steps of a reading, in their order, with their names.
 const QList<std::pair<Step, QString>> &readingSteps()
@@ -148,7 +152,7 @@ void Turns::wait()
         throw Platform::Error(QStringLiteral("a bancada encerrou os turnos"));
 }
 
-QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
+QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline *baseline,
                             QList<TraceSegment> &trace, Turns &turns)
 {
     const qint64 code = chamberWithLoad(load);
@@ -172,7 +176,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
     QCoreApplication::processEvents();
     Addressing::AddressingSession &addressing = screen.session();
     addressing.selectChamber(code);
-    addressing.selectAddress(mixingAddress(chamber.field(0).asInteger()));
+    addressing.selectAddress(mixingAddresses(chamber.field(0).asInteger()).first());
     if (addressing.idEndereco() == 0)
         throw Platform::Error(QStringLiteral("o endereço da planta %1 foi recusado").arg(plantName));
     const Platform::QueryModel *model = addressing.boxList().model();
@@ -181,6 +185,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
     QObject::connect(&addressing, &Addressing::AddressingSession::stepDone, &addressing,
                      [&marks, &clock](Step step) { marks.append({step, clock.nsecsElapsed()}); });
     Platform::Connection &connection = Platform::Connection::byAlias(QStringLiteral("Data_Base"));
+    RoundTrips roundTrips(connection.database());
     trace.append(TraceSegment{});
     connection.setObserver([&trace, &marks](const Observed &what) {
         trace.last().work.append(what);
@@ -191,8 +196,8 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
     qsizetype replayed = 0; // the trace's segments the baseline has run
     auto replayRead = [&] {
         // The last segment is still being written: what runs after the label.
-        while (replayed < trace.size() - 1)
-            baseline.replay(trace.at(replayed++), times, Baseline::As::Baseline);
+        while (baseline && replayed < trace.size() - 1)
+            baseline->replay(trace.at(replayed++), times, Baseline::As::Baseline);
     };
     int next = 0;
     turns.say("pronto");
@@ -217,6 +222,7 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
             marks.clear();
             const int counterBefore = addressing.counter();
             const int messagesBefore = answerer.shown;
+            roundTrips.take();
             const qint64 start = clock.nsecsElapsed();
             screen.ComDataPacketLeitorPacket(label);
             // The label is on the screen once the event loop has drawn what changed (the
@@ -227,6 +233,16 @@ QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Bas
             const qint64 end = answerer.shown > messagesBefore ? answerer.shownAtNs : clock.nsecsElapsed();
             for (const auto &mark : std::as_const(marks))
                 trace.last().steps.append(mark.first);
+            if (roundTrips.counting())
+                t.trips.ms.append(roundTrips.take());
+            if (!baseline) {
+                const TraceSegment &segment = trace.last();
+                t.statements = int(segment.work.size());
+                t.transactionSteps = int(std::count_if(segment.work.cbegin(), segment.work.cend(),
+                                                       [](const Observed &what) {
+                                                           return what.kind != Observed::Kind::Statement;
+                                                       }));
+            }
             trace.append(TraceSegment{});
             t.reading.ms.append(double(end - start) / 1e6);
             qint64 previous = start;
@@ -292,6 +308,7 @@ void pool(QList<KindTimes> &into, const QList<KindTimes> &round)
         add(t.drawn, r.drawn);
         add(t.baseline, r.baseline);
         add(t.isolated, r.isolated);
+        add(t.trips, r.trips);
         t.statements = std::max(t.statements, r.statements);
         t.transactionSteps = std::max(t.transactionSteps, r.transactionSteps);
         for (auto it = r.steps.cbegin(); it != r.steps.cend(); ++it)
@@ -304,6 +321,27 @@ void pool(QList<KindTimes> &into, const QList<KindTimes> &round)
 void printReadings(const QString &plantName, int load, const QList<KindTimes> &times)
 {
     for (const KindTimes &t : times) {
+        if (t.baseline.ms.isEmpty()) {
+            // On a server: no baseline, the round trips instead.
+            out() << "planta " << plantName << ", câmara com " << QLocale::c().toString(load)
+                  << " endereçamentos abertos, " << t.state << ", etiqueta " << t.kind << ": mediana "
+                  << ms(t.reading.percentile(0.5)) << " ms, p99 " << ms(t.reading.percentile(0.99)) << " ms ("
+                  << t.reading.ms.size() << " leituras"
+                  << (t.reading.wrong ? QStringLiteral(", %1 com resultado inesperado").arg(t.reading.wrong) : QString())
+                  << "); " << t.statements << " instruções por etiqueta, " << t.transactionSteps
+                  << " de transação; idas e voltas ao servidor: mediana " << t.trips.percentile(0.5) << ", máximo "
+                  << t.trips.percentile(1.0) << '\n';
+            for (const auto &[step, name] : readingSteps()) {
+                const auto it = t.steps.constFind(step);
+                if (it != t.steps.cend())
+                    out() << "    " << name << ": mediana " << ms(it->percentile(0.5)) << " ms, p99 "
+                          << ms(it->percentile(0.99)) << " ms\n";
+            }
+            if (!t.drawn.ms.isEmpty())
+                out() << "    tela desenhada (lista, painel, totais, contador): mediana " << ms(t.drawn.percentile(0.5))
+                      << " ms, p99 " << ms(t.drawn.percentile(0.99)) << " ms\n";
+            continue;
+        }
         out() << "planta " << plantName << ", câmara com " << QLocale::c().toString(load)
               << " endereçamentos abertos, " << t.state << ", etiqueta " << t.kind << ": mediana "
               << ms(t.reading.percentile(0.5)) << " ms, p99 " << ms(t.reading.percentile(0.99)) << " ms ("

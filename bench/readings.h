@@ -20,13 +20,21 @@ public:
     void wait();
 };
 
+// Box numbers of the company's plain 11-digit labels that the reading takes: in stock,
+// free, alone under their number, outside the chamber.
+QStringList acceptableLabels(qint64 chamberId, int count);
+// The chamber's addresses that take any product and are free of blocks, by the code
+// typed on the screen, in its order.
+QList<qint64> mixingAddresses(qint64 chamberId);
+
 // Opens the screen as an operator finds it, in the chamber with `load` open
 // addressings and at one of its addresses, and reads labels: new boxes, the same boxes
 // again, and refused ones (unknown numbers), each in its turn. Each time runs from the
 // label's packet until the list and the panel are reloaded, or until the refusal's
 // message shows, split into the session's steps. Every statement the connection runs
-// goes to the baseline, label by label, which runs it in the turn after the label's.
-QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline &baseline,
+// goes to the baseline, label by label, which runs it in the turn after the label's; on a
+// server there is none, and each label's round trips are counted instead.
+QList<KindTimes> readLabels(const QString &plantName, int load, int samples, Baseline *baseline,
                             QList<TraceSegment> &trace, Turns &turns);
 
 // Adds a round's samples to those of the rounds before it, kind by kind.

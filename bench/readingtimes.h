@@ -52,6 +52,8 @@ struct KindTimes
     // or a savepoint's steps (BEGIN, COMMIT, SAVEPOINT, RELEASE, ROLLBACK ...).
     int statements = 0;
     int transactionSteps = 0;
+    // On a server: the round trips of each label (libpq's own count, bench/roundtrips.h).
+    Samples trips;
 };
 
 // What the connection ran, label by label, in order: the baseline replays it.

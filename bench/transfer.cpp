@@ -22,7 +22,8 @@ namespace Bench {
 
 namespace {
 
-// Runs one statement of the embedded file (schema.table written schema__table).
+// Runs one statement of the plant's database as its engine has it (on the embedded file
+// schema.table is written schema__table).
 QSqlQuery runOnFile(const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench")));
@@ -40,11 +41,63 @@ qint64 scalarOnFile(const QString &sql)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
+bool onServer()
+{
+    return QSqlDatabase::database(QStringLiteral("bench"), false).driverName() == QLatin1StringView("QPSQL");
+}
+
+// The same two chambers on a server's plant, its boxes in one statement each.
+std::pair<qint64, qint64> chamberToEmptyOnServer(int boxes)
+{
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
+    if (!db.transaction())
+        throw Platform::Error(db.lastError().text());
+    const qint64 chamberId = scalarOnFile(QStringLiteral("SELECT MAX(id_camara) FROM torvi_mat.camara")) + 1;
+    const qint64 code = scalarOnFile(QStringLiteral("SELECT MAX(codigo_camara) FROM torvi_mat.camara")) + 1;
+    for (int i = 0; i < 2; ++i)
+        runOnFile(QStringLiteral("INSERT INTO torvi_mat.camara (id_camara, codigo_camara, descricao, numero_camara, ativo) "
+                                 "VALUES (?, ?, ?, ?, 1)"),
+                  {chamberId + i, code + i, i == 0 ? QStringLiteral("Bench origem") : QStringLiteral("Bench destino"),
+                   code + i});
+    const qint64 firstBox = scalarOnFile(QStringLiteral("SELECT MAX(id_lote_entrada) FROM torvi_pcp.lote_entrada")) + 1;
+    const qint64 firstAddressing =
+        scalarOnFile(QStringLiteral("SELECT MAX(id_enderecamento_caixa) FROM torvi_pcp.enderecamento_caixa")) + 1;
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    runOnFile(QStringLiteral(
+                  "INSERT INTO torvi_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, "
+                  "codigo_almoxarifado, data_producao, data_validade, expedido, cancelado) "
+                  "SELECT CAST(? AS bigint) + g, '8' || pg_catalog.lpad(CAST(CAST(? AS bigint) + g AS text), 10, '0'), "
+                  "p.produtos[g % pg_catalog.cardinality(p.produtos) + 1], 101, "
+                  "CAST(? AS timestamp) - (10 + g % 7) * interval '1 day', CAST(? AS timestamp) + interval '80 days', 0, 0 "
+                  "FROM pg_catalog.generate_series(0, CAST(? AS integer) - 1) g, "
+                  "(SELECT array_agg(sequencial_produto ORDER BY sequencial_produto) produtos FROM "
+                  "(SELECT sequencial_produto FROM torvi_ven.produto ORDER BY 1 LIMIT 8) s) p"),
+              {firstBox, firstBox, today, today, boxes});
+    runOnFile(QStringLiteral("INSERT INTO torvi_pcp.enderecamento_caixa (id_enderecamento_caixa, id_lote_entrada, "
+                             "id_camara, operacao, data, usuario) "
+                             "SELECT CAST(? AS bigint) + g, CAST(? AS bigint) + g, ?, 'E', "
+                             "CAST(? AS timestamp) - interval '5 days', 'BENCH' "
+                             "FROM pg_catalog.generate_series(0, CAST(? AS integer) - 1) g"),
+              {firstAddressing, firstBox, chamberId, today, boxes});
+    runOnFile(QStringLiteral("SELECT pg_catalog.setval('torvi_pcp.sq_enderecamento_caixa', "
+                             "GREATEST(last_value, CAST(? AS bigint))) FROM torvi_pcp.sq_enderecamento_caixa"),
+              {firstAddressing + boxes});
+    if (!db.commit())
+        throw Platform::Error(db.lastError().text());
+    // The server plans the transfer's statements by its statistics, as after a site's import.
+    QSqlQuery analyze(db);
+    if (!analyze.exec(QStringLiteral("ANALYZE torvi_pcp.lote_entrada, torvi_pcp.enderecamento_caixa, torvi_mat.camara")))
+        throw Platform::Error(analyze.lastError().text());
+    return {code, code + 1};
+}
+
 // Two new chambers of company 1 beside the plant's: the origin holding `boxes` new
 // boxes of the plant's products, each with its open addressing, and an empty
 // destination. Gives the two codes.
 std::pair<qint64, qint64> chamberToEmpty(int boxes)
 {
+    if (onServer())
+        return chamberToEmptyOnServer(boxes);
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("bench"));
     if (!db.transaction())
         throw Platform::Error(db.lastError().text());
@@ -129,10 +182,16 @@ void transferChamber(const QString &plantName, int boxes)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     // On a machine shared with other work the process's own time tells what the wall clock hides.
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const qint64 moved = scalarOnFile(QStringLiteral("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, "
-                                                     "torvi_mat__CAMARA c WHERE c.ID_CAMARA = e.ID_CAMARA "
-                                                     "AND e.DATA_SAIDA IS NULL AND c.CODIGO_CAMARA = %1")
-                                          .arg(destination));
+    const qint64 moved = scalarOnFile(onServer() ? QStringLiteral("SELECT COUNT(*) FROM torvi_pcp.enderecamento_caixa e, "
+                                                                  "torvi_mat.camara c WHERE c.id_camara = e.id_camara "
+                                                                  "AND e.data_saida IS NULL AND c.codigo_camara = %1")
+                                                               .arg(destination)
+                                                 : QStringLiteral("SELECT COUNT(*) FROM torvi_pcp__ENDERECAMENTO_CAIXA e, "
+                                                                  "torvi_mat__CAMARA c WHERE c.ID_CAMARA = e.ID_CAMARA "
+                                                                  "AND e.DATA_SAIDA IS NULL AND c.CODIGO_CAMARA = %1")
+                                                               .arg(destination));
+    recordFigure(QStringLiteral("transferência de câmara, planta %1, %2 caixas").arg(plantName, QLocale::c().toString(boxes)),
+                 double(moved) / seconds, QStringLiteral("caixas/s"));
     out() << "planta " << plantName << ", transferência de câmara (tela de transferência, " << QLocale::c().toString(listed)
           << " caixas listadas, sem endereço de destino): " << moved << " caixas em "
           << QString::number(seconds, 'f', 2) << " s, " << QString::number(double(moved) / seconds, 'f', 0)

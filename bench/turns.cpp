@@ -74,6 +74,7 @@ QByteArray toJson(const QList<KindTimes> &times)
             {QStringLiteral("isolated"), toJson(t.isolated)},
             {QStringLiteral("statements"), t.statements},
             {QStringLiteral("transactionSteps"), t.transactionSteps},
+            {QStringLiteral("trips"), toJson(t.trips)},
         });
     }
     return QJsonDocument(kinds).toJson(QJsonDocument::Compact);
@@ -94,6 +95,7 @@ QList<KindTimes> timesFromJson(const QByteArray &json)
         t.isolated = samplesFromJson(kind[QStringLiteral("isolated")]);
         t.statements = kind[QStringLiteral("statements")].toInt();
         t.transactionSteps = kind[QStringLiteral("transactionSteps")].toInt();
+        t.trips = samplesFromJson(kind[QStringLiteral("trips")]);
         times.append(t);
     }
     return times;
@@ -103,13 +105,15 @@ QList<KindTimes> timesFromJson(const QByteArray &json)
 class PlantReader
 {
 public:
-    PlantReader(const QString &root, const QString &folder, const QString &plantName, int labels)
+    PlantReader(const QString &root, const Plant &plant, const QString &plantName, int labels)
         : m_plantName(plantName)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--read-plant"), folder, QStringLiteral("--plant-name"), plantName,
-                         QStringLiteral("--folder"), root, QStringLiteral("--labels"), QString::number(labels)});
+                        QStringList{QStringLiteral("--read-plant"), plant.location, QStringLiteral("--plant-name"),
+                                    plantName, QStringLiteral("--folder"), root, QStringLiteral("--labels"),
+                                    QString::number(labels), QStringLiteral("--engine"), engineOption(plant.engine)}
+                            + serverArguments());
         if (line() != "pronto")
             fail();
     }
@@ -166,7 +170,7 @@ private:
 
 // One round: both plants read on fresh copies, one label or one label's baseline each in turn.
 std::array<QList<KindTimes>, 2> readPlantsInTurns(const QString &root,
-                                                  const std::array<std::pair<QString, QString>, 2> &plants,
+                                                  const std::array<std::pair<Plant, QString>, 2> &plants,
                                                   int labels)
 {
     PlantReader small(root, plants[0].first, plants[0].second, labels);
@@ -182,20 +186,28 @@ std::array<QList<KindTimes>, 2> readPlantsInTurns(const QString &root,
 
 } // namespace
 
-void readPlantInTurns(const QString &root, const QString &folder, const QString &plantName, int labels)
+void readPlantInTurns(const QString &root, const Plant &plant, const QString &plantName, int labels)
 {
     Turns turns;
     QList<KindTimes> times;
     QList<TraceSegment> trace;
+    if (plant.onServer()) {
+        // No baseline on a server: the round trips are counted instead.
+        const PlantCopy copy(root, plant, plantName);
+        onPlant(copy.plant(), [&] { times = readLabels(plantName, 2000, labels, nullptr, trace, turns); });
+        out().flush();
+        turns.say("resultado " + toJson(times));
+        return;
+    }
     {
-        const PlantCopy copy(root, folder, plantName);
-        const PlantCopy baselineCopy(root, folder, plantName);
+        const PlantCopy copy(root, plant, plantName);
+        const PlantCopy baselineCopy(root, plant, plantName);
         Baseline baseline(baselineCopy.path());
-        onPlant(copy.path(), [&] { times = readLabels(plantName, 2000, labels, baseline, trace, turns); });
+        onPlant(copy.plant(), [&] { times = readLabels(plantName, 2000, labels, &baseline, trace, turns); });
     }
     {
         // The same again, alone: the engine's pace with nothing else in the process.
-        const PlantCopy isolatedCopy(root, folder, plantName);
+        const PlantCopy isolatedCopy(root, plant, plantName);
         Baseline isolated(isolatedCopy.path());
         for (const TraceSegment &segment : std::as_const(trace))
             isolated.replay(segment, times, Baseline::As::Isolated);
@@ -204,14 +216,14 @@ void readPlantInTurns(const QString &root, const QString &folder, const QString 
     turns.say("resultado " + toJson(times));
 }
 
-
-void measureReadings(const QString &root, const QString &small, const QString &large, int labels)
+std::array<QList<KindTimes>, 2> measureReadings(const QString &root, const Plant &small, const Plant &large, int labels)
 {
     // The readings write: they run on a copy, so that every run finds the plants as
     // generated, and the baseline on another.
-    const std::array<std::pair<QString, QString>, 2> readPlants = {
-        std::pair{small, QStringLiteral("pequena (10.000 caixas)")},
-        std::pair{large, QStringLiteral("grande (1.000.000 caixas)")},
+    const QString engine = small.onServer() ? QStringLiteral(", ") + engineName(small.engine) : QString();
+    const std::array<std::pair<Plant, QString>, 2> readPlants = {
+        std::pair{small, QStringLiteral("pequena (10.000 caixas)") + engine},
+        std::pair{large, QStringLiteral("grande (1.000.000 caixas)") + engine},
     };
     // Two rounds, each on fresh copies (the readings fill the chamber), pooled.
     std::array<QList<KindTimes>, 2> pooled;
@@ -223,6 +235,7 @@ void measureReadings(const QString &root, const QString &small, const QString &l
     for (int plant : {0, 1})
         printReadings(readPlants.at(plant).second, 2000, pooled.at(plant));
     printPlantRatios(pooled.at(0), pooled.at(1));
+    return pooled;
 }
 
 } // namespace Bench
