@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Bench {
@@ -88,11 +89,16 @@ void printComparison()
 {
     if (g_figures.isEmpty())
         return;
-    const auto shown = [](double v) { return v < 0 ? QStringLiteral("—") : QString::number(v, 'f', v < 100 ? 1 : 0); };
+    const auto shown = [](double v) {
+        if (v < 0)
+            return QStringLiteral("—");
+        return QString::number(v, 'f', v < 100 && v != std::floor(v) ? 1 : 0);
+    };
     out() << "\nSQLite e PostgreSQL lado a lado (PostgreSQL/SQLite):\n";
     for (const Figure &f : std::as_const(g_figures)) {
-        out() << "  " << f.name << ": SQLite " << shown(f.value[0]) << ' ' << f.unit << ", PostgreSQL "
-              << shown(f.value[1]) << ' ' << f.unit;
+        const QString unit = f.unit.isEmpty() ? QString() : u' ' + f.unit;
+        out() << "  " << f.name << ": SQLite " << shown(f.value[0]) << unit << ", PostgreSQL " << shown(f.value[1])
+              << unit;
         if (f.value[0] > 0 && f.value[1] >= 0)
             out() << " (" << QString::number(f.value[1] / f.value[0], 'f', 2) << ')';
         out() << '\n';

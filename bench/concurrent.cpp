@@ -152,6 +152,25 @@ void readConcurrently(const Plant &plant, int index, const ConcurrentRun &run)
 void measureConcurrentReadings(const QString &root, const Plant &plant, const ConcurrentRun &run)
 {
     const PlantCopy copy(root, plant, plant.location);
+    const auto doubledBoxes = [&copy] {
+        qint64 doubled = 0;
+        onPlant(copy.plant(), [&doubled] {
+            Platform::Query q;
+            q.setSql(QStringList{
+                QStringLiteral("SELECT COUNT(*) FROM (SELECT e.id_lote_entrada FROM torvi_pcp.enderecamento_caixa e"),
+                QStringLiteral("  WHERE e.data_saida IS NULL GROUP BY e.id_lote_entrada HAVING COUNT(*) > 1) d"),
+            });
+            q.open();
+            doubled = q.field(0).asInteger();
+        });
+        return doubled;
+    };
+    // The demo plant has its own such box, for the screens to show.
+    const qint64 doubledBefore = doubledBoxes();
+    // Sixteen screens' scanner ports that do not open, said once each: not printed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("enderecamentocaixa.serial=false\nenderecamentocaixa.operator=false"));
     std::vector<std::unique_ptr<QProcess>> hosts;
     const auto line = [](QProcess &process) {
         while (!process.canReadLine()) {
@@ -163,6 +182,7 @@ void measureConcurrentReadings(const QString &root, const Plant &plant, const Co
     for (int i = 0; i < run.hosts; ++i) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessEnvironment(environment);
         process->start(QCoreApplication::applicationFilePath(),
                        QStringList{QStringLiteral("--concurrent-reader"), copy.path(), QStringLiteral("--engine"),
                                    engineOption(plant.engine), QStringLiteral("--reader-index"), QString::number(i),
@@ -201,16 +221,7 @@ void measureConcurrentReadings(const QString &root, const Plant &plant, const Co
         host->waitForFinished(-1);
     }
     hosts.clear();
-    qint64 doubled = 0;
-    onPlant(copy.plant(), [&doubled] {
-        Platform::Query q;
-        q.setSql(QStringList{
-            QStringLiteral("SELECT COUNT(*) FROM (SELECT e.id_lote_entrada FROM torvi_pcp.enderecamento_caixa e"),
-            QStringLiteral("  WHERE e.data_saida IS NULL GROUP BY e.id_lote_entrada HAVING COUNT(*) > 1) d"),
-        });
-        q.open();
-        doubled = q.field(0).asInteger();
-    });
+    const qint64 doubled = doubledBoxes();
     const QString name = QStringLiteral("%1 estações ao mesmo tempo, %2 etiquetas/s cada por %3 s")
                              .arg(run.hosts)
                              .arg(run.labelsPerSecond)
@@ -220,7 +231,7 @@ void measureConcurrentReadings(const QString &root, const Plant &plant, const Co
           << " ms, p99 " << QString::number(times.percentile(0.99), 'f', 1) << " ms, máximo "
           << QString::number(times.percentile(1.0), 'f', 1) << " ms; recusadas por bloqueio " << lockRefusals
           << ", por outro motivo " << otherRefusals << ", atrasadas " << late
-          << "; caixas com dois endereçamentos abertos " << doubled << '\n';
+          << "; caixas com dois endereçamentos abertos " << doubled << " (" << doubledBefore << " na planta gerada)\n";
     for (const QString &text : std::as_const(texts))
         out() << "    recusa: " << text << '\n';
     out().flush();

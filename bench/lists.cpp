@@ -13,7 +13,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -80,14 +82,33 @@ void printServerPlan(Addressing::BoxList &list, int load)
         out() << "  (a lista não foi vista)\n";
         return;
     }
+    // EXPLAIN is not preparable: the statement prepared under a name of its own, run through
+    // EXPLAIN with its values as the driver writes them.
+    QString text;
+    int placeholder = 0;
+    bool quoted = false;
+    for (const QChar c : listed->text) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u'?' && !quoted)
+            text += QStringLiteral("$%1").arg(++placeholder);
+        else
+            text += c;
+    }
+    QStringList values;
+    for (const QVariant &value : listed->values) {
+        QSqlField field(QString(), value.metaType());
+        field.setValue(value);
+        values.append(connection.database().driver()->formatValue(field));
+    }
     QSqlQuery plan(connection.database());
-    plan.prepare(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) ") + listed->text);
-    for (const QVariant &value : listed->values)
-        plan.addBindValue(value);
-    if (!plan.exec())
+    if (!plan.exec(QStringLiteral("PREPARE bench_plano AS ") + text)
+        || !plan.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) EXECUTE bench_plano")
+                      + (values.isEmpty() ? QString() : QStringLiteral("(%1)").arg(values.join(u',')))))
         out() << "  " << plan.lastError().text() << '\n';
     while (plan.next())
         out() << "  " << plan.value(0).toString() << '\n';
+    plan.exec(QStringLiteral("DEALLOCATE bench_plano"));
     out().flush();
 }
 
