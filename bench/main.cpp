@@ -1,6 +1,8 @@
-// bench: builds (or reuses) the small and the large demo plants and measures what an
-// operator waits for, one scenario a file: the lists, the readings (two plants in turns,
-// each beside its engine baseline), the import and the transfer.
+// bench: builds (or reuses) the small and the large demo plants, on the embedded file and
+// on a PostgreSQL server, and measures what an operator waits for, one scenario a file: the
+// lists, the readings (two plants in turns, each beside its engine baseline on the file, its
+// round trips on the server), the import, the transfer and workstations side by side; then
+// the two engines' figures side by side.
 #include "bench/common.h"
 #include "bench/concurrent.h"
 #include "bench/imports.h"
@@ -79,7 +81,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Só uma parte: \"listas\", \"leituras\", \"importacao\", "
                                                        "\"transferencia\" ou \"concorrentes\"."),
                                         QStringLiteral("parte"));
-    const QCommandLineOption engineOption_(QStringLiteral("engine"),
+    const QCommandLineOption engineChoiceOption(QStringLiteral("engine"),
                                            QStringLiteral("O banco medido: sqlite, postgresql ou both (padrão, os dois "
                                                           "lado a lado)."),
                                            QStringLiteral("banco"), QStringLiteral("both"));
@@ -115,13 +117,13 @@ int main(int argc, char *argv[])
                                              QStringLiteral("Nome da planta lida (usado internamente)."),
                                              QStringLiteral("nome"));
     parser.addOptions({folderOption, runsOption, labelsOption, importOption, generateOption, transferOption,
-                       onlyOption, readPlantOption, plantNameOption, engineOption_, dbOption, hostsOption, secondsOption,
+                       onlyOption, readPlantOption, plantNameOption, engineChoiceOption, dbOption, hostsOption, secondsOption,
                        rateOption, plantOption, concurrentOption, indexOption});
     parser.process(app);
     const bool plantReader = parser.isSet(readPlantOption) || parser.isSet(concurrentOption);
     setPlantReader(plantReader);
     const bool child = plantReader || parser.isSet(generateOption);
-    const QString engineChoice = parser.value(engineOption_).toLower();
+    const QString engineChoice = parser.value(engineChoiceOption).toLower();
     QList<Engine> engines;
     if (engineChoice == QLatin1String("sqlite") || engineChoice == QLatin1String("both"))
         engines.append(Engine::Sqlite);
@@ -130,6 +132,15 @@ int main(int argc, char *argv[])
     if (engines.isEmpty()) {
         QTextStream(stderr) << "bench: --engine " << engineChoice << ": use sqlite, postgresql ou both\n";
         return 2;
+    }
+    // Not asked for by name, the server is measured where there is one.
+    const bool serverGiven = parser.isSet(dbOption)
+                             || (!qEnvironmentVariableIsEmpty("ERPDB_PGHOST") && !qEnvironmentVariableIsEmpty("ERPDB_PGPORT"));
+    if (!parser.isSet(engineChoiceOption) && !serverGiven && !parser.isSet(generateOption)) {
+        engines = {Engine::Sqlite};
+        if (!parser.isSet(readPlantOption) && !parser.isSet(concurrentOption))
+            QTextStream(stderr) << "bench: sem servidor PostgreSQL (ERPDB_PGHOST e ERPDB_PGPORT: eval \"$(scripts/pgserver "
+                                   "env)\", ou --db): só o SQLite\n";
     }
     // A child works on the one engine its parent names.
     const Engine childEngine = engines.last();
