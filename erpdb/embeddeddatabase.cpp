@@ -102,6 +102,8 @@ std::optional<ServerOptions> serverFromUrl(const QString &text, QString *error)
     if (server.port <= 0)
         server.port = 5432;
     server.user = url.userName(QUrl::FullyDecoded);
+    if (server.user.isEmpty())
+        server.user = query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded);
     server.database = url.path(QUrl::FullyDecoded).mid(1);
     if (server.database.isEmpty() || server.database.contains(u'/'))
         return fail(QStringLiteral("Falta o nome do banco no endereço (postgresql://USUÁRIO@SERVIDOR:PORTA/BANCO)."));
@@ -112,15 +114,17 @@ QString serverUrl(const ServerOptions &server)
 {
     QUrl url;
     url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(server.user);
     if (server.host.startsWith(u'/')) {
         QUrlQuery query;
+        query.addQueryItem(QStringLiteral("user"), server.user);
         query.addQueryItem(QStringLiteral("host"), server.host);
+        query.addQueryItem(QStringLiteral("port"), QString::number(server.port));
         url.setQuery(query);
     } else {
+        url.setUserName(server.user);
         url.setHost(server.host);
+        url.setPort(server.port);
     }
-    url.setPort(server.port);
     url.setPath(u'/' + server.database);
     return url.toString(QUrl::FullyEncoded);
 }

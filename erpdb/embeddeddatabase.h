@@ -39,12 +39,17 @@ struct ServerOptions
     bool isSet() const { return !database.isEmpty(); }
 };
 
-// "postgresql://USER@HOST:PORT/DATABASE" (HOST may be a socket folder, percent-encoded)
+// "postgresql://USER@HOST:PORT/DATABASE" (or postgresql:///DATABASE?user=USER&host=SOCKET-FOLDER&port=PORT)
 // as ServerOptions, the password left to libpq's settings; nothing for any other
 // text. A password in the text is refused: it would show in process lists.
 std::optional<ServerOptions> serverFromUrl(const QString &url, QString *error = nullptr);
 // The same as text, without any password.
 QString serverUrl(const ServerOptions &server);
+
+// What only the server's superuser may put into a database, done as that user: the
+// extensions orafce, plperl and pgcrypto and the dialect's functions (schema ora),
+// so that the ERP's owner can load the schema. Throws Platform::DatabaseError.
+void prepareServerDatabase(const ServerOptions &superuser);
 
 struct OpenOptions
 {

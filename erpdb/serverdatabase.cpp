@@ -260,6 +260,27 @@ QByteArray scramVerifier(const QString &password)
            + storedKey.toBase64() + ':' + serverKey.toBase64();
 }
 
+} // namespace ErpDb::Internal
+
+namespace ErpDb {
+
+void prepareServerDatabase(const ServerOptions &superuser)
+{
+    using namespace Internal;
+    SideConnection admin(superuser, superuser.database);
+    QString why;
+    if (!admin.open(&why))
+        connectFailed(superuser, why);
+    QSqlDatabase db = admin.database();
+    for (const char *extension : {"orafce", "plperl", "pgcrypto"})
+        run(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS %1").arg(QLatin1StringView(extension)));
+    Platform::Postgres::installOracleFunctions(db);
+}
+
+} // namespace ErpDb
+
+namespace ErpDb::Internal {
+
 QSqlDatabase openServer(const OpenOptions &options)
 {
     const ServerOptions &server = options.server;

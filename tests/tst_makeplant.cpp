@@ -1,7 +1,6 @@
 // makeplant writes the same demo plant into the embedded file and into a PostgreSQL
 // server's database for the same size, seed and day: both programs run as a site
 // would run them, and the two databases are compared table by table.
-#include "sql/postgres/postgresdialect.h"
 #include "support/testengine.h"
 
 #include <QCryptographicHash>
@@ -11,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 #include <QtTest>
 
@@ -79,21 +79,11 @@ void tst_MakePlant::initTestCase()
     m_prefix = QStringLiteral("mp") + id + u'_';
     admin(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, kOwnerPassword));
     admin(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(m_database, owner));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("makeplant-extensions"));
-        db.setHostName(server.host);
-        db.setPort(server.port);
-        db.setUserName(server.user);
-        db.setDatabaseName(m_database);
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QSqlQuery q(db);
-        for (const char *extension : {"orafce", "plperl", "pgcrypto"})
-            QVERIFY2(q.exec(QStringLiteral("CREATE EXTENSION %1").arg(QLatin1StringView(extension))),
-                     qPrintable(q.lastError().text()));
-        Platform::Postgres::installOracleFunctions(db);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("makeplant-extensions"));
-
+    // What only the superuser may create, by the site's own command (over the server's socket).
+    const QString superuser = QStringLiteral("postgresql:///%2?user=%1&host=%3&port=%4")
+                                  .arg(server.user, m_database, QString::fromLatin1(QUrl::toPercentEncoding(server.host)),
+                                       QString::number(server.port));
+    QCOMPARE(run({QStringLiteral("--db"), superuser, QStringLiteral("--server-functions")}), QString());
     QCOMPARE(run(kPlant + QStringList{m_folder.filePath(QStringLiteral("embutido"))}), QString());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSWORD"), kOwnerPassword);

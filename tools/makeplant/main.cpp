@@ -126,6 +126,11 @@ int main(int argc, char *argv[])
     parser.addOption(prefixOption);
     parser.addOption(schemaOnlyOption);
     parser.addOption(addUserOption);
+    const QCommandLineOption functionsOption(
+        QStringLiteral("server-functions"),
+        QStringLiteral("Com --db, como superusuário do servidor: só cria no banco as extensões e as funções do "
+                       "dialeto, que o dono do ERP não pode criar (docs/database.md)."));
+    parser.addOption(functionsOption);
     parser.addOption(sizeOption);
     parser.addOption(seedOption);
     parser.addOption(dateOption);
@@ -135,6 +140,22 @@ int main(int argc, char *argv[])
 
     QTextStream err(stderr);
     const QStringList args = parser.positionalArguments();
+    if (parser.isSet(functionsOption)) {
+        QString why;
+        const auto superuser = ErpDb::serverFromUrl(parser.value(dbOption), &why);
+        if (!superuser) {
+            err << why << '\n';
+            return 2;
+        }
+        try {
+            ErpDb::prepareServerDatabase(*superuser);
+        } catch (const Platform::Error &e) {
+            err << e.message() << '\n';
+            return 1;
+        }
+        out() << "extensões e funções do dialeto em " << ErpDb::serverUrl(*superuser) << '\n';
+        return 0;
+    }
     const bool schemaOnly = parser.isSet(schemaOnlyOption);
     if (parser.isSet(addUserOption) && !schemaOnly) {
         err << "--add-user vai com --schema-only.\n";
