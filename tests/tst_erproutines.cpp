@@ -599,7 +599,7 @@ void tst_ErpRoutines::setRole()
 
 void tst_ErpRoutines::userLocksBelongToTheSession_data()
 {
-    // Steps "session request|release|commit|rollback|close" and the answers expected, of
+    // Steps "session request|wait|release|commit|rollback|close" and the answers expected, of
     // the session on the library's connection (A) and another workstation's (B).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("answers");
@@ -613,7 +613,8 @@ void tst_ErpRoutines::userLocksBelongToTheSession_data()
     QTest::newRow("kept across a commit") << QStringList{"A request", "A commit", "B request"} << QStringList{"0", "", "1"};
     QTest::newRow("kept across a rollback")
         << QStringList{"A request", "A rollback", "B request"} << QStringList{"0", "", "1"};
-    QTest::newRow("gone with its session") << QStringList{"B request", "B close", "A request"} << QStringList{"0", "", "0"};
+    // A server ends a closed connection's session a moment after: the request waits for it.
+    QTest::newRow("gone with its session") << QStringList{"B request", "B close", "A wait"} << QStringList{"0", "", "0"};
 }
 
 void tst_ErpRoutines::userLocksBelongToTheSession()
@@ -629,8 +630,9 @@ void tst_ErpRoutines::userLocksBelongToTheSession()
     for (const QString &step : std::as_const(steps)) {
         const QString alias = step.startsWith(u'A') ? QStringLiteral("Data_Base") : QStringLiteral("Outra");
         const QString what = step.mid(2);
-        if (what == u"request") {
-            got << scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.REQUEST(:id, 6, 0) R FROM DUAL"), {{"id", id}}, alias);
+        if (what == u"request" || what == u"wait") {
+            got << scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.REQUEST(:id, 6, :espera) R FROM DUAL"),
+                          {{"id", id}, {"espera", what == u"wait" ? 30 : 0}}, alias);
         } else if (what == u"release") {
             got << scalar(QStringLiteral("SELECT SYS.DBMS_LOCK.RELEASE(:id) R FROM DUAL"), {{"id", id}}, alias);
         } else if (what == u"commit" || what == u"rollback") {
