@@ -217,6 +217,13 @@ void prepareSession(const QSqlDatabase &db, int busyTimeoutMs)
     // A statement waits for another workstation's lock as long as on the embedded
     // database, then fails as the server's "resource busy" (ORA-00054).
     run(db, QStringLiteral("SET lock_timeout = %1").arg(std::max(busyTimeoutMs, 1)));
+    // As on Oracle, the login's own schema: what the session creates without a schema (the
+    // collector import's staging tables) goes there, first in the dialect's search path. An
+    // ERP user has it from createUser, the owner named torvi has the ERP's; another owner
+    // gets it here.
+    run(db, QStringLiteral("DO $$ BEGIN IF to_regnamespace(quote_ident(session_user)) IS NULL "
+                           "AND has_database_privilege(current_database(), 'CREATE') THEN "
+                           "EXECUTE format('CREATE SCHEMA %I', session_user); END IF; END $$"));
     run(db, QStringLiteral("DELETE FROM torvi.clausula_in_sessao WHERE sessao = pg_backend_pid() "
                            "OR sessao NOT IN (SELECT pid FROM pg_stat_activity WHERE pid IS NOT NULL)"));
 }

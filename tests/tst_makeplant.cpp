@@ -24,6 +24,7 @@ private slots:
     void sameRowsOnBothEngines_data();
     void sameRowsOnBothEngines();
     void passwordIsNeverInTheAddress();
+    void ownerHasASchemaOfItsOwn();
 
 private:
     QString run(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
@@ -199,6 +200,17 @@ void tst_MakePlant::passwordIsNeverInTheAddress()
     const QString said = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(said.contains(QLatin1StringView("PGPASSWORD")), qPrintable(said));
     QVERIFY(!said.contains(QLatin1StringView("segredo")));
+}
+
+// What the owner's statements create without a schema (the collector import's staging
+// tables) has a place of its own, as the user's schema on Oracle.
+void tst_MakePlant::ownerHasASchemaOfItsOwn()
+{
+    QSqlQuery q(QSqlDatabase::database(m_server));
+    QVERIFY(q.exec(QStringLiteral("SELECT nspowner::regrole::text FROM pg_namespace WHERE nspname = 'makeplant_%1'")
+                       .arg(m_database.mid(QStringLiteral("erpdb_makeplant_").size()))));
+    QVERIFY2(q.next(), "no schema of the owner's");
+    QCOMPARE(q.value(0).toString(), QStringLiteral("makeplant_") + m_database.mid(QStringLiteral("erpdb_makeplant_").size()));
 }
 
 QTEST_GUILESS_MAIN(tst_MakePlant)
