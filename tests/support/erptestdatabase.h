@@ -9,6 +9,7 @@
 #include "testengine.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -53,7 +54,7 @@ public:
     explicit ErpTestDatabase(const QString &alias = QStringLiteral("Data_Base"))
     {
         if (onServer()) {
-            m_serverDatabase = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+            m_serverDatabase = newDatabaseName();
             admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(m_serverDatabase, serverTemplate()));
         } else {
             QFile::copy(QDir(templateFolder()).filePath(QStringLiteral("erp.db")), m_dir.filePath(QStringLiteral("erp.db")));
@@ -134,7 +135,7 @@ public:
     // the server's administrator may create; dropped with this one.
     QString emptyServerDatabase()
     {
-        const QString name = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString name = newDatabaseName();
         admin(QStringLiteral("CREATE DATABASE %1 OWNER torvi").arg(name));
         m_serverDatabases.append(name);
         createExtensions(name);
@@ -146,9 +147,8 @@ public:
     // a test that makes them itself (the demo plant). dropServerDatabase removes both.
     static QString serverDatabaseWithoutUsers(QString *rolePrefix)
     {
-        const QString id = QUuid::createUuid().toString(QUuid::Id128);
-        const QString name = QStringLiteral("erpdb_test_") + id;
-        *rolePrefix = QStringLiteral("t") + id.left(12) + u'_';
+        const QString name = newDatabaseName();
+        *rolePrefix = QStringLiteral("t") + name.right(12) + u'_';
         admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(name, serverTemplate()));
         admin(QStringLiteral("DELETE FROM torvi.usuario_banco"), name);
         admin(QStringLiteral("CREATE OR REPLACE FUNCTION torvi.prefixo_papel() RETURNS text LANGUAGE sql IMMUTABLE "
@@ -162,7 +162,7 @@ public:
     // per run), for one test; its users are the source's. Dropped with dropServerDatabase.
     static QString copyOfServerDatabase(const QString &source)
     {
-        const QString name = QStringLiteral("erpdb_test_") + QUuid::createUuid().toString(QUuid::Id128);
+        const QString name = newDatabaseName();
         admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER torvi").arg(name, source));
         return name;
     }
@@ -412,11 +412,38 @@ private:
         return QString::fromLatin1(hash.result().toHex().left(12));
     }
 
+    // A test's database, named for the hour it was made: one that a test which died left
+    // behind is known by its age (dropLeftovers).
+    static QString newDatabaseName()
+    {
+        return QStringLiteral("erpdb_test_%1_%2")
+            .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmm")),
+                 QUuid::createUuid().toString(QUuid::Id128).left(24));
+    }
+
+    // Databases of tests that died (no test runs for hours, and each holds a connection to
+    // its own), with their roles: a throwaway cluster is not to fill up with them.
+    static void dropLeftovers()
+    {
+        const QString before = QDateTime::currentDateTimeUtc().addSecs(-6 * 3600).toString(QStringLiteral("yyyyMMddHHmm"));
+        QSqlQuery old(adminDatabase());
+        old.exec(QStringLiteral("SELECT d.datname FROM pg_database d WHERE d.datname ~ '^erpdb_test_[0-9]{12}_' "
+                                "AND substr(d.datname, 12, 12) < '%1' "
+                                "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.datname = d.datname)")
+                     .arg(before));
+        QStringList names;
+        while (old.next())
+            names.append(old.value(0).toString());
+        for (const QString &database : std::as_const(names))
+            dropServerDatabase(database, QStringLiteral("t") + database.right(12) + u'_');
+    }
+
     static QString serverTemplate()
     {
         static const QString name = [] {
             const QString tpl = QStringLiteral("erpdb_template_") + schemaVersion();
             admin(QStringLiteral("SELECT pg_advisory_lock(hashtext('erpdb test template'))"));
+            dropLeftovers();
             // The cluster's roles, once per cluster; the owner's password set again each run.
             if (!adminHas(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = 'torvi'")))
                 admin(QStringLiteral("CREATE ROLE torvi"));
