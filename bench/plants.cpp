@@ -95,8 +95,9 @@ void ensurePlant(const Plant &plant, const QString &sizeName)
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--generate-only"), sizeName, QStringLiteral("--plant"), plant.location,
-                     QStringLiteral("--engine"), engineOption(plant.engine)});
+                    QStringList{QStringLiteral("--generate-only"), sizeName, QStringLiteral("--plant"), plant.location,
+                                QStringLiteral("--engine"), engineOption(plant.engine)}
+                        + serverArguments());
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             throw Platform::Error(QStringLiteral("a geração da planta %1 falhou").arg(sizeName));
     };
