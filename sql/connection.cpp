@@ -179,7 +179,8 @@ void Connection::lockForCheck(const QString &subject, qlonglong key, SqlDialect:
         throw DatabaseError(
             QStringLiteral("O bloqueio de \"%1\" só vale dentro de uma transação (conexão \"%2\").").arg(subject, m_alias));
     m_dialect->ensureOpen(m_database);
-    m_dialect->lockForCheck(m_database, subject, key, mode, waitMs);
+    for (const auto &[text, values] : m_dialect->lockForCheck(m_database, subject, key, mode, waitMs))
+        observe({Observed::Kind::Statement, text, values});
 }
 
 void Connection::commit()

@@ -13,7 +13,7 @@ public:
     // None taken: the statements go to the ERP's own server as its screens have always
     // sent them, and with no Oracle server or driver here (Debian ships no QOCI) a lock
     // of ours could not be proven to wait and fail as the server's own do.
-    void lockForCheck(QSqlDatabase, const QString &, qlonglong, CheckLock, int) override {}
+    Statements lockForCheck(QSqlDatabase, const QString &, qlonglong, CheckLock, int) override { return {}; }
 };
 
 } // namespace Platform

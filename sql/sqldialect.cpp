@@ -66,7 +66,10 @@ QString SqlDialect::errorText(const QSqlError &error) const
     return error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
 }
 
-void SqlDialect::lockForCheck(QSqlDatabase, const QString &, qlonglong, CheckLock, int) {}
+SqlDialect::Statements SqlDialect::lockForCheck(QSqlDatabase, const QString &, qlonglong, CheckLock, int)
+{
+    return {};
+}
 
 QString closedConnectionMessage()
 {

@@ -2,11 +2,13 @@
 
 #include "sql/sqlprogram.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 namespace Platform {
 
@@ -70,12 +72,14 @@ public:
     // connection's lock on the same subject and key is waited for up to waitMs (negative:
     // the connection's own wait for another workstation's lock), then the call fails as the
     // server's "resource busy" (ORA-00054). A shared lock lets other shared ones in and
-    // keeps an exclusive one out. Held until the transaction ends.
+    // keeps an exclusive one out. Held until the transaction ends. Gives the engine's
+    // statements it ran, in their order, with their values, for the connection's observer.
     // Nothing here: an engine whose write transaction shuts every other writer out from
     // its start (the embedded database begins IMMEDIATE) needs none.
     enum class CheckLock { Exclusive, Shared };
-    virtual void lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
-                              int waitMs);
+    using Statements = QList<std::pair<QString, QVariantList>>;
+    virtual Statements lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
+                                     int waitMs);
 };
 
 // What the operator reads when the connection was closed under the library.

@@ -16,8 +16,8 @@ qint32 subjectKey(const QString &subject);
 // keys (subject, id), a space apart from the single keys of DBMS_LOCK's user locks.
 // Tried without waiting first; when another session holds it, waited for up to waitMs
 // (negative: the session's lock_timeout), then the statement fails as a lock timeout
-// (lock_not_available), which the dialect reports as ORA-00054.
-void lockForCheck(const SqlDialect &dialect, QSqlDatabase database, const QString &subject, qlonglong key,
+// (lock_not_available), which the dialect reports as ORA-00054. Gives the statements run.
+SqlDialect::Statements lockForCheck(const SqlDialect &dialect, QSqlDatabase database, const QString &subject, qlonglong key,
                   SqlDialect::CheckLock mode, int waitMs);
 
 } // namespace Platform::Postgres

@@ -32,8 +32,8 @@ public:
     void driverTransaction(QSqlDatabase database, TransactionStep step) override;
     QString errorText(const QSqlError &error) const override;
     // An advisory lock of the transaction (sql/postgres/checklocks.h).
-    void lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
-                      int waitMs) override;
+    Statements lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key, CheckLock mode,
+                             int waitMs) override;
 
     // Whether the translation of that text is kept for its next run.
     bool isCached(const QString &sql) const { return m_cache.contains(sql); }
