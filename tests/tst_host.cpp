@@ -664,7 +664,7 @@ void tst_Host::scriptTestsLabelsWritingNothing()
     const QString db = dir.filePath(QStringLiteral("db"));
     QCOMPARE(runHost(dir, {"--db", db, "--script", writeScript(dir, "# nothing yet\n")}).exitCode, 0);
 
-    QStringList stock, cancelled, addressCode;
+    QStringList stock, cancelled, addressCode, blocked;
     // The addressings and the numbers drawn: what a reading would write.
     const QString written = "SELECT 'E|' || ID_ENDERECAMENTO_CAIXA || '|' || ID_LOTE_ENTRADA || '|' || ID_CAMARA || '|' "
                             "|| IFNULL(ID_ENDERECO_ALMOXARIFADO, '-') || '|' || IFNULL(DATA_SAIDA, '-') "
@@ -683,11 +683,24 @@ void tst_Host::scriptTestsLabelsWritingNothing()
                                  "WHERE c.CODIGO_CAMARA = 1 AND a.ID_CAMARA = c.ID_CAMARA AND a.ATIVO = 1 "
                                  "AND IFNULL(a.SITUACAO, 'L') <> 'B' AND a.TIPO_ENDERECO = 'C' "
                                  "AND IFNULL(a.PERMITE_MISTURAR_PRODUTOS, 1) = 1 ORDER BY a.BUSCA LIMIT 1");
+        // A blocked address of another chamber: "code|chamber".
+        blocked = erp.column("SELECT c.CODIGO_CAMARA || '|' || a.BUSCA || '|' || c.DESCRICAO "
+                             "FROM torvi_mat__ENDERECO_ALMOXARIFADO a, torvi_mat__CAMARA c "
+                             "WHERE c.ID_CAMARA = a.ID_CAMARA AND c.ATIVO = 1 AND c.CODIGO_CAMARA <> 1 AND a.ATIVO = 1 "
+                             "AND a.SITUACAO = 'B' AND a.CODIGO_ALMOXARIFADO IN (101, 102) "
+                             "ORDER BY a.ID_ENDERECO_ALMOXARIFADO LIMIT 1");
         before = erp.column(written);
     }
     QCOMPARE(stock.size(), 1);
     QCOMPARE(cancelled.size(), 1);
     QCOMPARE(addressCode.size(), 1);
+    QCOMPARE(blocked.size(), 1);
+    // The demo plant's address labels: "END", the chamber's code in 3 digits, the address's in 6.
+    const auto addressLabel = [](const QString &chamber, const QString &busca) {
+        return "END" + chamber.rightJustified(3, u'0') + busca.rightJustified(6, u'0');
+    };
+    const QString chosen = addressLabel(QStringLiteral("1"), addressCode.at(0));
+    const QString refused = addressLabel(blocked.at(0).section(u'|', 0, 0), blocked.at(0).section(u'|', 1, 1));
     QVERIFY(!before.isEmpty());
 
     const QString script = writeScript(dir, QStringList{
@@ -696,6 +709,8 @@ void tst_Host::scriptTestsLabelsWritingNothing()
         "testa " + stock.at(0),
         "testa " + cancelled.at(0),
         "testa 12345",
+        "testa " + chosen,
+        "testa " + refused,
     }.join(u'\n'));
     const Run run = runHost(dir, {"--db", db, "--script", script});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out.join(u'\n')));
@@ -712,6 +727,13 @@ void tst_Host::scriptTestsLabelsWritingNothing()
         "host:   [recusa] Caixa não cancelada: Caixa está cancelada!",
         "host: testa 12345: Recusaria: Caixa não está cadastrada no sistema ou já foi expedida!",
         "host:   Leiaute: nenhum para 5 caracteres",
+        "host: testa " + chosen + ": Escolheria: Câmara 01 - Resfriados / endereço " + addressShown(run),
+        "host:   Etiqueta de endereço: leiaute \"",
+        "host:   Câmara: posição 4, 3 dígitos, corte \"001\" (código 1)",
+        "host:   [ok] Endereço não bloqueado",
+        "host: testa " + refused + ": Recusaria: Endereço não pode ser utilizado porque ele está bloqueado",
+        "host:   [recusa] Endereço não bloqueado: Endereço não pode ser utilizado",
+        "host:   Depois da recusa: " + blocked.at(0).section(u'|', 2) + ", sem endereço",
         "host: sessão script " + script + ": aceitas 0, recusadas 0",
     };
     qsizetype at = 0;

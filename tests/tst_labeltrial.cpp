@@ -2,6 +2,7 @@
 // layout for labels of 11 characters besides the plant's layout for 44: boxes 1
 // (product 7) and 2 (product 8) open at address 1000 of chamber 100, which forbids
 // mixing; box 3 (product 8) without a place; chamber 200 with address 2000.
+#include "addressing/logic/addressingsession.h"
 #include "addressing/logic/labeltrial.h"
 #include "addressing/screen/labeltesterdialog.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
@@ -12,12 +13,16 @@
 #include "sql/query.h"
 #include "support/erptestdatabase.h"
 #include "support/modalcloser.h"
+#include "support/recordedmessages.h"
 #include "support/scannersettings.h"
 #include "support/screenwidgets.h"
 
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -85,12 +90,33 @@ void tst_LabelTrial::cleanup()
 QStringList tst_LabelTrial::everyRow() const
 {
     QSqlDatabase db = m_db->database();
-    QStringList rows;
+    // A server's tables come as schema.table, and its sequences are no tables: each
+    // sequence's state is read as a row of its own. A table that cannot be read is a
+    // row that says so, which every test refuses.
     const QStringList tables = db.tables();
-    for (const QString &table : tables) {
+    QStringList sequences;
+    if (ErpTestDatabase::onServer()) {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+        if (!q.exec(QStringLiteral("SELECT sequence_schema || '.' || sequence_name FROM information_schema.sequences")))
+            return {QStringLiteral("unreadable|sequences|") + q.lastError().text()};
+        while (q.next())
+            sequences << q.value(0).toString();
+    }
+    const auto quoted = [&db](const QString &name) {
+        QStringList parts = name.split(u'.');
+        for (QString &part : parts)
+            part = db.driver()->escapeIdentifier(part, QSqlDriver::TableName);
+        return parts.join(u'.');
+    };
+    QStringList rows;
+    for (const QString &table : std::as_const(tables) + sequences) {
+        QSqlQuery q(db);
+        const bool sequence = sequences.contains(table);
+        if (!q.exec((sequence ? QStringLiteral("SELECT last_value, is_called FROM %1") : QStringLiteral("SELECT * FROM %1"))
+                        .arg(quoted(table)))) {
+            rows << QStringLiteral("unreadable|%1|%2").arg(table, q.lastError().text());
             continue;
+        }
         while (q.next()) {
             QStringList row{table};
             for (int i = 0; i < q.record().count(); ++i)
@@ -102,6 +128,15 @@ QStringList tst_LabelTrial::everyRow() const
     return rows;
 }
 
+namespace {
+
+bool allReadable(const QStringList &rows)
+{
+    return rows.filter(QRegularExpression(QStringLiteral("^unreadable\\|"))).isEmpty() && !rows.isEmpty();
+}
+
+} // namespace
+
 void tst_LabelTrial::trial_data()
 {
     QTest::addColumn<QStringList>("setup");
@@ -111,49 +146,151 @@ void tst_LabelTrial::trial_data()
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QString>("refusedCheck"); // empty: every check passed
     QTest::addColumn<QString>("verdict");      // the last line, for "Câmara 13" / "Rua 1 da 13"
+    QTest::addColumn<QStringList>("shown");    // lines the tester shows besides
 
     const QStringList none;
     QTest::newRow("first placement")
         << none << kBox3 << 200.0 << 2000.0 << Outcome::Accepted << QString()
-        << "Gravaria: primeiro endereçamento da caixa em Câmara 13 / Rua 1 da 13";
+        << "Gravaria: primeiro endereçamento da caixa em Câmara 13 / Rua 1 da 13" << none;
     QTest::newRow("move")
         << none << kBox1 << 200.0 << 2000.0 << Outcome::Accepted << QString()
-        << "Gravaria: moveria a caixa de Câmara 12 / Rua 1 para Câmara 13 / Rua 1 da 13";
+        << "Gravaria: moveria a caixa de Câmara 12 / Rua 1 para Câmara 13 / Rua 1 da 13" << none;
     QTest::newRow("already there")
         << QStringList{"INSERT INTO torvi_pcp.ENDERECAMENTO_CAIXA (ID_ENDERECAMENTO_CAIXA, ID_CAMARA, ID_LOTE_ENTRADA, "
                        "ID_ENDERECO_ALMOXARIFADO, OPERACAO) VALUES (5, 200, 3, 2000, 'E')",
                        "UPDATE torvi_pcp.lote_entrada SET id_camara = 200, id_endereco_almoxarifado = 2000 "
                        "WHERE id_lote_entrada = 3"}
         << kBox3 << 200.0 << 2000.0 << Outcome::AlreadyInPlace << QString()
-        << "Nada a gravar: a caixa já estava no endereço Câmara 13 / Rua 1 da 13";
+        << "Nada a gravar: a caixa já estava no endereço Câmara 13 / Rua 1 da 13" << none;
     QTest::newRow("no chamber")
         << none << kBox3 << 0.0 << 0.0 << Outcome::Refused << "Câmara destino informada"
-        << "Recusaria: É necessário informar a câmara destino!";
+        << "Recusaria: É necessário informar a câmara destino!" << none;
     QTest::newRow("on a pallet")
         << QStringList{"UPDATE torvi_pcp.lote_entrada SET id_pallet = 77 WHERE id_lote_entrada = 3"} << kBox3 << 200.0
         << 2000.0 << Outcome::Refused << "Etiqueta fora de pallet"
         << "Recusaria: Atenção! Esta etiqueta já pertence ao Pallet 77! Para endereça-la é preciso endereçar o "
-           "Pallet ou então desmontar o mesmo!";
+           "Pallet ou então desmontar o mesmo!"
+        << none;
     QTest::newRow("unknown box")
         << none << QStringLiteral("99999999999") << 200.0 << 2000.0 << Outcome::Refused
-        << "Caixa cadastrada e não expedida" << "Recusaria: " + kNoBox;
+        << "Caixa cadastrada e não expedida" << "Recusaria: " + kNoBox << none;
     QTest::newRow("unknown length")
         << none << QStringLiteral("12345") << 200.0 << 2000.0 << Outcome::Refused << "Caixa cadastrada e não expedida"
-        << "Recusaria: " + kNoBox;
+        << "Recusaria: " + kNoBox << none;
     QTest::newRow("order item")
         << QStringList{"UPDATE torvi_pcp.lote_entrada SET id_item_pedido_lote = 9 WHERE id_lote_entrada = 3"} << kBox3
-        << 200.0 << 2000.0 << Outcome::Refused << "Caixa sem pedido de expedição" << "Recusaria: Caixa já expedida!";
+        << 200.0 << 2000.0 << Outcome::Refused << "Caixa sem pedido de expedição" << "Recusaria: Caixa já expedida!"
+        << none;
     QTest::newRow("cancelled")
         << QStringList{"UPDATE torvi_pcp.lote_entrada SET cancelado = 1 WHERE id_lote_entrada = 3"} << kBox3 << 200.0
-        << 2000.0 << Outcome::Refused << "Caixa não cancelada" << "Recusaria: Caixa está cancelada!";
+        << 2000.0 << Outcome::Refused << "Caixa não cancelada" << "Recusaria: Caixa está cancelada!" << none;
     QTest::newRow("reversed")
         << QStringList{"UPDATE torvi_pcp.lote_entrada SET estorno = 1 WHERE id_lote_entrada = 3"} << kBox3 << 200.0
-        << 2000.0 << Outcome::Refused << "Caixa não estornada" << "Recusaria: Caixa está estornada!";
+        << 2000.0 << Outcome::Refused << "Caixa não estornada" << "Recusaria: Caixa está estornada!" << none;
     QTest::newRow("mixing")
         << none << kBox3 << 100.0 << 1000.0 << Outcome::Refused << "Mistura de produtos no endereço"
         << "Recusaria: Já existem 2 Caixas/Peças do Produto 0007 - Picanha endereçadas neste endereço, e não é "
-           "permitido misturar Produtos! Por favor, verifique!";
+           "permitido misturar Produtos! Por favor, verifique!"
+        << none;
+
+    // Address labels. Chamber 15 holds an address only in a warehouse of company 2;
+    // company 2's layout comes first and cuts other fields: company 1 never reads by it.
+    // "Curta" has the box layout's length, "Câmara" names the chamber alone.
+    const QStringList addressLayouts{
+        "INSERT INTO torvi_mat.CAMARA (ID_CAMARA, CODIGO_CAMARA, DESCRICAO, NUMERO_CAMARA, ATIVO) "
+        "VALUES (500, 15, 'Câmara da outra', 5, 1)",
+        "INSERT INTO torvi_mat.ENDERECO_ALMOXARIFADO VALUES (5000, 500, 20, 101, 'Rua da outra', 1, 'L', 1, 'C', 40, "
+        "'C', 0)",
+        "INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (0, 2, 'Da outra', 10, 'ADR', 1, 1, 1, 1)",
+        "INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (1, 1, 'Endereço', 10, 'ADR', 4, 3, 7, 4)",
+        "INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (2, NULL, 'Curta', 11, 'EN', 3, 3, 6, 6)",
+        "INSERT INTO torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO VALUES (3, 1, 'Câmara', 6, 'CAM', 4, 3, 0, 0)",
+    };
+    const QString chamberRefused = QStringLiteral(
+        "Recusaria: Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+    QTest::newRow("address label chooses chamber and address")
+        << addressLayouts << QStringLiteral("ADR0120101") << 200.0 << 2000.0 << Outcome::AddressChosen << QString()
+        << "Escolheria: Câmara 12 / endereço Rua 1"
+        << QStringList{"Etiqueta de endereço: leiaute \"Endereço\" (10 caracteres, prefixo \"ADR\")",
+                       "Câmara: posição 4, 3 dígitos, corte \"012\" (código 12)",
+                       "Endereço: posição 7, 4 dígitos, corte \"0101\" (código 101)",
+                       "[ok] Câmara e endereço em números", "[ok] Câmara cadastrada", "[ok] Câmara ativa",
+                       "[ok] Câmara da empresa conectada: Câmara 12", "[ok] Endereço ativo na câmara: Rua 1",
+                       "[ok] Endereço não bloqueado"};
+    QTest::newRow("address label before any chamber is chosen")
+        << addressLayouts << QStringLiteral("ADR0120101") << 0.0 << 0.0 << Outcome::AddressChosen << QString()
+        << "Escolheria: Câmara 12 / endereço Rua 1" << none;
+    QTest::newRow("address code 0: the chamber alone")
+        << addressLayouts << QStringLiteral("ADR0120000") << 200.0 << 2000.0 << Outcome::AddressChosen << QString()
+        << "Escolheria: Câmara 12, sem endereço"
+        << QStringList{"Endereço: posição 7, 4 dígitos, corte \"0000\" (código 0), a câmara sozinha"};
+    QTest::newRow("layout without an address: the chamber alone")
+        << addressLayouts << QStringLiteral("CAM013") << 0.0 << 0.0 << Outcome::AddressChosen << QString()
+        << "Escolheria: Câmara 13, sem endereço"
+        << QStringList{"Etiqueta de endereço: leiaute \"Câmara\" (6 caracteres, prefixo \"CAM\")",
+                       "Endereço: nenhum no leiaute, a câmara sozinha"};
+    QTest::newRow("address label of a box label's length")
+        << addressLayouts << QStringLiteral("EN012000101") << 200.0 << 2000.0 << Outcome::AddressChosen << QString()
+        << "Escolheria: Câmara 12 / endereço Rua 1"
+        << QStringList{"Etiqueta de endereço: leiaute \"Curta\" (11 caracteres, prefixo \"EN\")"};
+    QTest::newRow("box label of an address layout's length still a box label")
+        << addressLayouts << kBox3 << 200.0 << 2000.0 << Outcome::Accepted << QString()
+        << "Gravaria: primeiro endereçamento da caixa em Câmara 13 / Rua 1 da 13" << none;
+    QTest::newRow("unknown chamber")
+        << addressLayouts << QStringLiteral("ADR0990101") << 200.0 << 2000.0 << Outcome::Refused << "Câmara cadastrada"
+        << chamberRefused << QStringList{"Depois da recusa: nenhuma câmara escolhida"};
+    QTest::newRow("inactive chamber")
+        << addressLayouts << QStringLiteral("ADR0140101") << 200.0 << 2000.0 << Outcome::Refused << "Câmara ativa"
+        << chamberRefused << QStringList{"[ok] Câmara cadastrada", "Depois da recusa: nenhuma câmara escolhida"};
+    QTest::newRow("chamber of another company")
+        << addressLayouts << QStringLiteral("ADR0150101") << 200.0 << 2000.0 << Outcome::Refused
+        << "Câmara da empresa conectada" << chamberRefused
+        << QStringList{"[ok] Câmara ativa", "Depois da recusa: nenhuma câmara escolhida"};
+    QTest::newRow("unknown address")
+        << addressLayouts << QStringLiteral("ADR0129999") << 200.0 << 2000.0 << Outcome::Refused
+        << "Endereço ativo na câmara" << "Recusaria: Endereço inválido ou não cadastrado!"
+        << QStringList{"[ok] Câmara da empresa conectada: Câmara 12", "Depois da recusa: Câmara 12, sem endereço"};
+    QTest::newRow("blocked address")
+        << addressLayouts << QStringLiteral("ADR0120102") << 200.0 << 2000.0 << Outcome::Refused
+        << "Endereço não bloqueado"
+        << "Recusaria: Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"Manutenção\" !"
+        << QStringList{"[ok] Endereço ativo na câmara: Rua 2", "Depois da recusa: Câmara 12, sem endereço"};
+    QTest::newRow("letters where a code goes: the selection stays")
+        << addressLayouts << QStringLiteral("ADR01A0101") << 200.0 << 2000.0 << Outcome::Refused
+        << "Câmara e endereço em números" << "Recusaria: " + LabelReading::invalidAddressLabelMessage()
+        << QStringList{"Câmara: posição 4, 3 dígitos, corte \"01A\" (não é um número)",
+                       "Depois da recusa: a câmara e o endereço ficam como estão"};
+    QTest::newRow("no address layout: read as a box label")
+        << none << QStringLiteral("ADR0120101") << 200.0 << 2000.0 << Outcome::Refused
+        << "Caixa cadastrada e não expedida" << "Recusaria: " + kNoBox << none;
+    QTest::newRow("no table of address layouts: read as a box label")
+        << QStringList{"DROP TABLE torvi_pcp.PARAMETRO_ETIQUETA_ENDERECO"} << kBox3 << 200.0 << 2000.0
+        << Outcome::Accepted << QString() << "Gravaria: primeiro endereçamento da caixa em Câmara 13 / Rua 1 da 13"
+        << none;
 }
+
+namespace {
+
+// The chamber and address of these ids chosen as the operator types their codes.
+void choose(Addressing::AddressingSession &session, double idCamara, double idEndereco)
+{
+    const auto code = [](const QString &sql, double id) {
+        Platform::Query q;
+        q.setSql(sql);
+        q.setFloat(QStringLiteral("id"), id);
+        q.open();
+        return q.isEmpty() ? qint64(0) : q.field(0).asInteger();
+    };
+    if (idCamara != 0)
+        session.selectChamber(code(QStringLiteral("SELECT codigo_camara FROM torvi_mat.camara WHERE id_camara = :id"),
+                                   idCamara));
+    if (idEndereco != 0)
+        session.selectAddress(code(QStringLiteral("SELECT busca FROM torvi_mat.endereco_almoxarifado "
+                                                  "WHERE id_endereco_almoxarifado = :id"),
+                                   idEndereco));
+}
+
+} // namespace
 
 void tst_LabelTrial::trial()
 {
@@ -164,10 +301,12 @@ void tst_LabelTrial::trial()
     QFETCH(Outcome, outcome);
     QFETCH(QString, refusedCheck);
     QFETCH(QString, verdict);
+    QFETCH(QStringList, shown);
     runStatements(setup);
 
     LabelReading reading;
     const QStringList before = everyRow();
+    QVERIFY2(allReadable(before), qPrintable(before.join(u'\n')));
     const LabelTrial t = reading.trial(label, idCamara, idEndereco);
     const QStringList lines = t.lines(QStringLiteral("Câmara 13"), QStringLiteral("Rua 1 da 13"));
 
@@ -186,12 +325,19 @@ void tst_LabelTrial::trial()
         QCOMPARE(t.checks.last().name, refusedCheck);
         QCOMPARE("Recusaria: " + t.checks.last().message, verdict);
     }
-    // The layout chosen by the label's length and the box found, as the tester shows them.
-    if (label.size() == 11)
+    for (const QString &line : std::as_const(shown))
+        QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\nnot among\n") + lines.join(u'\n')));
+    if (t.address) {
+        // An address label shows none of a box's reading.
+        QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^(Leiaute|Caixa|Corte):"))).isEmpty(),
+                 qPrintable(lines.join(u'\n')));
+    } else if (label.size() == 11) {
+        // The layout chosen by the label's length and the box found, as the tester shows them.
         QVERIFY2(lines.contains(QStringLiteral("Leiaute: \"Caixa\" (11 caracteres)")), qPrintable(lines.join(u'\n')));
-    else
+    } else {
         QVERIFY2(lines.contains(QStringLiteral("Leiaute: nenhum para %1 caracteres").arg(label.size())),
                  qPrintable(lines.join(u'\n')));
+    }
     if (outcome == Outcome::AlreadyInPlace)
         QVERIFY2(lines.contains(QStringLiteral("[ok] Caixa já no endereço escolhido: sim, nada a gravar")),
                  qPrintable(lines.join(u'\n')));
@@ -199,6 +345,37 @@ void tst_LabelTrial::trial()
         QVERIFY2(lines.contains(QStringLiteral("Caixa: 12345678901 (lote de entrada 1), endereçada em Câmara 12 / Rua 1")),
                  qPrintable(lines.join(u'\n')));
 
+    if (t.address) {
+        // On the screen's session: the tester tells the operator nothing and leaves the
+        // selection; the label read for real selects what the tester said, or refuses
+        // with its message and leaves the selection it said, writing nothing either way.
+        RecordedMessages messages;
+        Addressing::AddressingSession session(messages);
+        session.start(1, QStringLiteral("ESTACAO07"));
+        choose(session, idCamara, idEndereco);
+        QCOMPARE(session.idCamara(), idCamara);
+        QCOMPARE(session.idEndereco(), idEndereco);
+        messages.said.clear();
+        QCOMPARE(session.testLabel(label).lines(QStringLiteral("Câmara 13"), QStringLiteral("Rua 1 da 13")), lines);
+        QCOMPARE(messages.said, QStringList());
+        QCOMPARE(session.idCamara(), idCamara);
+        QCOMPARE(session.idEndereco(), idEndereco);
+
+        const Addressing::ReadingResult real = session.readLabel(label);
+        QCOMPARE(real.outcome, outcome);
+        if (outcome == Outcome::Refused) {
+            QCOMPARE(messages.said.size(), 1);
+            QCOMPARE("Recusaria: " + messages.said.first().section(QStringLiteral(": "), 1, -1), verdict);
+        }
+        QCOMPARE(session.idCamara(), t.address->idCamara);
+        QCOMPARE(session.idEndereco(), t.address->idEndereco);
+        if (!t.address->kept && t.address->idCamara != 0)
+            QCOMPARE(session.descricaoCamara(), t.address->camara);
+        if (!t.address->kept && t.address->idEndereco != 0)
+            QCOMPARE(session.descricaoEndereco(), t.address->endereco);
+        QCOMPARE(everyRow(), before);
+        return;
+    }
     // The same label read for real does what the tester said.
     if (idCamara != 0) {
         const Addressing::ReadingResult real = reading.read(label, idCamara, idEndereco);
@@ -261,6 +438,7 @@ void tst_LabelTrial::screenOpensTheTester()
     auto *button = screen.findChild<QToolButton *>(QStringLiteral("btnTestarEtiqueta"));
     QVERIFY(button && button->isVisible());
     const QStringList before = everyRow();
+    QVERIFY2(allReadable(before), qPrintable(before.join(u'\n')));
     QStringList shown;
     QString title;
     QString scanned;

@@ -36,6 +36,13 @@ public:
     // The address a lookup chose: its code within that chamber, never another chamber's.
     static std::optional<Address> addressInChamber(double idCamara, const QVariant &busca);
 
+    // The refusals of a chamber's and an address's code, as the screen shows them.
+    static QString chamberNotFoundMessage()
+    {
+        return QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+    }
+    static QString addressNotFoundMessage() { return QStringLiteral("Endereço inválido ou não cadastrado!"); }
+
     // A number written into a statement's text, as the lookups take it.
     static QString literal(double number);
 };

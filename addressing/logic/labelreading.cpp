@@ -49,7 +49,7 @@ LabelReading::LabelReading()
         QStringLiteral("   AND l.id_pallet IS NOT NULL"),
     });
     m_addressLayout.setSql(QStringList{
-        QStringLiteral("SELECT prefixo, posicao_camara, digitos_camara, posicao_endereco, digitos_endereco"),
+        QStringLiteral("SELECT descricao, prefixo, posicao_camara, digitos_camara, posicao_endereco, digitos_endereco"),
         QStringLiteral("  FROM torvi_pcp.parametro_etiqueta_endereco"),
         QStringLiteral(" WHERE campo_chave = :campo_chave"),
         QStringLiteral("   AND nvl(codigo_empresa, :codigo_empresa) = :codigo_empresa"),
@@ -168,21 +168,27 @@ std::optional<AddressLabel> LabelReading::addressLabel(const QString &dadosEntra
         const QString prefixo = q.field(QStringLiteral("PREFIXO")).asString();
         if (prefixo.isEmpty() || !label.startsWith(prefixo))
             continue;
-        const auto cut = [&label, &q](const char *posicao, const char *digitos, bool *ok) {
-            const qint64 length = q.field(QLatin1StringView(digitos)).asInteger();
-            if (length <= 0)
+        const auto cut = [&label, &q](const char *posicao, const char *digitos, bool *ok, qint64 *start,
+                                      qint64 *length, QString *text) {
+            *start = q.field(QLatin1StringView(posicao)).asInteger();
+            *length = q.field(QLatin1StringView(digitos)).asInteger();
+            if (*length <= 0)
                 return qint64(0);
-            const qint64 start = std::max<qint64>(q.field(QLatin1StringView(posicao)).asInteger(), 1);
-            const QString code = label.mid(start - 1, length);
-            bool digits = code.size() == length;
+            const QString code = label.mid(std::max<qint64>(*start, 1) - 1, *length);
+            *text = code;
+            bool digits = code.size() == *length;
             for (const QChar ch : code)
                 digits = digits && ch.isDigit();
             *ok = *ok && digits;
             return digits ? code.toLongLong() : qint64(0);
         };
         AddressLabel codes;
-        codes.codigoCamara = cut("POSICAO_CAMARA", "DIGITOS_CAMARA", &codes.valid);
-        codes.codigoEndereco = cut("POSICAO_ENDERECO", "DIGITOS_ENDERECO", &codes.valid);
+        codes.layout = q.field(QStringLiteral("DESCRICAO")).asString();
+        codes.prefixo = prefixo;
+        codes.codigoCamara = cut("POSICAO_CAMARA", "DIGITOS_CAMARA", &codes.valid, &codes.posicaoCamara,
+                                 &codes.digitosCamara, &codes.camaraCut);
+        codes.codigoEndereco = cut("POSICAO_ENDERECO", "DIGITOS_ENDERECO", &codes.valid, &codes.posicaoEndereco,
+                                   &codes.digitosEndereco, &codes.enderecoCut);
         codes.valid = codes.valid && codes.codigoCamara > 0;
         return codes;
     }

@@ -21,16 +21,25 @@ struct Place
     QString endereco; // empty: the chamber alone
 };
 
-// The codes an address label names, cut by its layout; a code that is not a number
-// leaves valid false.
 // A label as it is read: blanks and a scanner's control characters off both ends.
 QString trimmedLabel(const QString &text);
 
+// The codes an address label names, cut by its layout; a code that is not a number
+// leaves valid false.
 struct AddressLabel
 {
     qint64 codigoCamara = 0;
     qint64 codigoEndereco = 0; // 0: the chamber alone
     bool valid = true;
+    // The layout that recognised it, and what its fields cut, as the tester shows them.
+    QString layout;
+    QString prefixo;
+    qint64 posicaoCamara = 0;
+    qint64 digitosCamara = 0;
+    QString camaraCut;
+    qint64 posicaoEndereco = 0;
+    qint64 digitosEndereco = 0; // 0: the layout names the chamber alone
+    QString enderecoCut;
 };
 
 struct ReadingResult

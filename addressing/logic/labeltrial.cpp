@@ -1,5 +1,8 @@
 #include "labeltrial.h"
 
+#include "addressing/logic/addressrules.h"
+#include "addressing/logic/chamberselection.h"
+#include "services/utorvi.h"
 #include "sql/errors.h"
 #include "sql/query.h"
 
@@ -30,6 +33,13 @@ constexpr CheckName kChecks[] = {
     {"reversed", "Caixa não estornada"},
     {"mixing", "Mistura de produtos no endereço"},
     {"place", "Caixa já no endereço escolhido"},
+    // An address label's rules, in the order the selection meets them.
+    {"codes", "Câmara e endereço em números"},
+    {"chamber known", "Câmara cadastrada"},
+    {"chamber active", "Câmara ativa"},
+    {"chamber of the company", "Câmara da empresa conectada"},
+    {"address", "Endereço ativo na câmara"},
+    {"blocked", "Endereço não bloqueado"},
 };
 
 QString checkName(const char *key)
@@ -44,6 +54,72 @@ QString checkName(const char *key)
 QString placeText(const Place &place)
 {
     return place.endereco.isEmpty() ? place.camara : place.camara + QStringLiteral(" / ") + place.endereco;
+}
+
+// The address label's rules as AddressingSession::chooseAddress meets them, and the
+// selection each outcome leaves: the codes unreadable keep it; the former address
+// goes first, so a refused chamber leaves none and a refused address the chamber alone.
+void tryAddress(LabelTrial &t, const AddressLabel &codes, double idCamara, double idEndereco)
+{
+    AddressTrial &a = t.address.emplace();
+    a.codes = codes;
+    const auto refuse = [&t](const char *check, const QString &message) {
+        t.checks.append({checkName(check), false, message});
+        t.outcome = Outcome::Refused;
+        t.message = message;
+    };
+    if (!codes.valid) {
+        a.kept = true;
+        a.idCamara = idCamara;
+        a.idEndereco = idEndereco;
+        refuse("codes", LabelReading::invalidAddressLabelMessage());
+        return;
+    }
+    t.checks.append({checkName("codes"), true, QString()});
+
+    const std::optional<Chamber> chamber = ChamberSelection::chamberByCode(codes.codigoCamara, U_TORVI::F_EmpresaAtual());
+    if (!chamber) {
+        // One refusal on the screen for three causes; the tester names the one that applies.
+        Query q;
+        q.setSql(QStringLiteral("SELECT COUNT(*) camaras, NVL(MAX(ativo), 0) ativa FROM torvi_mat.camara "
+                                "WHERE codigo_camara = :codigo_camara"));
+        q.setInteger(QStringLiteral("codigo_camara"), codes.codigoCamara);
+        q.open();
+        const bool known = q.field(QStringLiteral("CAMARAS")).asInteger() > 0;
+        const bool active = q.field(QStringLiteral("ATIVA")).asInteger() == 1;
+        const char *failed = !known ? "chamber known" : !active ? "chamber active" : "chamber of the company";
+        for (const char *check : {"chamber known", "chamber active"}) {
+            if (qstrcmp(check, failed) == 0)
+                break;
+            t.checks.append({checkName(check), true, QString()});
+        }
+        refuse(failed, ChamberSelection::chamberNotFoundMessage());
+        return;
+    }
+    t.checks.append({checkName("chamber known"), true, QString()});
+    t.checks.append({checkName("chamber active"), true, QString()});
+    t.checks.append({checkName("chamber of the company"), true, chamber->descricao});
+    a.idCamara = chamber->id;
+    a.camara = chamber->descricao;
+    if (codes.codigoEndereco <= 0) {
+        t.outcome = Outcome::AddressChosen;
+        return;
+    }
+
+    const std::optional<Address> address = ChamberSelection::activeAddressByCode(chamber->id, codes.codigoEndereco);
+    if (!address) {
+        refuse("address", ChamberSelection::addressNotFoundMessage());
+        return;
+    }
+    t.checks.append({checkName("address"), true, address->descricao});
+    if (const auto reason = AddressRules::blockReason(address->id)) {
+        refuse("blocked", AddressRules::blockMessage(*reason, QStringLiteral("S")));
+        return;
+    }
+    t.checks.append({checkName("blocked"), true, QString()});
+    a.idEndereco = address->id;
+    a.endereco = address->descricao;
+    t.outcome = Outcome::AddressChosen;
 }
 
 } // namespace
@@ -66,6 +142,11 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
     t.label = trimmedLabel(dadosEntrada);
     // Only reads run here: none of the reading's writes, not even a number drawn.
     try {
+        // Recognised first, as the screen's reading does; nothing of the box's reading then.
+        if (const std::optional<AddressLabel> codes = addressLabel(t.label)) {
+            tryAddress(t, *codes, idCamara, idEndereco);
+            return t;
+        }
         {
             Query layouts;
             layouts.setSql(QStringLiteral("SELECT descricao FROM torvi_pcp.parametro_codigo_barras "
@@ -134,13 +215,77 @@ QString LabelTrial::verdict(const QString &camara, const QString &endereco) cons
     case Outcome::DatabaseFailure:
         return QStringLiteral("Falha no banco de dados: ") + message;
     case Outcome::AddressChosen:
-        break; // a trial runs the box's reading only
+        if (!address)
+            break;
+        return address->idEndereco == 0
+                   ? QStringLiteral("Escolheria: %1, sem endereço").arg(address->camara)
+                   : QStringLiteral("Escolheria: %1 / endereço %2").arg(address->camara, address->endereco);
     }
     return QString();
 }
 
+namespace {
+
+QStringList checkLines(const QList<ReadingCheck> &checks)
+{
+    QStringList out;
+    for (const ReadingCheck &c : checks)
+        out << (c.passed ? QStringLiteral("[ok] ") + c.name
+                               + (c.message.isEmpty() ? QString() : QStringLiteral(": ") + c.message)
+                         : QStringLiteral("[recusa] ") + c.name + QStringLiteral(": ") + c.message);
+    return out;
+}
+
+QString cutLine(const QString &field, qint64 posicao, qint64 digitos, const QString &cut, qint64 code)
+{
+    bool number = cut.size() == digitos;
+    for (const QChar ch : cut)
+        number = number && ch.isDigit();
+    return QStringLiteral("%1: posição %2, %3 dígitos, corte \"%4\" (%5)")
+        .arg(field)
+        .arg(posicao)
+        .arg(digitos)
+        .arg(cut, number ? QStringLiteral("código %1").arg(code) : QStringLiteral("não é um número"));
+}
+
+QStringList addressLines(const LabelTrial &t, const QString &camara, const QString &endereco)
+{
+    const AddressTrial &address = *t.address;
+    const AddressLabel &codes = address.codes;
+    QStringList out;
+    out << QStringLiteral("Etiqueta: \"%1\" (%2 caracteres)").arg(t.label).arg(t.label.size());
+    out << QStringLiteral("Etiqueta de endereço: leiaute \"%1\" (%2 caracteres, prefixo \"%3\")")
+               .arg(codes.layout)
+               .arg(t.label.size())
+               .arg(codes.prefixo);
+    out << cutLine(QStringLiteral("Câmara"), codes.posicaoCamara, codes.digitosCamara, codes.camaraCut,
+                   codes.codigoCamara);
+    if (codes.digitosEndereco <= 0)
+        out << QStringLiteral("Endereço: nenhum no leiaute, a câmara sozinha");
+    else
+        out << cutLine(QStringLiteral("Endereço"), codes.posicaoEndereco, codes.digitosEndereco, codes.enderecoCut,
+                       codes.codigoEndereco)
+                   + (codes.valid && codes.codigoEndereco == 0 ? QStringLiteral(", a câmara sozinha") : QString());
+    out << checkLines(t.checks);
+    if (t.outcome == Outcome::Refused) {
+        // The refusal changes the selection too: the next box goes where it then points.
+        if (address.kept)
+            out << QStringLiteral("Depois da recusa: a câmara e o endereço ficam como estão");
+        else if (address.idCamara == 0)
+            out << QStringLiteral("Depois da recusa: nenhuma câmara escolhida");
+        else
+            out << QStringLiteral("Depois da recusa: %1, sem endereço").arg(address.camara);
+    }
+    out << t.verdict(camara, endereco);
+    return out;
+}
+
+} // namespace
+
 QStringList LabelTrial::lines(const QString &camara, const QString &endereco) const
 {
+    if (address)
+        return addressLines(*this, camara, endereco);
     QStringList out;
     out << QStringLiteral("Etiqueta: \"%1\" (%2 caracteres)").arg(label).arg(label.size());
     if (layouts == 0)
@@ -162,10 +307,7 @@ QStringList LabelTrial::lines(const QString &camara, const QString &endereco) co
                    .arg(now ? QStringLiteral("endereçada em ") + placeText(*now) : QStringLiteral("sem endereçamento aberto"));
     else
         out << QStringLiteral("Caixa: nenhuma encontrada");
-    for (const ReadingCheck &c : checks)
-        out << (c.passed ? QStringLiteral("[ok] ") + c.name
-                               + (c.message.isEmpty() ? QString() : QStringLiteral(": ") + c.message)
-                         : QStringLiteral("[recusa] ") + c.name + QStringLiteral(": ") + c.message);
+    out << checkLines(checks);
     out << verdict(camara, endereco);
     return out;
 }

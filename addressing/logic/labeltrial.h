@@ -20,6 +20,17 @@ struct ReadingCheck
     QString message; // the refusal the operator would meet
 };
 
+// An address label tested: the selection a reading would leave, chosen or after a refusal.
+struct AddressTrial
+{
+    AddressLabel codes;
+    bool kept = false; // the selection stays as it was
+    double idCamara = 0; // 0: no chamber chosen
+    QString camara;
+    double idEndereco = 0; // 0: the chamber alone
+    QString endereco;
+};
+
 struct LabelTrial
 {
     QString label;          // as the reading takes it, ends trimmed
@@ -33,11 +44,14 @@ struct LabelTrial
     QString numeroCaixa;    // the box row found; empty: none
     int idLoteEntrada = 0;
     std::optional<Place> now; // where the box's open addressing is
+    // An address label: its layout, cuts and rules instead of a box's.
+    std::optional<AddressTrial> address;
     QList<ReadingCheck> checks;
     ReadingResult::Outcome outcome = ReadingResult::Outcome::Refused;
     QString message;        // the refusal or failure
 
-    // "Gravaria: ...", "Recusaria: ...", "Nada a gravar: ..." for the chamber and address named.
+    // "Gravaria: ...", "Recusaria: ...", "Nada a gravar: ..." for the chamber and address
+    // named; "Escolheria: ..." for an address label.
     QString verdict(const QString &camara, const QString &endereco) const;
     // Every line the tester shows, in order.
     QStringList lines(const QString &camara, const QString &endereco) const;

@@ -16,12 +16,15 @@ namespace Addressing {
 
 namespace {
 
-// A refusal or a clash stands out from the checks that passed.
-void addLine(QListWidget *list, const QString &text, bool bad)
+// A refusal or a clash stands out from the checks that passed; an address chosen
+// has the blue of the panel's line for it.
+void addLine(QListWidget *list, const QString &text, bool bad, bool chosen = false)
 {
     auto *item = new QListWidgetItem(text, list);
     if (bad)
         item->setForeground(QColor(0xb0, 0x00, 0x20));
+    else if (chosen)
+        item->setForeground(QColor(0, 90, 160));
 }
 
 } // namespace
@@ -93,8 +96,10 @@ void LabelTesterDialog::test(const QString &label)
     const LabelTrial trial = m_session.testLabel(label);
     const QStringList lines = trial.lines(m_session.descricaoCamara(), m_session.descricaoEndereco());
     for (const QString &line : lines)
-        addLine(m_lines, line, line.startsWith(QLatin1String("[recusa]")) || line.startsWith(QLatin1String("Recusaria"))
-                                   || line.startsWith(QLatin1String("Falha")));
+        addLine(m_lines, line,
+                line.startsWith(QLatin1String("[recusa]")) || line.startsWith(QLatin1String("Recusaria"))
+                    || line.startsWith(QLatin1String("Falha")),
+                line.startsWith(QLatin1String("Escolheria")));
     // What a reading would do, the answer the operator came for.
     if (QListWidgetItem *verdict = m_lines->item(m_lines->count() - 1)) {
         QFont bold = verdict->font();
