@@ -1,5 +1,5 @@
 # One Debian package with everything a workstation runs: the plug-in, the host,
-# CONVXPF, makeplant and the sounds. scripts/package configures a build of its own
+# CONVXPF, makeplant, addresssheet and the sounds. scripts/package configures a build of its own
 # with the prefix /usr and runs cpack there.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME enderecamento-caixas)
@@ -9,7 +9,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "box addressing for a meat-processing plan
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The plug-in library that records each box a cold-store operator reads into its
 chamber and address in the ERP database; enderecamento-caixas, the program that
 loads it over the embedded ERP database as the ERP client does; the collector
-converter CONVXPF; makeplant for demo databases; the sounds of the screens.")
+converter CONVXPF; makeplant for demo databases; addresssheet for the printable
+sheet of a plant's address labels; the sounds of the screens.")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Depends: read off the binaries by dpkg-shlibdeps, so only what they load at run time.

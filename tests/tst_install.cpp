@@ -26,9 +26,12 @@ private slots:
     void versions();
     void hostHelpNamesEveryScriptCommand_data();
     void hostHelpNamesEveryScriptCommand();
+    void helps_data();
+    void helps();
     void makesoundsTakesNoOptionForAFolder_data();
     void makesoundsTakesNoOptionForAFolder();
     void installedHostRunsTheDemoSession();
+    void installedAddressSheetWritesThePlantsLabels();
 
 private:
     struct Run
@@ -80,6 +83,7 @@ void tst_Install::installedFiles_data()
     QTest::newRow("host") << INSTALL_BINDIR "/enderecamento-caixas" << true;
     QTest::newRow("converter") << INSTALL_BINDIR "/CONVXPF" << true;
     QTest::newRow("demo plant") << INSTALL_BINDIR "/makeplant" << true;
+    QTest::newRow("address-label sheet") << INSTALL_BINDIR "/addresssheet" << true;
     QTest::newRow("library, SONAME") << INSTALL_LIBDIR "/libenderecamentocaixa.so.1" << false;
     QTest::newRow("library, the client's name") << INSTALL_LIBDIR "/libenderecamentocaixa.so" << false;
     QTest::newRow("error sound") << INSTALL_DATADIR "/enderecamento/sons/Erro.wav" << false;
@@ -130,6 +134,7 @@ void tst_Install::versions_data()
     QTest::newRow("host") << installed(INSTALL_BINDIR "/enderecamento-caixas") << "enderecamento-caixas";
     QTest::newRow("converter") << installed(INSTALL_BINDIR "/CONVXPF") << "CONVXPF";
     QTest::newRow("demo plant") << installed(INSTALL_BINDIR "/makeplant") << "makeplant";
+    QTest::newRow("address-label sheet") << installed(INSTALL_BINDIR "/addresssheet") << "addresssheet";
     QTest::newRow("sounds") << MAKESOUNDS_PROGRAM << "makesounds";
 }
 
@@ -145,7 +150,7 @@ void tst_Install::versions()
 void tst_Install::hostHelpNamesEveryScriptCommand_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "escaneia", "rajada", "importa",
+    for (const char *command : {"camara", "endereco", "etiqueta", "digita", "escaneia", "rajada", "importa", "testa", "desfaz",
                                 "transferir", "transferir-selecionadas", "contabilizacao", "pausa", "repete"})
         QTest::newRow(command) << command;
 }
@@ -159,6 +164,29 @@ void tst_Install::hostHelpNamesEveryScriptCommand()
     const QRegularExpression line(QStringLiteral("^  %1( |$)").arg(QRegularExpression::escape(command)),
                                   QRegularExpression::MultilineOption);
     QVERIFY2(line.match(help.out).hasMatch(), qPrintable(help.out));
+}
+
+void tst_Install::helps_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("usage"); // how the help begins; %1: the program as it was run
+    QTest::newRow("host") << installed(INSTALL_BINDIR "/enderecamento-caixas") << "Usage: %1 [options]\n";
+    QTest::newRow("converter") << installed(INSTALL_BINDIR "/CONVXPF") << "uso: CONVXPF /FD:";
+    QTest::newRow("demo plant") << installed(INSTALL_BINDIR "/makeplant") << "Usage: %1 [options] pasta\n";
+    QTest::newRow("address-label sheet") << installed(INSTALL_BINDIR "/addresssheet")
+                                         << "Usage: %1 [options] pasta arquivo.pdf\n";
+}
+
+void tst_Install::helps()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, usage);
+    QTemporaryDir folder;
+    const Run help = run(program, {"--help"}, hostEnvironment(m_prefix.path()), folder.path());
+    QVERIFY2(help.exitCode == 0, qPrintable(help.out + help.err));
+    QVERIFY2(help.out.startsWith(usage.contains(u'%') ? usage.arg(program) : usage), qPrintable(help.out));
+    // Help only: nothing made where it ran.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_Install::makesoundsTakesNoOptionForAFolder_data()
@@ -206,6 +234,32 @@ void tst_Install::installedHostRunsTheDemoSession()
     const QRegularExpression imported(QStringLiteral("^host: importa \\d+ .*COLETA\\.BIN: importado$"),
                                       QRegularExpression::MultilineOption);
     QVERIFY2(imported.match(demo.out).hasMatch(), qPrintable(demo.out));
+}
+
+void tst_Install::installedAddressSheetWritesThePlantsLabels()
+{
+    // The installed makeplant's plant, the installed sheet tool's PDF, nothing of the
+    // build tree on PATH.
+    QTemporaryDir home;
+    const QProcessEnvironment env =
+        hostEnvironment(home.path(), {"HOME=" + home.path(), "PATH=/usr/bin:/bin"});
+    const QString plant = home.filePath(QStringLiteral("planta"));
+    const Run made = run(installed(QStringLiteral(INSTALL_BINDIR "/makeplant")), {"--size", "tiny", plant}, env);
+    QVERIFY2(made.exitCode == 0, qPrintable(made.out + made.err));
+    const QString pdf = home.filePath(QStringLiteral("etiquetas.pdf"));
+    const Run sheet = run(installed(QStringLiteral(INSTALL_BINDIR "/addresssheet")), {plant, pdf}, env);
+    QVERIFY2(sheet.exitCode == 0, qPrintable(sheet.out + sheet.err));
+    const QRegularExpression said(QStringLiteral("^etiquetas de endereço (\\d+) em %1\n$")
+                                      .arg(QRegularExpression::escape(pdf)));
+    const QRegularExpressionMatch match = said.match(sheet.out);
+    QVERIFY2(match.hasMatch() && match.captured(1).toInt() > 0, qPrintable(sheet.out));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    // The labels' text is in it, as a reader extracts it.
+    const Run text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    QVERIFY2(text.out.contains(QStringLiteral("END001")), qPrintable(text.out.left(2000)));
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

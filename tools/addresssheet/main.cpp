@@ -18,11 +18,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("addresssheet"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ENDERECAMENTO_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Grava a folha das etiquetas de endereço (PDF) do banco ERP embutido da pasta."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption companyOption(QStringLiteral("empresa"), QStringLiteral("Empresa (padrão 1)."),
                                            QStringLiteral("n"), QStringLiteral("1"));
     parser.addOption(companyOption);
