@@ -39,6 +39,7 @@ private slots:
     void aStatementThatCannotRunSaysWhy_data();
     void aStatementThatCannotRunSaysWhy();
     void aConnectionClosedUnderTheLibraryIsReported();
+    void aSessionEndedByTheServerIsReported();
     void otherEnginesRunThroughTheDriver();
     void cursorWalksRows();
     void rowsKeepTheirOwnDates();
@@ -282,6 +283,29 @@ void tst_Query::aConnectionClosedUnderTheLibraryIsReported()
     QVERIFY(!q.isOpen());
 }
 
+void tst_Query::aSessionEndedByTheServerIsReported()
+{
+    if (!m_db->isPostgresql())
+        QSKIP("The embedded database has no server that could end the session");
+    Query q;
+    q.setSql(QStringLiteral("select texto from torvi.item where id = :id"));
+    q.setInteger(QStringLiteral("id"), 1);
+    q.open();
+    q.close();
+    // An administrator ends the workstation's session on the server.
+    QSqlDatabase admin = m_db->openOther(QStringLiteral("admin"));
+    QSqlQuery end(admin);
+    QVERIFY2(end.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid()")),
+             qPrintable(end.lastError().text()));
+    try {
+        q.open();
+        QFAIL("the statement ran on an ended session");
+    } catch (const DatabaseError &e) {
+        QCOMPARE(e.message(), closedConnectionMessage());
+    }
+}
+
 void tst_Query::otherEnginesRunThroughTheDriver()
 {
     // The server's dialect hands statements to Qt's driver as written, binding names.
@@ -461,8 +485,10 @@ void tst_Query::aFailedStatementInsideATransactionUndoesOnlyItself()
     insert.exec();
     insert.setInteger(QStringLiteral("id"), 1);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, insert.exec());
+    QCOMPARE(count(), 4);
     read.setInteger(QStringLiteral("id"), 4);
     QVERIFY_THROWS_EXCEPTION(DatabaseError, read.open()); // 'novo' is no number
+    QCOMPARE(count(), 4);
     insert.setInteger(QStringLiteral("id"), 5);
     insert.exec();
     guard.commit();

@@ -80,7 +80,9 @@ namespace Platform {
 SqlDialect::Statements PostgresDialect::lockForCheck(QSqlDatabase database, const QString &subject, qlonglong key,
                                                      CheckLock mode, int waitMs)
 {
-    return Postgres::lockForCheck(*this, database, subject, key, mode, waitMs);
+    const Statements ran = Postgres::lockForCheck(*this, database, subject, key, mode, waitMs);
+    changedTransaction(); // a statement failing later must not give the lock back
+    return ran;
 }
 
 } // namespace Platform

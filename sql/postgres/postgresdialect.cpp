@@ -95,7 +95,7 @@ void PostgresDialect::attach(QSqlDatabase database, const std::shared_ptr<Statem
 {
     m_database = database;
     m_inTransaction = false;
-    m_statementSavepoint = false;
+    m_changedSinceSavepoint = false;
     // The dialect's operators on dates (ora) before PostgreSQL's own. First the session
     // user's own schema, where it has one, as on the server: what a statement creates
     // without a schema (the collector import's staging tables) goes there.
@@ -172,30 +172,29 @@ std::unique_ptr<PreparedStatement> PostgresDialect::prepare(QSqlDatabase databas
 
 QString PostgresDialect::transactionStatement(TransactionStep step, const QString &savepoint) const
 {
-    const bool statementSavepoint = m_statementSavepoint;
+    // Inside a transaction the statements' savepoint is always the newest: an explicit
+    // savepoint's step takes it away and puts it back after itself.
+    const QString own = QStringLiteral("SAVEPOINT ") + kStatementSavepoint;
+    m_changedSinceSavepoint = false;
     switch (step) {
     case TransactionStep::Begin:
     case TransactionStep::Commit:
     case TransactionStep::Rollback:
         return QString(); // driverTransaction, which knows the transaction is open
     case TransactionStep::Savepoint:
-        // The last statement's own savepoint goes first: releasing it later would take this one with it.
-        m_statementSavepoint = false;
-        return (statementSavepoint ? QStringLiteral("RELEASE SAVEPOINT %1; ").arg(kStatementSavepoint) : QString())
-               + QStringLiteral("SAVEPOINT ") + savepoint;
+        return QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %2; %3").arg(kStatementSavepoint, savepoint, own);
     default:
-        // Back to (or past) a savepoint older than the last statement's, which goes with it.
-        m_statementSavepoint = false;
-        return SqlDialect::transactionStatement(step, savepoint);
+        // Back to (or past) an older savepoint: the statements' own goes with it.
+        return SqlDialect::transactionStatement(step, savepoint) + QStringLiteral("; ") + own;
     }
 }
 
 void PostgresDialect::driverTransaction(QSqlDatabase database, TransactionStep step)
 {
     ensureOpen(database);
-    m_statementSavepoint = false;
+    m_changedSinceSavepoint = false;
     if (step == TransactionStep::Begin) {
-        run(database, QStringLiteral("BEGIN"));
+        run(database, QStringLiteral("BEGIN; SAVEPOINT ") + kStatementSavepoint);
         m_inTransaction = true;
         return;
     }
@@ -217,16 +216,17 @@ QString PostgresDialect::errorText(const QSqlError &error) const
 
 void PostgresDialect::beforeStatement(QSqlDatabase database) const
 {
-    if (!m_inTransaction)
+    // A failure goes back to the state before the statement: the savepoint moves on only
+    // past what may have changed the transaction (a read that changes nothing keeps it).
+    if (!m_inTransaction || !m_changedSinceSavepoint)
         return;
-    run(database, (m_statementSavepoint ? QStringLiteral("RELEASE SAVEPOINT %1; ").arg(kStatementSavepoint) : QString())
-                      + QStringLiteral("SAVEPOINT ") + kStatementSavepoint);
-    m_statementSavepoint = true;
+    run(database, QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(kStatementSavepoint));
+    m_changedSinceSavepoint = false;
 }
 
 void PostgresDialect::afterFailure(QSqlDatabase database) const
 {
-    if (!m_inTransaction || !m_statementSavepoint)
+    if (!m_inTransaction)
         return;
     QSqlQuery undo(database);
     undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint);

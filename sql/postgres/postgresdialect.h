@@ -16,7 +16,8 @@ namespace Platform {
 // Oracle's functions are the schema ora's (installOracleFunctions), with orafce's
 // DUAL beneath them. PostgreSQL aborts a whole transaction on a failed statement: a
 // statement inside an open transaction runs under a savepoint of its own, so that a
-// failure undoes only that statement, as on the server.
+// failure undoes only that statement, as on the server; the savepoint moves on only past
+// statements that may change the transaction.
 class PostgresDialect : public OracleEmulation
 {
 public:
@@ -38,8 +39,10 @@ public:
     // Whether the translation of that text is kept for its next run.
     bool isCached(const QString &sql) const { return m_cache.contains(sql); }
 
-    // Around a statement of the library: before it runs, and once it failed.
+    // Around a statement of the library: before it runs, once it may have changed the
+    // transaction (anything but a plain query: a write, a routine, a row lock), and once it failed.
     void beforeStatement(QSqlDatabase database) const;
+    void changedTransaction() const { m_changedSinceSavepoint = true; }
     void afterFailure(QSqlDatabase database) const;
 
 private:
@@ -48,7 +51,9 @@ private:
 
     QSqlDatabase m_database;
     bool m_inTransaction = false;
-    mutable bool m_statementSavepoint = false; // the last statement's savepoint is still there
+    // Inside a transaction the savepoint ora_statement is always there, the newest; this
+    // tells that something may have changed the transaction since it was taken.
+    mutable bool m_changedSinceSavepoint = false;
     mutable Sql::ColumnNames m_columns;
     mutable QSet<QString> m_tables; // "schema.table", lower case
     mutable bool m_columnsStale = false;

@@ -55,6 +55,33 @@ bool isRoutineCall(const Sql::Tokens &tokens)
     return Sql::nextSignificant(tokens, k + 1) >= tokens.size();
 }
 
+// A query that changes nothing in the transaction: no write, no routine of the server,
+// no sequence, no row lock.
+bool isPlainQuery(const Sql::Tokens &tokens)
+{
+    const int first = Sql::nextSignificant(tokens, 0);
+    if (first >= tokens.size() || !tokens[first].isWordOf({"SELECT", "WITH", "VALUES"}))
+        return false;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Sql::Token &t = tokens[k];
+        if (t.isWordOf({"INSERT", "UPDATE", "DELETE", "FOR", "NOWAIT", "LOCK"}))
+            return false;
+        // schema.function(...): only the dialect's own and PostgreSQL's change nothing.
+        if (t.kind == Sql::TokenKind::Word && k + 2 < tokens.size() && tokens[k + 1].isPunct(QLatin1StringView("."))) {
+            const int open = Sql::nextSignificant(tokens, k + 3);
+            const bool call = open < tokens.size() && tokens[open].isPunct(QLatin1StringView("("));
+            if (call && !t.isWordOf({"ora", "pg_catalog", "oracle"}))
+                return false;
+            if (call && tokens[k + 2].isWordOf({"nextval", "currval", "alter_session", "setval"}))
+                return false;
+        }
+        if (t.isWordOf({"nextval", "setval", "set_config", "pg_advisory_lock", "pg_advisory_xact_lock",
+                        "pg_try_advisory_xact_lock"}))
+            return false;
+    }
+    return true;
+}
+
 bool returnsRowsByText(const Sql::Tokens &tokens)
 {
     const int first = Sql::nextSignificant(tokens, 0);
@@ -95,6 +122,7 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
     for (const Sql::Token &t : tokens)
         placeholders = placeholders || t.isPunct(QLatin1StringView("?"));
     m_routineCall = isRoutineCall(tokens);
+    m_plainQuery = isPlainQuery(tokens);
     m_preparable = m_preparable && !(!placeholders && returnsRowsByText(tokens));
     const int first = Sql::nextSignificant(tokens, 0);
     m_transactionControl = first < tokens.size() && tokens[first].isWordOf({"SAVEPOINT", "ROLLBACK", "RELEASE", "BEGIN", "COMMIT"});
@@ -226,6 +254,8 @@ void PostgresStatement::execute()
             m_dialect.afterFailure(m_database);
         throwDatabaseError(m_dialect, error);
     }
+    if (!m_plainQuery && !m_transactionControl)
+        m_dialect.changedTransaction();
     m_current = query;
     m_rowsAffected = query->isSelect() ? 0 : std::max(0, query->numRowsAffected());
     const QSqlRecord record = query->record();

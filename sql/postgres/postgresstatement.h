@@ -52,6 +52,7 @@ private:
     QStringList m_pieces;       // the text around the placeholders
     bool m_preparable = true;
     bool m_routineCall = false; // its placeholders take the routine's parameters' types
+    bool m_plainQuery = false;  // it changes nothing in the transaction
     bool m_transactionControl = false; // a savepoint's step: no savepoint of its own around it
     QVariantList m_values;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries; // by the casts of the placeholders

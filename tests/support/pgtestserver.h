@@ -96,6 +96,15 @@ inline QString templateDatabase()
             }
             QSqlDatabase::removeDatabase(qtName);
             exec(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, name));
+            // Templates of the dialect's earlier versions, unless a run is still copying one.
+            QSqlQuery old(admin);
+            old.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'dialect\\_template\\_%' "
+                                    "AND datname NOT LIKE '%\\_building' AND datname <> '%1'").arg(name));
+            QStringList stale;
+            while (old.next())
+                stale.append(old.value(0).toString());
+            for (const QString &database : std::as_const(stale))
+                QSqlQuery(admin).exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database));
         }
         exec(admin, QStringLiteral("SELECT pg_advisory_unlock(hashtext('enderecamento dialect test template'))"));
     });
