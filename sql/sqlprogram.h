@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace Platform {
 
@@ -17,6 +18,9 @@ struct SqlStatement
     // Result columns that hold dates the engine cannot report as such (date
     // expressions); empty when none.
     QList<bool> dateColumns;
+    // Values the dialect sends beside the text as the server's own parameters ($1, ...),
+    // never written into any statement's text: a role's password.
+    QVariantList serverParameters;
 };
 
 // What one query text becomes for a driver: one statement, or the steps of an

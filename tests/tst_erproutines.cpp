@@ -8,6 +8,7 @@
 #include "support/erptestdatabase.h"
 
 #include <QRandomGenerator>
+#include <QUuid>
 #include <QtTest>
 
 using namespace Platform;
@@ -48,6 +49,8 @@ private slots:
     void hashesStoredByEarlierReleasesStillLogOn();
     void setRole_data();
     void setRole();
+    void setRoleKeepsThePasswordOutOfTheServersLog_data();
+    void setRoleKeepsThePasswordOutOfTheServersLog();
     void userLocksBelongToTheSession_data();
     void userLocksBelongToTheSession();
 
@@ -595,6 +598,44 @@ void tst_ErpRoutines::setRole()
     QCOMPARE(failure(statement), error);
     QCOMPARE(ErpDb::sessionInfo(m_db->database()).enabledRoles,
              error.isEmpty() ? QStringList{QStringLiteral("TORVI_USER")} : QStringList());
+}
+
+// The server writes a failed statement into its log: what this test's statements
+// wrote there holds the failure, never the password tried.
+void tst_ErpRoutines::setRoleKeepsThePasswordOutOfTheServersLog_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("error");
+
+    const QString mark = QUuid::createUuid().toString(QUuid::Id128).toUpper();
+    QTest::newRow("wrong password") << "TORVI_USER" << "ERRADA" + mark
+                                    << "ORA-01979: missing or invalid password for role 'TORVI_USER'";
+    QTest::newRow("unknown role") << "PAPEL_" + mark << "OUTRA" + mark
+                                  << "ORA-01919: role 'PAPEL_" + mark + "' does not exist";
+    QTest::newRow("the configured password") << "TORVI_USER" << ErpTestDatabase::rolePassword() << "";
+}
+
+void tst_ErpRoutines::setRoleKeepsThePasswordOutOfTheServersLog()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    QFile log(QDir(qEnvironmentVariable("ERPDB_PGHOST")).filePath(QStringLiteral("../log/server.log")));
+    const bool onServer = ErpTestDatabase::onServer();
+    if (onServer) {
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName() + QStringLiteral(": ") + log.errorString()));
+        log.seek(log.size());
+    }
+    QCOMPARE(failure(QStringLiteral("SET ROLE %1 IDENTIFIED BY %2").arg(role, password)), error);
+    QCOMPARE(ErpDb::sessionInfo(m_db->database()).enabledRoles,
+             error.isEmpty() ? QStringList{QStringLiteral("TORVI_USER")} : QStringList());
+    if (!onServer)
+        return;
+    const QString written = QString::fromUtf8(log.readAll());
+    if (!error.isEmpty() && role != u"TORVI_USER")
+        QVERIFY2(written.contains(role), "the failure is not in the server's log");
+    QVERIFY2(!written.contains(password), "the password is in the server's log");
 }
 
 void tst_ErpRoutines::userLocksBelongToTheSession_data()

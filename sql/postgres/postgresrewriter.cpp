@@ -456,8 +456,10 @@ private:
         if (words.size() != 4 || words[1].compare(QLatin1StringView("IDENTIFIED"), Qt::CaseInsensitive) != 0
             || words[2].compare(QLatin1StringView("BY"), Qt::CaseInsensitive) != 0)
             throw DatabaseError(QStringLiteral("ORA-00922: missing or invalid option"));
+        // The password beside the text: the server logs a failed statement's text.
         SqlStatement s;
-        s.text = QStringLiteral("SELECT torvi.set_role(%1, %2)").arg(quoteLiteral(words[0]), quoteLiteral(words[3]));
+        s.text = QStringLiteral("SELECT torvi.set_role($1, $2)");
+        s.serverParameters = {words[0], words[3]};
         return s;
     }
 

@@ -5,10 +5,14 @@
 #include "sql/sqltokenizer.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <libpq-fe.h>
 
 namespace Platform {
 
@@ -113,7 +117,8 @@ QVariant narrowNumber(const QVariant &value)
 
 PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &statement,
                                      const PostgresDialect &dialect)
-    : PreparedStatement(statement), m_database(database), m_dialect(dialect)
+    : PreparedStatement(statement), m_database(database), m_dialect(dialect),
+      m_serverParameters(statement.serverParameters)
 {
     const Sql::Tokens tokens = Sql::tokenize(statement.text);
     m_preparable = isPreparable(tokens);
@@ -139,6 +144,8 @@ PostgresStatement::PostgresStatement(QSqlDatabase database, const SqlStatement &
     }
     m_pieces.append(piece);
     m_values.resize(m_pieces.size() - 1);
+    if (!m_serverParameters.isEmpty())
+        m_preparable = false;
     if (m_preparable && m_values.isEmpty())
         queryFor(QString());
 }
@@ -188,10 +195,52 @@ QSqlQuery &PostgresStatement::queryFor(const QString &casts)
     return *m_queries.emplace(key, std::move(query)).first->second;
 }
 
+void PostgresStatement::executeWithServerParameters()
+{
+    m_current = nullptr;
+    m_rowsAffected = 0;
+    const QVariant handle = m_database.driver() ? m_database.driver()->handle() : QVariant();
+    PGconn *connection = handle.isValid() && qstrcmp(handle.typeName(), "pg_conn*") == 0
+                             ? *static_cast<PGconn *const *>(handle.constData())
+                             : nullptr;
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        throw DatabaseError(closedConnectionMessage());
+    QList<QByteArray> texts;
+    QList<const char *> values;
+    for (const QVariant &v : std::as_const(m_serverParameters))
+        texts.append(v.isNull() ? QByteArray() : v.toString().toUtf8());
+    for (int i = 0; i < texts.size(); ++i)
+        values.append(m_serverParameters.at(i).isNull() ? nullptr : texts.at(i).constData());
+    PGresult *result = PQexecParams(connection, text().toUtf8().constData(), int(values.size()), nullptr,
+                                    values.constData(), nullptr, nullptr, 0);
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return;
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString message = QString::fromUtf8(primary ? primary : PQerrorMessage(connection));
+    throwDatabaseError(m_dialect, QSqlError(QString(), message,
+                                            PQstatus(connection) == CONNECTION_OK ? QSqlError::StatementError
+                                                                                   : QSqlError::ConnectionError,
+                                            QString::fromLatin1(code)));
+}
+
 void PostgresStatement::execute()
 {
     if (!m_transactionControl)
         m_dialect.beforeStatement(m_database);
+    if (!m_serverParameters.isEmpty()) {
+        try {
+            executeWithServerParameters();
+        } catch (...) {
+            if (!m_transactionControl)
+                m_dialect.afterFailure(m_database);
+            throw;
+        }
+        setColumns({}, {});
+        return;
+    }
     QSqlQuery *query = nullptr;
     bool ok = false;
     try {

@@ -25,7 +25,10 @@ class PostgresDialect;
 // settings) run as they are, and so does a query without placeholders. A result is read
 // whole when the statement runs: the driver's forward-only mode reads row by row, but any
 // other statement on the connection (the host's own too) throws the rest away, and the
-// library keeps cursors open while it runs others.
+// library keeps cursors open while it runs others. A statement with values of its own
+// for the server ($1, ...: a role's password) goes through libpq's PQexecParams: the
+// driver would write bound values into the text of an EXECUTE, which the server logs
+// when it fails.
 class PostgresStatement : public PreparedStatement
 {
 public:
@@ -46,6 +49,7 @@ private:
     QString textFor(const QString &casts) const;
     QSqlQuery &queryFor(const QString &casts);
     [[noreturn]] void fail(const QSqlQuery &query) const;
+    void executeWithServerParameters();
 
     QSqlDatabase m_database;
     const PostgresDialect &m_dialect;
@@ -55,6 +59,7 @@ private:
     bool m_plainQuery = false;  // it changes nothing in the transaction
     bool m_transactionControl = false; // a savepoint's step: no savepoint of its own around it
     QVariantList m_values;
+    QVariantList m_serverParameters; // sent through libpq beside the text, never formatted into it
     std::map<QString, std::unique_ptr<QSqlQuery>> m_queries; // by the casts of the placeholders
     QHash<QString, QString> m_typedAs; // casts that left a type unknown, and those that tell it
     QSqlQuery *m_current = nullptr;
