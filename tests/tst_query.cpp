@@ -36,6 +36,8 @@ private slots:
     void valuesReadBackAsTheEngineHoldsThem_data();
     void valuesReadBackAsTheEngineHoldsThem();
     void columnsAreNamedAsWritten();
+    void columnsFoundByTheNamesReported_data();
+    void columnsFoundByTheNamesReported();
     void aStatementThatCannotRunSaysWhy_data();
     void aStatementThatCannotRunSaysWhy();
     void aConnectionClosedUnderTheLibraryIsReported();
@@ -226,6 +228,37 @@ void tst_Query::columnsAreNamedAsWritten()
     QCOMPARE(q.field(QStringLiteral("DESCRIÇÃO")).asString(), QStringLiteral("item 3"));
     QCOMPARE(q.field(QStringLiteral("Dobro")).asFloat(), 9.0);
     QCOMPARE(q.field(QStringLiteral("quando")).asDateTime(), QDateTime(QDate(2026, 1, 3), QTime(10, 0)));
+}
+
+// A lookup filters and orders its statement's rows by the names the result reports,
+// quoted: on Oracle an unquoted name is its upper case quoted, a quoted one is itself.
+void tst_Query::columnsFoundByTheNamesReported_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("an unquoted alias, quoted in upper case")
+        << "select * from (select id, valor * 2 dobro from torvi.item) where \"DOBRO\" > 4 order by \"DOBRO\" desc"
+        << QStringList{"3", "2"};
+    QTest::newRow("a quoted alias with accents, in mixed case")
+        << "select * from (select id, texto \"Descrição\" from torvi.item) where upper(\"Descrição\") <> 'ITEM 2' "
+           "order by \"Descrição\" desc"
+        << QStringList{"3", "1"};
+    QTest::newRow("a table's columns, quoted in upper case")
+        << "select \"ID\" from torvi.item where \"TEXTO\" like 'item%' order by \"VALOR\" desc"
+        << QStringList{"3", "2", "1"};
+}
+
+void tst_Query::columnsFoundByTheNamesReported()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+    Query q;
+    q.setSql(sql);
+    q.open();
+    QStringList got;
+    for (; !q.eof(); q.next())
+        got << q.field(0).asString();
+    QCOMPARE(got, rows);
 }
 
 void tst_Query::aStatementThatCannotRunSaysWhy_data()

@@ -255,7 +255,15 @@ public:
             i = j;
 
             if (quoted) {
-                out += tokens.mid(start, j - start);
+                // Oracle folds an unquoted name to upper case and PostgreSQL to lower: a
+                // quoted name in upper case is the unquoted one on either.
+                for (int k = start; k < j; ++k) {
+                    const QString name = unquoteName(tokens[k]);
+                    if (tokens[k].kind == TokenKind::QuotedName && name == name.toUpper() && name != name.toLower())
+                        out.append(Token{TokenKind::QuotedName, u'"' + name.toLower().replace(u'"', QLatin1StringView("\"\"")) + u'"'});
+                    else
+                        out.append(tokens[k]);
+                }
                 continue;
             }
             if (parts.size() == 1) {
