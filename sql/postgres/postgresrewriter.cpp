@@ -285,6 +285,12 @@ public:
                     out.append(word(QStringLiteral("ora.uid()")));
                     if (emptyCall)
                         i = nextIndex + 2;
+                } else if (t.isWord(QLatin1StringView("ROWID")) && !callFollows) {
+                    // The row's place in its table, as text; named ROWID in a select list.
+                    out.append(word(QStringLiteral("CAST(ctid AS text)")));
+                    if (before && (before->isWord(QLatin1StringView("SELECT")) || before->isPunct(QLatin1StringView(",")))
+                        && next && (next->isPunct(QLatin1StringView(",")) || next->isWord(QLatin1StringView("FROM"))))
+                        out.append(word(QStringLiteral(" AS rowid")));
                 } else if (t.isWord(QLatin1StringView("DUAL")) && before && before->isWordOf({"FROM", "JOIN"})) {
                     out.append(word(QStringLiteral("oracle.dual")));
                 } else if (t.isWord(QLatin1StringView("DELETE")) && startsStatement(before)
