@@ -1,5 +1,7 @@
 #include "qttranslations.h"
 
+#include "translations/catalogues.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -18,18 +20,20 @@ QLocale localeOf(int language)
     switch (language) {
     case 1: return QLocale(QLocale::Portuguese, QLocale::Brazil);
     case 2: return QLocale(QLocale::Spanish, QLocale::Spain);
+    case 3: return QLocale(QLocale::English, QLocale::UnitedStates);
     default: return QLocale::c();
     }
 }
 
 } // namespace
 
-QtTranslations::QtTranslations(QObject *parent) : QObject(parent), m_translator(new QTranslator(this))
+QtTranslations::QtTranslations(QObject *parent)
+    : QObject(parent), m_translator(new QTranslator(this)), m_library(new QTranslator(this))
 {
     setLanguage(1);
 }
 
-// The translator leaves the application when it is destroyed, with this object.
+// The translators leave the application when they are destroyed, with this object.
 QtTranslations::~QtTranslations() = default;
 
 void QtTranslations::setLanguage(int language)
@@ -37,6 +41,17 @@ void QtTranslations::setLanguage(int language)
     if (m_installed) {
         QCoreApplication::removeTranslator(m_translator);
         m_installed = false;
+    }
+    if (m_libraryInstalled) {
+        QCoreApplication::removeTranslator(m_library);
+        m_libraryInstalled = false;
+    }
+    const QString own = Translations::catalogue(language);
+    if (!own.isEmpty()) {
+        if (m_library->load(own))
+            m_libraryInstalled = QCoreApplication::installTranslator(m_library);
+        else
+            qCWarning(lcTranslations).noquote() << "the library's catalogue" << own << "did not load: its texts stay in Portuguese";
     }
     const QLocale locale = localeOf(language);
     if (locale == QLocale::c())
@@ -53,6 +68,11 @@ void QtTranslations::setLanguage(int language)
 QString QtTranslations::catalogue() const
 {
     return m_installed ? m_translator->filePath() : QString();
+}
+
+QString QtTranslations::libraryCatalogue() const
+{
+    return m_libraryInstalled ? m_library->filePath() : QString();
 }
 
 } // namespace Session
