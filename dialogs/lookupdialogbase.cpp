@@ -19,13 +19,13 @@ LookupDialogBase::LookupDialogBase(const QString &objectName, QWidget *parent)
 {
     installFontSubstitutions();
     setObjectName(objectName);
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(tr("Pesquisa "));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
-    B_Localiza = LookupWidgets::toolButton(this, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
-    B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
+    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), tr("&Cancela"));
+    B_Localiza = LookupWidgets::toolButton(this, QStringLiteral("B_Localiza"), tr("&Localizar"));
+    B_Localiza->setToolTip(tr("Localiza um registro"));
     B_Localiza->setEnabled(false);
     Panel_ToolBar = LookupWidgets::toolBar(this, {B_OK, B_Cancela, B_Localiza});
 
@@ -57,8 +57,8 @@ LookupDialogBase::~LookupDialogBase()
 void LookupDialogBase::setGrid(QTableView *grid)
 {
     m_grid = grid;
-    const LookupWidgets::Menus menus = LookupWidgets::menus(this, grid, Word_Search, QStringLiteral("&Localizar"),
-                                                            QStringLiteral("Localizar1"), QStringLiteral("Localizar"));
+    const LookupWidgets::Menus menus = LookupWidgets::menus(this, grid, Word_Search, tr("&Localizar"),
+                                                            QStringLiteral("Localizar1"), tr("Localizar"));
     PopupMenu1 = menus.PopupMenu1;
     Pesquisar1 = menus.Pesquisar1;
     OK1 = menus.OK1;
@@ -79,7 +79,8 @@ QString LookupDialogBase::Predicado(const QString &operador, const QString &valo
 QString LookupDialogBase::condition() const
 {
     return LookupStatement::condition(LookupWidgets::caseOption(RadioMinuscula, RadioIdentico),
-                                      ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
+                                      ComboBox1->currentData().toString(), ComboBox2->currentData().toString(),
+                                      Word_Search->text());
 }
 
 void LookupDialogBase::B_OKClick()

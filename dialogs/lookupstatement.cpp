@@ -1,5 +1,6 @@
 #include "lookupstatement.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 namespace LookupStatement {
@@ -51,6 +52,20 @@ QStringList operators()
     return {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
             QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
             QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+}
+
+QString displayName(const QString &name)
+{
+    static const char *const known[] = {
+        QT_TRANSLATE_NOOP("LookupStatement", "Iniciado"),  QT_TRANSLATE_NOOP("LookupStatement", "Finalizado"),
+        QT_TRANSLATE_NOOP("LookupStatement", "Contendo"),  QT_TRANSLATE_NOOP("LookupStatement", "Código"),
+        QT_TRANSLATE_NOOP("LookupStatement", "Descrição"), QT_TRANSLATE_NOOP("LookupStatement", "Número Câmara"),
+    };
+    const QByteArray utf8 = name.toUtf8();
+    for (const char *k : known)
+        if (utf8 == k)
+            return QCoreApplication::translate("LookupStatement", k);
+    return name;
 }
 
 QString quotedName(const QString &name)

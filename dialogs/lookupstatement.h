@@ -17,6 +17,11 @@ enum class CaseOption { Maiusculas, Minusculas, Identico };
 // The operators in the order the lookup offers them.
 QStringList operators();
 
+// An operator's or a result column's name as the operator reads it, in the session's
+// language (the library's lookups' own names; any other as it is). The statement
+// keeps the name.
+QString displayName(const QString &name);
+
 // A result column named in the statement: between double quotes, inner ones doubled.
 QString quotedName(const QString &name);
 

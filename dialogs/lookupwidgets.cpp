@@ -1,7 +1,9 @@
 #include "lookupwidgets.h"
+#include "lookupstatement.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,16 +156,17 @@ SearchPanel searchPanel(QWidget *parent, const QStringList &operators)
     p.ComboBox2 = new QComboBox(p.Panel1);
     p.ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     p.ComboBox2->setEditable(false);
-    p.ComboBox2->addItems(operators);
+    for (const QString &op : operators)
+        p.ComboBox2->addItem(LookupStatement::displayName(op), op);
     p.Word_Search = new QLineEdit(p.Panel1);
     p.Word_Search->setObjectName(QStringLiteral("Word_Search"));
 
-    p.RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), p.Panel1);
+    p.RadioMaiuscula = new QRadioButton(QCoreApplication::translate("LookupWidgets", "&Maiúsculas"), p.Panel1);
     p.RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     p.RadioMaiuscula->setChecked(true);
-    p.RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), p.Panel1);
+    p.RadioMinuscula = new QRadioButton(QCoreApplication::translate("LookupWidgets", "Mi&núsculas"), p.Panel1);
     p.RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    p.RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), p.Panel1);
+    p.RadioIdentico = new QRadioButton(QCoreApplication::translate("LookupWidgets", "&Idêntico"), p.Panel1);
     p.RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
 
     auto *grid = new QGridLayout(p.Panel1);
@@ -238,7 +241,7 @@ Menus menus(QWidget *dialog, QTableView *grid, QLineEdit *searchText, const QStr
     m.OK1 = m.PopupMenu1->addAction(QStringLiteral("OK"));
     m.OK1->setObjectName(QStringLiteral("OK1"));
     m.OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    m.Cancela1 = m.PopupMenu1->addAction(QStringLiteral("Cancela"));
+    m.Cancela1 = m.PopupMenu1->addAction(QCoreApplication::translate("LookupWidgets", "Cancela"));
     m.Cancela1->setObjectName(QStringLiteral("Cancela1"));
     m.Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
 

@@ -38,7 +38,7 @@ SerialSettingsDialog::SerialSettingsDialog(const SerialSettings &settings, QWidg
     : QDialog(parent), m_initial(settings)
 {
     setObjectName(QStringLiteral("SerialSettingsDialog"));
-    setWindowTitle(QStringLiteral("Configurar Scanner"));
+    setWindowTitle(tr("Configurar Scanner"));
 
     // Editable: a site may name a device the system does not list (a virtual scanner).
     portBox = choices(portNames(settings.portName), settings.portName, "portBox", this);
@@ -54,26 +54,26 @@ SerialSettingsDialog::SerialSettingsDialog(const SerialSettings &settings, QWidg
 
     dataBitsBox = choices(SerialSettings::dataBitsTexts(), SerialSettings::textOf(settings.dataBits), "dataBitsBox", this);
     parityBox = choices(SerialSettings::parityTexts(), SerialSettings::textOf(settings.parity), "parityBox", this,
-                        {{QStringLiteral("None"), QStringLiteral("Nenhuma")},
-                         {QStringLiteral("Odd"), QStringLiteral("Ímpar")},
-                         {QStringLiteral("Even"), QStringLiteral("Par")},
-                         {QStringLiteral("Mark"), QStringLiteral("Marca")},
-                         {QStringLiteral("Space"), QStringLiteral("Espaço")}});
+                        {{QStringLiteral("None"), tr("Nenhuma")},
+                         {QStringLiteral("Odd"), tr("Ímpar")},
+                         {QStringLiteral("Even"), tr("Par")},
+                         {QStringLiteral("Mark"), tr("Marca")},
+                         {QStringLiteral("Space"), tr("Espaço")}});
     stopBitsBox = choices(SerialSettings::stopBitsTexts(), SerialSettings::textOf(settings.stopBits), "stopBitsBox", this);
     flowControlBox = choices(SerialSettings::flowControlTexts(), SerialSettings::textOf(settings.flowControl),
                              "flowControlBox", this,
-                             {{QStringLiteral("Hardware"), QStringLiteral("Hardware (RTS/CTS)")},
-                              {QStringLiteral("Software"), QStringLiteral("Software (XON/XOFF)")},
-                              {QStringLiteral("None"), QStringLiteral("Nenhum")},
-                              {QStringLiteral("Custom"), QStringLiteral("Personalizado")}});
+                             {{QStringLiteral("Hardware"), tr("Hardware (RTS/CTS)")},
+                              {QStringLiteral("Software"), tr("Software (XON/XOFF)")},
+                              {QStringLiteral("None"), tr("Nenhum")},
+                              {QStringLiteral("Custom"), tr("Personalizado")}});
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Porta"), portBox);
-    form->addRow(QStringLiteral("Velocidade"), baudRateBox);
-    form->addRow(QStringLiteral("Bits de dados"), dataBitsBox);
-    form->addRow(QStringLiteral("Paridade"), parityBox);
-    form->addRow(QStringLiteral("Bits de parada"), stopBitsBox);
-    form->addRow(QStringLiteral("Controle de fluxo"), flowControlBox);
+    form->addRow(tr("Porta"), portBox);
+    form->addRow(tr("Velocidade"), baudRateBox);
+    form->addRow(tr("Bits de dados"), dataBitsBox);
+    form->addRow(tr("Paridade"), parityBox);
+    form->addRow(tr("Bits de parada"), stopBitsBox);
+    form->addRow(tr("Controle de fluxo"), flowControlBox);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -128,9 +128,9 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget *parent)
     labelLayout->addStretch();
 
     // Created after the label so that a long text never covers them.
-    SpeedButton2 = bigButton(Panel1, "SpeedButton2", QStringLiteral("&Sim"), Glyph::Check, QRect(247, 94, 137, 28));
+    SpeedButton2 = bigButton(Panel1, "SpeedButton2", tr("&Sim"), Glyph::Check, QRect(247, 94, 137, 28));
     SpeedButton1 = bigButton(Panel1, "SpeedButton1", QStringLiteral("&OK"), Glyph::Check, QRect(385, 94, 137, 28));
-    SpeedButton3 = bigButton(Panel1, "SpeedButton3", QStringLiteral("&Não"), Glyph::Cross, QRect(522, 94, 137, 28));
+    SpeedButton3 = bigButton(Panel1, "SpeedButton3", tr("&Não"), Glyph::Cross, QRect(522, 94, 137, 28));
     setTabOrder(SpeedButton2, SpeedButton3);
     setTabOrder(SpeedButton3, SpeedButton1);
     connect(SpeedButton2, &QPushButton::clicked, this,
@@ -142,7 +142,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget *parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    No2 = PopupMenu1->addAction(QStringLiteral("&Não"));
+    No2 = PopupMenu1->addAction(tr("&Não"));
     No2->setObjectName(QStringLiteral("No2"));
     No2->setShortcut(QKeySequence(Qt::Key_Escape));
     No2->setVisible(false); // Qt disables a hidden action's shortcut: keyPressEvent honours it

@@ -70,7 +70,7 @@ TF_Login_Aprovacao::TF_Login_Aprovacao(QWidget *parent)
     : TFilter(parent), Database_Login(QStringLiteral("Data_Base"))
 {
     setObjectName(QStringLiteral("F_Login_Aprovacao"));
-    setWindowTitle(QStringLiteral("Login"));
+    setWindowTitle(tr("Login"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(356, 137);
     setFormKeyPressEnabled(false);
@@ -80,18 +80,18 @@ TF_Login_Aprovacao::TF_Login_Aprovacao(QWidget *parent)
     Image1->setPixmap(padlock());
     Image1->setFixedSize(32, 32);
 
-    Label1 = new QLabel(QStringLiteral("Digite o nome do usuário e a senha"), clientArea());
+    Label1 = new QLabel(tr("Digite o nome do usuário e a senha"), clientArea());
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("Usuário"), clientArea());
+    Label2 = new QLabel(tr("Usuário"), clientArea());
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label3 = new QLabel(QStringLiteral("Senha"), clientArea());
+    Label3 = new QLabel(tr("Senha"), clientArea());
     Label3->setObjectName(QStringLiteral("Label3"));
 
     Usuario = new QLineEdit(clientArea());
     Usuario->setObjectName(QStringLiteral("Usuario"));
     Usuario->setValidator(new LetterCase(LetterCase::Case::Upper, Usuario));
     Senha = new QLineEdit(clientArea());
-    Senha->setObjectName(QStringLiteral("Senha"));
+    Senha->setObjectName(tr("Senha"));
     Senha->setValidator(new LetterCase(LetterCase::Case::Lower, Senha));
     Senha->setEchoMode(QLineEdit::Password);
     Senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42; lineedit-password-mask-delay: 0;"));
@@ -159,7 +159,7 @@ void TF_Login_Aprovacao::B_OKClick()
         return;
     }
     Platform::StandardDialogs::instance().message(this, Platform::StandardDialogs::Icon::Error,
-                                                  QStringLiteral("Senha e usuário não combinam !"),
+                                                  tr("Senha e usuário não combinam !"),
                                                   Platform::StandardDialogs::Buttons::Ok);
     Senha->setFocus();
 }

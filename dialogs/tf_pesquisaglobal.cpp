@@ -38,11 +38,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : QDialog(parent), Query(s
 {
     installFontSubstitutions();
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
+    setWindowTitle(tr("Pesquisa "));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
     B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), tr("&Cancela"));
     Panel_ToolBar = LookupWidgets::toolBar(this, {B_OK, B_Cancela});
     buildSearchPanel();
 
@@ -50,8 +50,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : QDialog(parent), Query(s
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1 = LookupWidgets::grid(this, DataSource1, QStringLiteral("DBGrid1"));
 
-    const LookupWidgets::Menus menus = LookupWidgets::menus(this, DBGrid1, Word_Search, QStringLiteral("&Pesquisar"),
-                                                            QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"));
+    const LookupWidgets::Menus menus = LookupWidgets::menus(this, DBGrid1, Word_Search, tr("&Pesquisar"),
+                                                            QStringLiteral("Pesquisar2"), tr("&Localizar"));
     PopupMenu1 = menus.PopupMenu1;
     Pesquisar1 = menus.Pesquisar1;
     OK1 = menus.OK1;
@@ -100,7 +100,7 @@ void TF_PesquisaGlobal::buildSearchPanel()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
     Panel1->setFrameShadow(QFrame::Raised);
-    Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
+    Label1 = new QLabel(tr("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     const auto mode = [this](const QString &name, const QString &caption, const QString &hint) {
         auto *radio = new QRadioButton(caption, Panel1);
@@ -108,16 +108,16 @@ void TF_PesquisaGlobal::buildSearchPanel()
         radio->setToolTip(hint);
         return radio;
     };
-    RadioButton1 = mode(QStringLiteral("RadioButton1"), QStringLiteral("Conteúdo"),
-                        QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioButton1 = mode(QStringLiteral("RadioButton1"), tr("Conteúdo"),
+                        tr("Considera o conteúdo do campo para executar a pesquisa"));
     RadioButton1->setChecked(true);
-    RadioButton2 = mode(QStringLiteral("RadioButton2"), QStringLiteral("Iniciado por"),
-                        QStringLiteral("Considera o início do campo para executar a pesquisa"));
-    RadioButton3 = mode(QStringLiteral("RadioButton3"), QStringLiteral("Finalizado por"),
-                        QStringLiteral("Considera o final do campo para executar a pesquisa"));
+    RadioButton2 = mode(QStringLiteral("RadioButton2"), tr("Iniciado por"),
+                        tr("Considera o início do campo para executar a pesquisa"));
+    RadioButton3 = mode(QStringLiteral("RadioButton3"), tr("Finalizado por"),
+                        tr("Considera o final do campo para executar a pesquisa"));
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    B_Pesquisa = LookupWidgets::toolButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = LookupWidgets::toolButton(Panel1, QStringLiteral("B_Pesquisa"), tr("&Pesquisar"));
 
     auto *panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(6, 4, 6, 4);
@@ -150,7 +150,7 @@ QVariant TF_PesquisaGlobal::Open()
     for (int c = 0; c < DataSource1->columnCount(); ++c)
         Results.append(DataSource1->index(current.row(), c).data(Qt::EditRole));
     if (ResultField < 1 || ResultField > Results.size())
-        throw Platform::Error(QStringLiteral("Campo de índice %1 não encontrado.").arg(ResultField - 1));
+        throw Platform::Error(tr("Campo de índice %1 não encontrado.").arg(ResultField - 1));
     return GetResults(ResultField);
 }
 
@@ -255,7 +255,7 @@ void TF_PesquisaGlobal::OrdenarGridPorColuna(QTableView *grid, int column)
     } catch (const Platform::Error &e) {
         Platform::OperatorLog::warning("filter refused", e.message());
         Platform::StandardDialogs::instance().message(grid->window(), Platform::StandardDialogs::Icon::Error,
-                                                      QStringLiteral("Erro no filtro!"),
+                                                      tr("Erro no filtro!"),
                                                       Platform::StandardDialogs::Buttons::Ok);
         query.setSql(former);
         restoreParameters();

@@ -17,12 +17,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent) : TF_PesquisaGlobal5(par
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
     ComboBox2->clear();
-    ComboBox2->addItems(operators());
+    for (const QString &op : operators())
+        ComboBox2->addItem(LookupStatement::displayName(op), op);
     B_Localiza->hide();
-    Pesquisar1->setText(QStringLiteral("&Pesquisar"));
-    Localizar1->setText(QStringLiteral("&Localizar"));
+    Pesquisar1->setText(tr("&Pesquisar"));
+    Localizar1->setText(tr("&Localizar"));
 
-    B_Pesquisa = LookupWidgets::toolButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
+    B_Pesquisa = LookupWidgets::toolButton(Panel1, QStringLiteral("B_Pesquisa"), tr("&Pesquisar"));
     static_cast<QGridLayout *>(Panel1->layout())->addWidget(B_Pesquisa, 0, 3);
     connect(B_Pesquisa, &QToolButton::clicked, this,
             [this] { Platform::EventGuard::run([this] { B_PesquisaClick(); }); });

@@ -72,7 +72,8 @@ QVariant TF_PesquisaGlobal5::openLookup(const QStringList &statement, int Result
     if (Style == pgWordSearch) {
         const QStringList names = Query->fieldNames();
         ComboBox1->clear();
-        ComboBox1->addItems(names);
+        for (const QString &name : names)
+            ComboBox1->addItem(LookupStatement::displayName(name), name);
         qsizetype rowid = -1;
         if (hidesRowid())
             for (qsizetype i = 0; i < names.size(); ++i)
@@ -109,6 +110,8 @@ void TF_PesquisaGlobal5::openQuery()
 {
     const auto show = qScopeGuard([this] { showRows(); }); // an empty grid when the open fails
     Query->open();
+    for (const QString &name : Query->fieldNames())
+        DataSource1->setTitle(name, LookupStatement::displayName(name));
 }
 
 void TF_PesquisaGlobal5::showRows()
@@ -148,7 +151,7 @@ QVariant TF_PesquisaGlobal5::currentValue(int resultField) const
         return QVariant();
     const int column = resultField - 1;
     if (column < 0 || column >= DataSource1->columnCount())
-        throw Platform::Error(QStringLiteral("Campo de índice %1 não encontrado.").arg(column));
+        throw Platform::Error(tr("Campo de índice %1 não encontrado.").arg(column));
     const QVariant value = DataSource1->index(current.row(), column).data(Qt::EditRole);
     return value.isNull() ? QVariant() : value;
 }

@@ -31,7 +31,8 @@ TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-const QString kInformeSituacao = QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
+const char *const kInformeSituacao =
+    QT_TRANSLATE_NOOP("TF_PesquisaGlobal5Report", "Informe uma das situações, \"Ativo\" ou \"Inativo\" !");
 
 QToolButton *flatButton(QWidget *parent, const QString &name, const QString &hint, const QString &caption)
 {
@@ -98,10 +99,10 @@ void TF_PesquisaGlobal5Report::buildPanels()
 {
     pnlAtivo = new QFrame(this);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(tr("Ativos"), pnlAtivo);
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(tr("Inativos"), pnlAtivo);
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     auto *boxes = new QHBoxLayout(pnlAtivo);
     boxes->setContentsMargins(6, 2, 6, 2);
@@ -113,11 +114,11 @@ void TF_PesquisaGlobal5Report::buildPanels()
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25);
     b_SelecionarTodos = flatButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                   QStringLiteral("Selecionar Todos"), QStringLiteral("☑"));
+                                   tr("Selecionar Todos"), QStringLiteral("☑"));
     b_DesmarcarTodos = flatButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                  QStringLiteral("Desmarcar Todos"), QStringLiteral("☐"));
+                                  tr("Desmarcar Todos"), QStringLiteral("☐"));
     b_InverterSelecao = flatButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                   QStringLiteral("Inverter Seleção"), QStringLiteral("⇄"));
+                                   tr("Inverter Seleção"), QStringLiteral("⇄"));
     auto *buttons = new QHBoxLayout(pnlMultiplasSelecao);
     buttons->setContentsMargins(2, 0, 2, 0);
     buttons->setSpacing(1);
@@ -194,7 +195,7 @@ void TF_PesquisaGlobal5Report::prepare()
     const QStringList names = Query->fieldNames();
     const qsizetype bound = multi ? kGridColumns : kGridColumns - 1;
     if (names.size() > bound)
-        throw Platform::Error(QStringLiteral("A pesquisa tem %1 colunas; a grade mostra no máximo %2.")
+        throw Platform::Error(tr("A pesquisa tem %1 colunas; a grade mostra no máximo %2.")
                                   .arg(names.size())
                                   .arg(bound));
     int selColumn = -1;
@@ -206,7 +207,7 @@ void TF_PesquisaGlobal5Report::prepare()
             selColumn = i;
     }
     if (multi && selColumn < 0)
-        throw Platform::Error(QStringLiteral("A pesquisa de várias linhas precisa da coluna SEL."));
+        throw Platform::Error(tr("A pesquisa de várias linhas precisa da coluna SEL."));
     rows->setSelColumn(selColumn);
     rows->setActiveColumn(m_activeColumn);
 
@@ -220,7 +221,8 @@ void TF_PesquisaGlobal5Report::prepare()
     if (selColumn >= 0)
         offered.removeAll(names.at(selColumn));
     layoutColumns();
-    ComboBox1->addItems(offered);
+    for (const QString &name : offered)
+        ComboBox1->addItem(LookupStatement::displayName(name), name);
     ComboBox1->setCurrentIndex(p.DefaultField - 1);
     ComboBox2->setCurrentIndex(p.DefaultOperator - 1);
 }
@@ -268,7 +270,7 @@ QStringList TF_PesquisaGlobal5Report::chosenTexts()
         if (rows->sel(r) != 1)
             continue;
         if (column < 0 || column >= rows->columnCount())
-            throw Platform::Error(QStringLiteral("Campo de índice %1 não encontrado.").arg(column));
+            throw Platform::Error(tr("Campo de índice %1 não encontrado.").arg(column));
         texts.append(rows->text(r, column));
     }
     return texts;
@@ -278,7 +280,7 @@ bool TF_PesquisaGlobal5Report::runSearch()
 {
     if (m_activeFilter && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         Platform::StandardDialogs::instance().message(this, Platform::StandardDialogs::Icon::Information,
-                                                      kInformeSituacao, Platform::StandardDialogs::Buttons::Ok);
+                                                      tr(kInformeSituacao), Platform::StandardDialogs::Buttons::Ok);
         return false;
     }
     Platform::BusyCursor busy;

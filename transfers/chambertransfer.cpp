@@ -80,9 +80,12 @@ struct ListColumn
 };
 
 const ListColumn kListColumns[] = {
-    {"CODIGO_PRODUTO", "Código"},         {"DESCRICAO", "Produto"},
-    {"NUMERO_CAIXA", "Número Caixa"},     {"DATA_PRODUCAO", "Data Produção"},
-    {"DATA_VALIDADE", "Data Vencimento"}, {"DESCRICAO_ENDERECO", "Endereço"},
+    {"CODIGO_PRODUTO", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Código")},
+    {"DESCRICAO", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Produto")},
+    {"NUMERO_CAIXA", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Número Caixa")},
+    {"DATA_PRODUCAO", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Data Produção")},
+    {"DATA_VALIDADE", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Data Vencimento")},
+    {"DESCRICAO_ENDERECO", QT_TRANSLATE_NOOP("Transfers::ChamberTransfer", "Endereço")},
 };
 
 } // namespace
@@ -94,7 +97,7 @@ ChamberTransfer::ChamberTransfer(Addressing::AddressingSession &rules, Platform:
     Q_Caixas.setSql(listSql());
     Q_Caixas.setReopenOnDemand(true);
     for (const ListColumn &c : kListColumns)
-        m_model->setTitle(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+        m_model->setTitle(QString::fromLatin1(c.field), tr(c.title));
     m_model->setDateField(QStringLiteral("DATA_PRODUCAO"));
     m_model->setDateField(QStringLiteral("DATA_VALIDADE"));
     m_transfer.setSql(QStringList{
@@ -154,8 +157,8 @@ bool ChamberTransfer::leaveChamber(Side side)
         return true;
     }
     m_messages.messageBox(StandardDialogs::Icon::Information, side == Side::Origem
-                                                                  ? QStringLiteral("Câmara de Origem Inexistente! ")
-                                                                  : QStringLiteral("Câmara de Destino Inexistente! "));
+                                                                  ? ChamberTransfer::tr("Câmara de Origem Inexistente! ")
+                                                                  : ChamberTransfer::tr("Câmara de Destino Inexistente! "));
     p.codigoCamara = 0;
     p.descricaoCamara.clear();
     emit placeChanged(side);
@@ -192,7 +195,7 @@ void ChamberTransfer::leaveAddress(Side side)
     q.setText(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), QString::number(p.codigoEndereco));
     q.open();
     if (q.isEmpty()) {
-        warn(QStringLiteral("Endereço não localizado para a Câmara Informada!"));
+        warn(ChamberTransfer::tr("Endereço não localizado para a Câmara Informada!"));
         clearAddress(side);
         throw Platform::SilentAbort();
     }
@@ -234,8 +237,8 @@ QString ChamberTransfer::addressLookupSql(Side side) const
 {
     const Place &p = place(side);
     if (p.codigoCamara == 0) {
-        warn(side == Side::Origem ? QStringLiteral("É Necessário Informar a Câmara de Origem!")
-                                  : QStringLiteral("É Necessário Informar a Câmara de Destino!"));
+        warn(side == Side::Origem ? ChamberTransfer::tr("É Necessário Informar a Câmara de Origem!")
+                                  : ChamberTransfer::tr("É Necessário Informar a Câmara de Destino!"));
         throw Platform::SilentAbort();
     }
     return QStringList{
@@ -274,27 +277,27 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
     // The list must be the one of the origin as it stands.
     if (!Q_Caixas.isOpen() || Q_Caixas.param(QStringLiteral("codigo_camara")).toLongLong() != m_origem.codigoCamara
         || Q_Caixas.param(QStringLiteral("id_endereco_almoxarifado")).toDouble() != m_origem.idEndereco) {
-        warn(QStringLiteral("Atenção Atualize as caixas, clicando em Localizar!"));
+        warn(ChamberTransfer::tr("Atenção Atualize as caixas, clicando em Localizar!"));
         throw Platform::SilentAbort();
     }
     const int total = rowCount();
     if (total == 0) {
-        warn(QStringLiteral("Não possui Caixas nesta Câmara para ser Transferida!"));
+        warn(ChamberTransfer::tr("Não possui Caixas nesta Câmara para ser Transferida!"));
         throw Platform::SilentAbort();
     }
-    const QString question = QStringLiteral("Todas as caixas da Câmara ") + QString::number(m_origem.codigoCamara)
+    const QString question = ChamberTransfer::tr("Todas as caixas da Câmara ") + QString::number(m_origem.codigoCamara)
                              + QStringLiteral(" - ") + m_origem.descricaoCamara
-                             + QStringLiteral(" serão transferidas para a Câmara ")
+                             + ChamberTransfer::tr(" serão transferidas para a Câmara ")
                              + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
-                             + m_destino.descricaoCamara + QStringLiteral("! Deseja continuar?");
+                             + m_destino.descricaoCamara + ChamberTransfer::tr("! Deseja continuar?");
     if (!m_messages.confirm(question))
         return std::nullopt;
     if (m_origem.codigoCamara <= 0 || m_destino.codigoCamara <= 0) {
-        warn(QStringLiteral("É necessário informar as Câmaras de Origem e de Destino! "));
+        warn(ChamberTransfer::tr("É necessário informar as Câmaras de Origem e de Destino! "));
         return std::nullopt;
     }
     if (m_origem.codigoCamara == m_destino.codigoCamara) {
-        warn(QStringLiteral("A Câmara de Origem não pode ser igual a de Destino! "));
+        warn(ChamberTransfer::tr("A Câmara de Origem não pode ser igual a de Destino! "));
         return std::nullopt;
     }
 
@@ -335,12 +338,12 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
         transaction.commit();
     }
     localizar();
-    m_resultado = (moved == total ? QString::number(moved) : QStringLiteral("%1 de %2").arg(moved).arg(total))
-                  + (total == 1 ? QStringLiteral(" caixa transferida") : QStringLiteral(" caixas transferidas"))
-                  + QStringLiteral(" para a Câmara ") + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
+    m_resultado = (moved == total ? QString::number(moved) : ChamberTransfer::tr("%1 de %2").arg(moved).arg(total))
+                  + (total == 1 ? ChamberTransfer::tr(" caixa transferida") : ChamberTransfer::tr(" caixas transferidas"))
+                  + ChamberTransfer::tr(" para a Câmara ") + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
                   + m_destino.descricaoCamara;
     if (m_destino.codigoEndereco != 0)
-        m_resultado += QStringLiteral(", endereço ") + m_destino.descricaoEndereco;
+        m_resultado += ChamberTransfer::tr(", endereço ") + m_destino.descricaoEndereco;
     return moved;
 }
 

@@ -65,7 +65,7 @@ QToolButton *lookupButton(QWidget *parent, const QString &name)
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    button->setToolTip(TF_EnderecamentoCaixaTransferencia::tr("Pesquisar (F3)"));
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(32, 30);
     return button;
@@ -100,7 +100,7 @@ TF_EnderecamentoCaixaTransferencia::TF_EnderecamentoCaixaTransferencia(Addressin
     : TF_Single_Form5(parent), d(std::make_unique<TF_EnderecamentoCaixaTransferenciaPrivate>(this, rules, lookup))
 {
     setObjectName(QStringLiteral("F_EnderecamentoCaixaTransferencia"));
-    setWindowTitle(QStringLiteral("Transferir de Câmara"));
+    setWindowTitle(TF_EnderecamentoCaixaTransferencia::tr("Transferir de Câmara"));
     d->build();
     resize(867, 547 + 60);
     FormCreate();
@@ -127,8 +127,8 @@ TF_EnderecamentoCaixaTransferenciaPrivate::TF_EnderecamentoCaixaTransferenciaPri
 void TF_EnderecamentoCaixaTransferenciaPrivate::build()
 {
     q->ToolBar1->addSeparator();
-    btnLocalizar = q->addToolButton(QStringLiteral("btnLocalizar"), QStringLiteral("&Localizar"));
-    SpeedButton1 = q->addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("&Transferir"));
+    btnLocalizar = q->addToolButton(QStringLiteral("btnLocalizar"), TF_EnderecamentoCaixaTransferencia::tr("&Localizar"));
+    SpeedButton1 = q->addToolButton(QStringLiteral("SpeedButton1"), TF_EnderecamentoCaixaTransferencia::tr("&Transferir"));
     QObject::connect(btnLocalizar, &QToolButton::clicked, q,
                      [this] { Platform::EventGuard::run([this] { btnLocalizarClick(); }); });
     QObject::connect(SpeedButton1, &QToolButton::clicked, q,
@@ -137,8 +137,8 @@ void TF_EnderecamentoCaixaTransferenciaPrivate::build()
     auto *layout = new QVBoxLayout(q->clientArea());
     layout->setContentsMargins(8, 6, 8, 6);
     auto *sides = new QHBoxLayout;
-    sides->addWidget(buildSide(Side::Origem, QStringLiteral("Origem")));
-    sides->addWidget(buildSide(Side::Destino, QStringLiteral("Destino")));
+    sides->addWidget(buildSide(Side::Origem, TF_EnderecamentoCaixaTransferencia::tr("Origem")));
+    sides->addWidget(buildSide(Side::Destino, TF_EnderecamentoCaixaTransferencia::tr("Destino")));
     layout->addLayout(sides);
     layout->addWidget(buildList(), 1);
 
@@ -165,11 +165,11 @@ QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildSide(Side side, const Q
         lookupButton(group, origem ? QStringLiteral("btnEnderecoOrigem") : QStringLiteral("btnEnderecoDestino"));
     w.descricaoEndereco =
         navyText(group, origem ? QStringLiteral("lblEnderecoOrigem") : QStringLiteral("lblEnderecoDestino"));
-    grid->addWidget(new QLabel(QStringLiteral("Câmara"), group), 0, 0);
+    grid->addWidget(new QLabel(TF_EnderecamentoCaixaTransferencia::tr("Câmara"), group), 0, 0);
     grid->addWidget(w.camara, 0, 1);
     grid->addWidget(w.lookupCamara, 0, 2);
     grid->addWidget(w.descricaoCamara, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Endereço"), group), 1, 0);
+    grid->addWidget(new QLabel(TF_EnderecamentoCaixaTransferencia::tr("Endereço"), group), 1, 0);
     grid->addWidget(w.endereco, 1, 1);
     grid->addWidget(w.lookupEndereco, 1, 2);
     grid->addWidget(w.descricaoEndereco, 1, 3);
@@ -213,7 +213,7 @@ QWidget *TF_EnderecamentoCaixaTransferenciaPrivate::buildList()
     group->setObjectName(QStringLiteral("grpCaixas"));
     auto *column = new QVBoxLayout(group);
     column->setContentsMargins(0, 6, 0, 0);
-    column->addWidget(titleBar(group, QStringLiteral("Caixas")));
+    column->addWidget(titleBar(group, TF_EnderecamentoCaixaTransferencia::tr("Caixas")));
     cxGrid1 = new Platform::GridView(group);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setModel(transfer.model());
@@ -357,7 +357,7 @@ void TF_EnderecamentoCaixaTransferenciaPrivate::showProgress(int position, int t
 {
     pgrTranferencia->setMaximum(total);
     pgrTranferencia->setValue(position);
-    lblCamara->setText(QStringLiteral("Transferindo %1 de %2").arg(position).arg(total));
+    lblCamara->setText(TF_EnderecamentoCaixaTransferencia::tr("Transferindo %1 de %2").arg(position).arg(total));
     // The label and the bar repaint before each box. The window's other events are
     // taken a few dozen times a second, which keeps it alive at a fraction of the
     // cost per box; the operator's input waits for the end, so that nothing closes

@@ -117,7 +117,7 @@ void AddressingSession::selectLookedUpAddress(const QVariant &busca)
 std::optional<QString> AddressingSession::addressLookupSql()
 {
     if (m_idCamara == 0) {
-        m_messages.labelMessage(QStringLiteral("Atenção! Câmara Destino não informada!"));
+        m_messages.labelMessage(AddressingSession::tr("Atenção! Câmara Destino não informada!"));
         return std::nullopt;
     }
     return ChamberSelection::addressLookupSql(m_idCamara);
@@ -206,18 +206,18 @@ Placement AddressingSession::placement() const
     case Kind::None:
         return shown;
     case Kind::First:
-        shown.text = QStringLiteral("Primeiro endereçamento");
+        shown.text = AddressingSession::tr("Primeiro endereçamento");
         break;
     case Kind::Moved:
-        shown.text = QStringLiteral("Movida de ") + m_lastReading.from.camara;
+        shown.text = AddressingSession::tr("Movida de ") + m_lastReading.from.camara;
         if (!m_lastReading.from.endereco.isEmpty())
             shown.text += QStringLiteral(" / ") + m_lastReading.from.endereco;
         break;
     case Kind::AlreadyThere:
-        shown.text = QStringLiteral("Já estava no endereço");
+        shown.text = AddressingSession::tr("Já estava no endereço");
         break;
     case Kind::AddressChosen:
-        shown.text = QStringLiteral("Endereço escolhido: ") + m_descricaoCamara;
+        shown.text = AddressingSession::tr("Endereço escolhido: ") + m_descricaoCamara;
         if (m_idEndereco != 0)
             shown.text += QStringLiteral(" / ") + m_descricaoEndereco;
         return shown; // no box of its own to name
@@ -225,7 +225,7 @@ Placement AddressingSession::placement() const
     // The panel shows the newest listed addressing, which need not be this box's (a
     // box read again, a day filter other than today).
     if (m_boxList.lastLabel().idLoteEntrada != m_lastReading.idLoteEntrada)
-        shown.text = QStringLiteral("Caixa ") + m_lastReading.numeroCaixa + QStringLiteral(": ")
+        shown.text = AddressingSession::tr("Caixa ") + m_lastReading.numeroCaixa + QStringLiteral(": ")
                      + shown.text.front().toLower() + shown.text.mid(1);
     return shown;
 }
@@ -342,7 +342,7 @@ bool AddressingSession::mayTypeBarcodes(const QString &usuario)
     if (supervisor(usuario))
         return true;
     m_messages.messageBox(StandardDialogs::Icon::Error,
-                          QStringLiteral("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
+                          AddressingSession::tr("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
                                          "Verifique as permissões no cadastro de funcionário!"));
     return false;
 }
@@ -390,7 +390,7 @@ bool AddressingSession::mayUndoReadings(const QString &usuario)
     if (supervisor(usuario))
         return true;
     m_messages.messageBox(StandardDialogs::Icon::Error,
-                          QStringLiteral("Atenção! Usuário sem permissão para desfazer leituras!\r"
+                          AddressingSession::tr("Atenção! Usuário sem permissão para desfazer leituras!\r"
                                          "Verifique as permissões no cadastro de funcionário!"));
     return false;
 }
@@ -410,7 +410,7 @@ AddressingSession::undoReadings(const QList<double> &chosen, const std::function
             picked.append(reading);
     if (picked.isEmpty()) {
         m_messages.messageBox(StandardDialogs::Icon::Information,
-                              QStringLiteral("Marque as leituras que deseja desfazer."));
+                              AddressingSession::tr("Marque as leituras que deseja desfazer."));
         result.outcome = Undo::NothingChosen;
         return result;
     }
@@ -459,17 +459,17 @@ AddressingSession::undoReadings(const QList<double> &chosen, const std::function
 
     QStringList lines;
     if (result.undone.size() == 1)
-        lines << QStringLiteral("Leitura desfeita: a caixa %1 voltou para onde estava antes da leitura.")
+        lines << AddressingSession::tr("Leitura desfeita: a caixa %1 voltou para onde estava antes da leitura.")
                      .arg(result.undone.constFirst());
     else if (!result.undone.isEmpty())
-        lines << QStringLiteral("Leituras desfeitas: %1 caixas voltaram para onde estavam antes da leitura.")
+        lines << AddressingSession::tr("Leituras desfeitas: %1 caixas voltaram para onde estavam antes da leitura.")
                      .arg(result.undone.size());
     if (result.movedSince.size() == 1)
-        lines << QStringLiteral("Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: "
+        lines << AddressingSession::tr("Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: "
                                 "ela continua onde está.")
                      .arg(result.movedSince.constFirst());
     else if (!result.movedSince.isEmpty())
-        lines << QStringLiteral("Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: "
+        lines << AddressingSession::tr("Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: "
                                 "elas continuam onde estão.")
                      .arg(result.movedSince.join(QStringLiteral(", ")));
     m_messages.messageBox(result.movedSince.isEmpty() ? StandardDialogs::Icon::Information
@@ -487,7 +487,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
     U_TORVI::Pr_ApagaClausulaIn(0);
     if (numerosCaixa.isEmpty()) {
         m_messages.messageBox(StandardDialogs::Icon::Error,
-                              QStringLiteral("É necessário selecionar as caixas que deseja mudar de câmara."));
+                              AddressingSession::tr("É necessário selecionar as caixas que deseja mudar de câmara."));
         return SelectedTransfer::NothingSelected;
     }
     for (const QString &numero : numerosCaixa)
@@ -500,7 +500,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
     const qint64 codigo = typed->trimmed().toLongLong(&whole);
     if (!whole) {
         m_messages.messageBox(StandardDialogs::Icon::Error,
-                              QStringLiteral("O código da câmara deve ser um número inteiro. Verifique!"));
+                              AddressingSession::tr("O código da câmara deve ser um número inteiro. Verifique!"));
         return SelectedTransfer::ChamberRefused;
     }
     Platform::Query chamber;
@@ -512,7 +512,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
     chamber.setInteger(QStringLiteral("codigo_camara"), codigo);
     chamber.open();
     if (chamber.isEmpty()) {
-        m_messages.messageBox(StandardDialogs::Icon::Error, QStringLiteral("Câmara informada não encontrada. Verifique!"));
+        m_messages.messageBox(StandardDialogs::Icon::Error, AddressingSession::tr("Câmara informada não encontrada. Verifique!"));
         return SelectedTransfer::ChamberRefused;
     }
 
@@ -523,7 +523,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
         QStringLiteral("                  FROM torvi.clausula_in"),
         QStringLiteral("                 WHERE chave = 0 )"),
         QStringLiteral("     LOOP"),
-        QStringLiteral("         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );"),
+        AddressingSession::tr("         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );"),
         QStringLiteral("         COMMIT;"),
         QStringLiteral("     END LOOP;"),
         QStringLiteral("END;"),

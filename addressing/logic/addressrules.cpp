@@ -138,9 +138,9 @@ std::optional<QString> AddressRules::blockReason(double idEndereco)
 
 QString AddressRules::blockMessage(const QString &reason, const QString &P_Msg)
 {
-    const QString text = QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"")
+    const QString text = AddressRules::tr("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"")
                          + reason + u'"';
-    return P_Msg == QLatin1String("S") ? text + QStringLiteral(" !") : text + QStringLiteral(" ! Por favor, verifique!");
+    return P_Msg == QLatin1String("S") ? text + QStringLiteral(" !") : text + AddressRules::tr(" ! Por favor, verifique!");
 }
 
 std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEndereco, const QString &numeroCaixa)
@@ -154,10 +154,10 @@ std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEnd
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return QStringLiteral("Já existem ") + q.field(QStringLiteral("CAIXAS_ENDERECADAS")).asString()
-           + QStringLiteral(" Caixas/Peças do Produto ") + q.field(QStringLiteral("CODIGO_PRODUTO")).asString()
+    return AddressRules::tr("Já existem ") + q.field(QStringLiteral("CAIXAS_ENDERECADAS")).asString()
+           + AddressRules::tr(" Caixas/Peças do Produto ") + q.field(QStringLiteral("CODIGO_PRODUTO")).asString()
            + QStringLiteral(" - ") + q.field(QStringLiteral("DESCRICAO")).asString()
-           + QStringLiteral(" endereçadas neste endereço, e não é permitido misturar Produtos! Por favor, verifique!");
+           + AddressRules::tr(" endereçadas neste endereço, e não é permitido misturar Produtos! Por favor, verifique!");
 }
 
 AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco, bool informarEndereco)
@@ -165,7 +165,7 @@ AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco
     using Outcome = Capacity::Outcome;
     if (idEndereco == 0) {
         if (informarEndereco)
-            return {Outcome::Refused, QStringLiteral("Atenção! Endereço não informado!")};
+            return {Outcome::Refused, AddressRules::tr("Atenção! Endereço não informado!")};
         return {};
     }
     if (const auto reason = blockReason(idEndereco))
@@ -178,25 +178,25 @@ AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco
     const Platform::CloseOnExit closing(q);
     q.open();
     if (q.isEmpty())
-        return {Outcome::Refused, QStringLiteral("Operação não permitida! Endereço não localizado ou não disponível!")};
+        return {Outcome::Refused, AddressRules::tr("Operação não permitida! Endereço não localizado ou não disponível!")};
     auto text = [&q](const char *name) { return q.field(QString::fromLatin1(name)).asString(); };
     auto number = [&q](const char *name) { return q.field(QString::fromLatin1(name)).asFloat(); };
     const QString tipo = text("TIPO_ENDERECO");
     if (text("MODO_ARMAZENAGEM") != QLatin1String("C"))
-        return {Outcome::Refused, QStringLiteral("Não é permitido endereçar Caixas/Peças em Endereços configurados para "
+        return {Outcome::Refused, AddressRules::tr("Não é permitido endereçar Caixas/Peças em Endereços configurados para "
                                                  "Armazenar Pallets! Por favor, verifique!")};
     if (number("ID_CAMARA") != idCamara)
-        return {Outcome::Refused, QStringLiteral("Endereço informado não pertence à Câmara Destino informada!")};
+        return {Outcome::Refused, AddressRules::tr("Endereço informado não pertence à Câmara Destino informada!")};
     if (tipo == QLatin1String("U") && number("CAIXAS_ENDERECADAS") >= 1)
-        return {Outcome::Refused, QStringLiteral("Operação não permitida! O Endereço ") + text("BUSCA")
-                                      + QStringLiteral(" é do tipo Único e já existe uma caixa endereçada!")};
+        return {Outcome::Refused, AddressRules::tr("Operação não permitida! O Endereço ") + text("BUSCA")
+                                      + AddressRules::tr(" é do tipo Único e já existe uma caixa endereçada!")};
     if (tipo == QLatin1String("U") && number("ALOCADO") == 1)
-        return {Outcome::Refused, QStringLiteral("Operação não permitida! Endereço já alocado!")};
+        return {Outcome::Refused, AddressRules::tr("Operação não permitida! Endereço já alocado!")};
     if (tipo == QLatin1String("C") && number("NUMERO_POSICOES_DISPONIVEL") <= 0)
-        return {Outcome::Refused, QStringLiteral("Operação não permitida! O Endereço ") + text("BUSCA")
-                                      + QStringLiteral(" é do tipo Coletivo com Capacidade para ")
-                                      + text("NUMERO_POSICOES") + QStringLiteral(" Caixas/Peças, e já existem ")
-                                      + text("CAIXAS_ENDERECADAS") + QStringLiteral(" Caixas/Peças endereçadas!")};
+        return {Outcome::Refused, AddressRules::tr("Operação não permitida! O Endereço ") + text("BUSCA")
+                                      + AddressRules::tr(" é do tipo Coletivo com Capacidade para ")
+                                      + text("NUMERO_POSICOES") + AddressRules::tr(" Caixas/Peças, e já existem ")
+                                      + text("CAIXAS_ENDERECADAS") + AddressRules::tr(" Caixas/Peças endereçadas!")};
     return {};
 }
 

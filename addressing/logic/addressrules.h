@@ -2,6 +2,7 @@
 
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,8 @@ namespace Addressing {
 
 class AddressRules
 {
+    Q_DECLARE_TR_FUNCTIONS(Addressing::AddressRules)
+
 public:
     AddressRules();
 

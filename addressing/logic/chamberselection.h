@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QVariant>
 
@@ -23,6 +24,8 @@ struct Address
 
 class ChamberSelection
 {
+    Q_DECLARE_TR_FUNCTIONS(Addressing::ChamberSelection)
+
 public:
     // An active chamber with at least one address in a warehouse of the company.
     static std::optional<Chamber> chamberByCode(qint64 codigoCamara, const QVariant &empresa);
@@ -39,9 +42,9 @@ public:
     // The refusals of a chamber's and an address's code, as the screen shows them.
     static QString chamberNotFoundMessage()
     {
-        return QStringLiteral("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
+        return tr("Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!");
     }
-    static QString addressNotFoundMessage() { return QStringLiteral("Endereço inválido ou não cadastrado!"); }
+    static QString addressNotFoundMessage() { return tr("Endereço inválido ou não cadastrado!"); }
 
     // A number written into a statement's text, as the lookups take it.
     static QString literal(double number);

@@ -227,7 +227,7 @@ ReadingResult LabelReading::read(const QString &dadosEntrada, double idCamara, d
 {
     const QString label = trimmedLabel(dadosEntrada);
     if (idCamara == 0)
-        return refusal(Display::Panel, QStringLiteral("É necessário informar a câmara destino!"));
+        return refusal(Display::Panel, LabelReading::tr("É necessário informar a câmara destino!"));
 
     ReadingResult r;
     try {
@@ -283,9 +283,9 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
         if (!pallet.isEmpty())
             return noted("pallet",
                          refusal(Display::Label,
-                                 QStringLiteral("Atenção! Esta etiqueta já pertence ao Pallet ")
+                                 LabelReading::tr("Atenção! Esta etiqueta já pertence ao Pallet ")
                                      + pallet.field(QStringLiteral("ID_PALLET")).asString()
-                                     + QStringLiteral("! Para endereça-la é preciso endereçar o Pallet ou então "
+                                     + LabelReading::tr("! Para endereça-la é preciso endereçar o Pallet ou então "
                                                       "desmontar o mesmo!")));
     }
     note("pallet");
@@ -300,13 +300,13 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
         return noted("box", refusal(Display::Panel, noBoxMessage()));
     note("box");
     if (!box.field(QStringLiteral("ID_ITEM_PEDIDO_LOTE")).isNull())
-        return noted("shipped", refusal(Display::Panel, QStringLiteral("Caixa já expedida!")));
+        return noted("shipped", refusal(Display::Panel, LabelReading::tr("Caixa já expedida!")));
     note("shipped");
     if (box.field(QStringLiteral("CANCELADO")).asInteger() == 1)
-        return noted("cancelled", refusal(Display::Panel, QStringLiteral("Caixa está cancelada!")));
+        return noted("cancelled", refusal(Display::Panel, LabelReading::tr("Caixa está cancelada!")));
     note("cancelled");
     if (box.field(QStringLiteral("ESTORNO")).asInteger() == 1)
-        return noted("reversed", refusal(Display::Panel, QStringLiteral("Caixa está estornada!")));
+        return noted("reversed", refusal(Display::Panel, LabelReading::tr("Caixa está estornada!")));
     note("reversed");
 
     const QString numero = box.field(QStringLiteral("NUMERO_CAIXA")).asString();

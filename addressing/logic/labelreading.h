@@ -3,6 +3,7 @@
 #include "addressing/logic/addressrules.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -70,6 +71,8 @@ struct ReadingResult
 
 class LabelReading
 {
+    Q_DECLARE_TR_FUNCTIONS(Addressing::LabelReading)
+
 public:
     LabelReading();
     ~LabelReading();
@@ -89,8 +92,8 @@ public:
 
     static QString invalidAddressLabelMessage()
     {
-        return QStringLiteral("Etiqueta de endereço ilegível: a câmara ou o endereço não é um número. Leia a etiqueta "
-                              "novamente ou digite os códigos.");
+        return tr("Etiqueta de endereço ilegível: a câmara ou o endereço não é um número. Leia a etiqueta "
+                  "novamente ou digite os códigos.");
     }
 
     // Labels recorded since the screen was shown or the counter cleared.
@@ -100,7 +103,7 @@ public:
     // the catalogue cannot answer.
     static QString catalogueText(const QString &raw);
 
-    static QString noBoxMessage() { return QStringLiteral("Caixa não está cadastrada no sistema ou já foi expedida!"); }
+    static QString noBoxMessage() { return tr("Caixa não está cadastrada no sistema ou já foi expedida!"); }
 
 private:
     struct LayoutField

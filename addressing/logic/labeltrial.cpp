@@ -6,6 +6,7 @@
 #include "sql/errors.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QScopeGuard>
 
@@ -25,28 +26,28 @@ struct CheckName
     const char *name;
 };
 constexpr CheckName kChecks[] = {
-    {"chamber", "Câmara destino informada"},
-    {"pallet", "Etiqueta fora de pallet"},
-    {"box", "Caixa cadastrada e não expedida"},
-    {"shipped", "Caixa sem pedido de expedição"},
-    {"cancelled", "Caixa não cancelada"},
-    {"reversed", "Caixa não estornada"},
-    {"mixing", "Mistura de produtos no endereço"},
-    {"place", "Caixa já no endereço escolhido"},
+    {"chamber", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Câmara destino informada")},
+    {"pallet", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Etiqueta fora de pallet")},
+    {"box", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Caixa cadastrada e não expedida")},
+    {"shipped", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Caixa sem pedido de expedição")},
+    {"cancelled", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Caixa não cancelada")},
+    {"reversed", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Caixa não estornada")},
+    {"mixing", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Mistura de produtos no endereço")},
+    {"place", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Caixa já no endereço escolhido")},
     // An address label's rules, in the order the selection meets them.
-    {"codes", "Câmara e endereço em números"},
-    {"chamber known", "Câmara cadastrada"},
-    {"chamber active", "Câmara ativa"},
-    {"chamber of the company", "Câmara da empresa conectada"},
-    {"address", "Endereço ativo na câmara"},
-    {"blocked", "Endereço não bloqueado"},
+    {"codes", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Câmara e endereço em números")},
+    {"chamber known", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Câmara cadastrada")},
+    {"chamber active", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Câmara ativa")},
+    {"chamber of the company", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Câmara da empresa conectada")},
+    {"address", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Endereço ativo na câmara")},
+    {"blocked", QT_TRANSLATE_NOOP("Addressing::LabelTrial", "Endereço não bloqueado")},
 };
 
 QString checkName(const char *key)
 {
     for (const CheckName &c : kChecks)
         if (qstrcmp(c.key, key) == 0)
-            return QString::fromUtf8(c.name);
+            return LabelTrial::tr(c.name);
     return QString::fromLatin1(key);
 }
 
@@ -167,7 +168,7 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
         t.cut = boxNumber(t.label);
 
         if (idCamara == 0) {
-            t.checks.append({checkName("chamber"), false, QStringLiteral("É necessário informar a câmara destino!")});
+            t.checks.append({checkName("chamber"), false, LabelTrial::tr("É necessário informar a câmara destino!")});
             t.message = t.checks.last().message;
             return t;
         }
@@ -192,7 +193,7 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
         }
         const bool there = alreadyInPlace(r.idLoteEntrada, idCamara, idEndereco);
         // Not a refusal: the reading then writes nothing.
-        t.checks.append({checkName("place"), true, there ? QStringLiteral("sim, nada a gravar") : QStringLiteral("não")});
+        t.checks.append({checkName("place"), true, there ? LabelTrial::tr("sim, nada a gravar") : LabelTrial::tr("não")});
         t.outcome = there ? Outcome::AlreadyInPlace : Outcome::Accepted;
     } catch (const Platform::Error &e) {
         t.outcome = Outcome::DatabaseFailure;
@@ -206,20 +207,20 @@ QString LabelTrial::verdict(const QString &camara, const QString &endereco) cons
     const QString to = placeText({camara, endereco});
     switch (outcome) {
     case Outcome::Accepted:
-        return now ? QStringLiteral("Gravaria: moveria a caixa de %1 para %2").arg(placeText(*now), to)
-                   : QStringLiteral("Gravaria: primeiro endereçamento da caixa em %1").arg(to);
+        return now ? LabelTrial::tr("Gravaria: moveria a caixa de %1 para %2").arg(placeText(*now), to)
+                   : LabelTrial::tr("Gravaria: primeiro endereçamento da caixa em %1").arg(to);
     case Outcome::AlreadyInPlace:
-        return QStringLiteral("Nada a gravar: a caixa já estava no endereço %1").arg(to);
+        return LabelTrial::tr("Nada a gravar: a caixa já estava no endereço %1").arg(to);
     case Outcome::Refused:
-        return QStringLiteral("Recusaria: ") + message;
+        return LabelTrial::tr("Recusaria: ") + message;
     case Outcome::DatabaseFailure:
-        return QStringLiteral("Falha no banco de dados: ") + message;
+        return LabelTrial::tr("Falha no banco de dados: ") + message;
     case Outcome::AddressChosen:
         if (!address)
             break;
         return address->idEndereco == 0
-                   ? QStringLiteral("Escolheria: %1, sem endereço").arg(address->camara)
-                   : QStringLiteral("Escolheria: %1 / endereço %2").arg(address->camara, address->endereco);
+                   ? LabelTrial::tr("Escolheria: %1, sem endereço").arg(address->camara)
+                   : LabelTrial::tr("Escolheria: %1 / endereço %2").arg(address->camara, address->endereco);
     }
     return QString();
 }
@@ -230,9 +231,9 @@ QStringList checkLines(const QList<ReadingCheck> &checks)
 {
     QStringList out;
     for (const ReadingCheck &c : checks)
-        out << (c.passed ? QStringLiteral("[ok] ") + c.name
+        out << (c.passed ? LabelTrial::tr("[ok] ") + c.name
                                + (c.message.isEmpty() ? QString() : QStringLiteral(": ") + c.message)
-                         : QStringLiteral("[recusa] ") + c.name + QStringLiteral(": ") + c.message);
+                         : LabelTrial::tr("[recusa] ") + c.name + QStringLiteral(": ") + c.message);
     return out;
 }
 
@@ -241,11 +242,11 @@ QString cutLine(const QString &field, qint64 posicao, qint64 digitos, const QStr
     bool number = cut.size() == digitos;
     for (const QChar ch : cut)
         number = number && ch.isDigit();
-    return QStringLiteral("%1: posição %2, %3 dígitos, corte \"%4\" (%5)")
+    return LabelTrial::tr("%1: posição %2, %3 dígitos, corte \"%4\" (%5)")
         .arg(field)
         .arg(posicao)
         .arg(digitos)
-        .arg(cut, number ? QStringLiteral("código %1").arg(code) : QStringLiteral("não é um número"));
+        .arg(cut, number ? LabelTrial::tr("código %1").arg(code) : LabelTrial::tr("não é um número"));
 }
 
 QStringList addressLines(const LabelTrial &t, const QString &camara, const QString &endereco)
@@ -253,28 +254,28 @@ QStringList addressLines(const LabelTrial &t, const QString &camara, const QStri
     const AddressTrial &address = *t.address;
     const AddressLabel &codes = address.codes;
     QStringList out;
-    out << QStringLiteral("Etiqueta: \"%1\" (%2 caracteres)").arg(t.label).arg(t.label.size());
-    out << QStringLiteral("Etiqueta de endereço: leiaute \"%1\" (%2 caracteres, prefixo \"%3\")")
+    out << LabelTrial::tr("Etiqueta: \"%1\" (%2 caracteres)").arg(t.label).arg(t.label.size());
+    out << LabelTrial::tr("Etiqueta de endereço: leiaute \"%1\" (%2 caracteres, prefixo \"%3\")")
                .arg(codes.layout)
                .arg(t.label.size())
                .arg(codes.prefixo);
-    out << cutLine(QStringLiteral("Câmara"), codes.posicaoCamara, codes.digitosCamara, codes.camaraCut,
+    out << cutLine(LabelTrial::tr("Câmara"), codes.posicaoCamara, codes.digitosCamara, codes.camaraCut,
                    codes.codigoCamara);
     if (codes.digitosEndereco <= 0)
-        out << QStringLiteral("Endereço: nenhum no leiaute, a câmara sozinha");
+        out << LabelTrial::tr("Endereço: nenhum no leiaute, a câmara sozinha");
     else
-        out << cutLine(QStringLiteral("Endereço"), codes.posicaoEndereco, codes.digitosEndereco, codes.enderecoCut,
+        out << cutLine(LabelTrial::tr("Endereço"), codes.posicaoEndereco, codes.digitosEndereco, codes.enderecoCut,
                        codes.codigoEndereco)
-                   + (codes.valid && codes.codigoEndereco == 0 ? QStringLiteral(", a câmara sozinha") : QString());
+                   + (codes.valid && codes.codigoEndereco == 0 ? LabelTrial::tr(", a câmara sozinha") : QString());
     out << checkLines(t.checks);
     if (t.outcome == Outcome::Refused) {
         // The refusal changes the selection too: the next box goes where it then points.
         if (address.kept)
-            out << QStringLiteral("Depois da recusa: a câmara e o endereço ficam como estão");
+            out << LabelTrial::tr("Depois da recusa: a câmara e o endereço ficam como estão");
         else if (address.idCamara == 0)
-            out << QStringLiteral("Depois da recusa: nenhuma câmara escolhida");
+            out << LabelTrial::tr("Depois da recusa: nenhuma câmara escolhida");
         else
-            out << QStringLiteral("Depois da recusa: %1, sem endereço").arg(address.camara);
+            out << LabelTrial::tr("Depois da recusa: %1, sem endereço").arg(address.camara);
     }
     out << t.verdict(camara, endereco);
     return out;
@@ -287,26 +288,26 @@ QStringList LabelTrial::lines(const QString &camara, const QString &endereco) co
     if (address)
         return addressLines(*this, camara, endereco);
     QStringList out;
-    out << QStringLiteral("Etiqueta: \"%1\" (%2 caracteres)").arg(label).arg(label.size());
+    out << LabelTrial::tr("Etiqueta: \"%1\" (%2 caracteres)").arg(label).arg(label.size());
     if (layouts == 0)
-        out << QStringLiteral("Leiaute: nenhum para %1 caracteres").arg(label.size());
+        out << LabelTrial::tr("Leiaute: nenhum para %1 caracteres").arg(label.size());
     else
-        out << QStringLiteral("Leiaute: \"%1\" (%2 caracteres)%3")
+        out << LabelTrial::tr("Leiaute: \"%1\" (%2 caracteres)%3")
                    .arg(layout)
                    .arg(label.size())
-                   .arg(layouts > 1 ? QStringLiteral(", %1 leiautes para este comprimento").arg(layouts) : QString());
-    out << QStringLiteral("Número da caixa: posição %1, %2 dígitos%3")
+                   .arg(layouts > 1 ? LabelTrial::tr(", %1 leiautes para este comprimento").arg(layouts) : QString());
+    out << LabelTrial::tr("Número da caixa: posição %1, %2 dígitos%3")
                .arg(numeroPosicao)
                .arg(numeroDigitos)
-               .arg(imprimeEmpresa ? QStringLiteral(" mais %1 do código da fábrica").arg(fabricaDigitos) : QString());
-    out << QStringLiteral("Corte: \"%1\"").arg(cut);
+               .arg(imprimeEmpresa ? LabelTrial::tr(" mais %1 do código da fábrica").arg(fabricaDigitos) : QString());
+    out << LabelTrial::tr("Corte: \"%1\"").arg(cut);
     if (idLoteEntrada != 0)
-        out << QStringLiteral("Caixa: %1 (lote de entrada %2), %3")
+        out << LabelTrial::tr("Caixa: %1 (lote de entrada %2), %3")
                    .arg(numeroCaixa)
                    .arg(idLoteEntrada)
-                   .arg(now ? QStringLiteral("endereçada em ") + placeText(*now) : QStringLiteral("sem endereçamento aberto"));
+                   .arg(now ? LabelTrial::tr("endereçada em ") + placeText(*now) : LabelTrial::tr("sem endereçamento aberto"));
     else
-        out << QStringLiteral("Caixa: nenhuma encontrada");
+        out << LabelTrial::tr("Caixa: nenhuma encontrada");
     out << checkLines(checks);
     out << verdict(camara, endereco);
     return out;
@@ -331,10 +332,10 @@ QStringList layoutClashes()
         Query q;
         q.setSql(QStringList{
             QStringLiteral("SELECT p.id_parametro_codigo_barras, p.descricao, p.campo_chave,"),
-            QStringLiteral("       i.coluna_relacionada, i.posicao, i.qtd_digitos"),
+            LabelTrial::tr("       i.coluna_relacionada, i.posicao, i.qtd_digitos"),
             QStringLiteral("  FROM torvi_pcp.parametro_codigo_barras p"),
-            QStringLiteral("       LEFT JOIN torvi_pcp.item_parametro_codigo_barras i"),
-            QStringLiteral("              ON i.id_parametro_codigo_barras = p.id_parametro_codigo_barras"),
+            LabelTrial::tr("       LEFT JOIN torvi_pcp.item_parametro_codigo_barras i"),
+            LabelTrial::tr("              ON i.id_parametro_codigo_barras = p.id_parametro_codigo_barras"),
             QStringLiteral(" ORDER BY p.campo_chave, p.id_parametro_codigo_barras, i.posicao"),
         });
         q.open();
@@ -352,7 +353,7 @@ QStringList layoutClashes()
     QStringList clashes;
     for (qsizetype i = 1; i < layouts.size(); ++i)
         if (layouts.at(i).length == layouts.at(i - 1).length)
-            clashes << QStringLiteral("Dois leiautes para etiquetas de %1 caracteres: \"%2\" e \"%3\"; "
+            clashes << LabelTrial::tr("Dois leiautes para etiquetas de %1 caracteres: \"%2\" e \"%3\"; "
                                       "a leitura usa o primeiro campo que encontrar")
                            .arg(layouts.at(i).length)
                            .arg(layouts.at(i - 1).descricao, layouts.at(i).descricao);
@@ -361,7 +362,7 @@ QStringList layoutClashes()
         const Field *fabrica = nullptr;
         for (const Field &f : layout.fields) {
             if (f.posicao < 1 || f.posicao + f.digitos - 1 > layout.length)
-                clashes << QStringLiteral("Leiaute \"%1\" (%2 caracteres): o campo %3 (posição %4, %5 dígitos) "
+                clashes << LabelTrial::tr("Leiaute \"%1\" (%2 caracteres): o campo %3 (posição %4, %5 dígitos) "
                                           "passa do fim da etiqueta")
                                .arg(layout.descricao)
                                .arg(layout.length)
@@ -375,7 +376,7 @@ QStringList layoutClashes()
         }
         if (numero && fabrica && fabrica->posicao <= numero->posicao + numero->digitos - 1
             && numero->posicao <= fabrica->posicao + fabrica->digitos - 1)
-            clashes << QStringLiteral("Leiaute \"%1\": o código da fábrica (posições %2 a %3) sobrepõe o número "
+            clashes << LabelTrial::tr("Leiaute \"%1\": o código da fábrica (posições %2 a %3) sobrepõe o número "
                                       "da caixa (posições %4 a %5)")
                            .arg(layout.descricao)
                            .arg(fabrica->posicao)

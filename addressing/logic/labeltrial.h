@@ -2,6 +2,7 @@
 
 #include "addressing/logic/labelreading.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ struct AddressTrial
 
 struct LabelTrial
 {
+    Q_DECLARE_TR_FUNCTIONS(Addressing::LabelTrial)
+
+public:
     QString label;          // as the reading takes it, ends trimmed
     QString layout;         // the description of the layout of its length; empty: none
     int layouts = 0;        // how many layouts have that length

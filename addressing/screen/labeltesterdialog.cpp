@@ -34,11 +34,11 @@ LabelTesterDialog::LabelTesterDialog(AddressingSession &session, QWidget *parent
     , m_session(session)
     , m_label(new QLineEdit(this))
     , m_lines(new QListWidget(this))
-    , m_test(new QPushButton(QStringLiteral("&Testar"), this))
-    , m_layouts(new QPushButton(QStringLiteral("&Verificar Leiautes"), this))
+    , m_test(new QPushButton(tr("&Testar"), this))
+    , m_layouts(new QPushButton(tr("&Verificar Leiautes"), this))
 {
     setObjectName(QStringLiteral("LabelTesterDialog"));
-    setWindowTitle(QStringLiteral("Testar Etiqueta"));
+    setWindowTitle(tr("Testar Etiqueta"));
     m_label->setObjectName(QStringLiteral("edtEtiquetaTeste"));
     m_lines->setObjectName(QStringLiteral("lstResultado"));
     m_test->setObjectName(QStringLiteral("btnTestar"));
@@ -48,14 +48,14 @@ LabelTesterDialog::LabelTesterDialog(AddressingSession &session, QWidget *parent
 
     auto *where = new QLabel(this);
     where->setObjectName(QStringLiteral("lblDestino"));
-    where->setText(QStringLiteral("Destino: %1 — nada é gravado")
-                       .arg(session.idCamara() == 0 ? QStringLiteral("nenhuma câmara informada")
+    where->setText(tr("Destino: %1 — nada é gravado")
+                       .arg(session.idCamara() == 0 ? tr("nenhuma câmara informada")
                             : session.idEndereco() == 0
                                 ? session.descricaoCamara()
                                 : session.descricaoCamara() + QStringLiteral(" / ") + session.descricaoEndereco()));
 
     auto *entry = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("&Etiqueta"), this);
+    auto *caption = new QLabel(tr("&Etiqueta"), this);
     caption->setBuddy(m_label);
     entry->addWidget(caption);
     entry->addWidget(m_label, 1);
@@ -63,7 +63,7 @@ LabelTesterDialog::LabelTesterDialog(AddressingSession &session, QWidget *parent
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->addButton(m_layouts, QDialogButtonBox::ActionRole);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("&Fechar"));
     // Enter in the field tests, as a scanner ends its label: it never closes the dialog.
     m_test->setDefault(true);
     buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
@@ -90,16 +90,16 @@ void LabelTesterDialog::test(const QString &label)
 {
     m_lines->clear();
     if (label.trimmed().isEmpty()) {
-        addLine(m_lines, QStringLiteral("Leia ou digite uma etiqueta no campo Etiqueta."), false);
+        addLine(m_lines, tr("Leia ou digite uma etiqueta no campo Etiqueta."), false);
         return;
     }
     const LabelTrial trial = m_session.testLabel(label);
     const QStringList lines = trial.lines(m_session.descricaoCamara(), m_session.descricaoEndereco());
     for (const QString &line : lines)
         addLine(m_lines, line,
-                line.startsWith(QLatin1String("[recusa]")) || line.startsWith(QLatin1String("Recusaria"))
-                    || line.startsWith(QLatin1String("Falha")),
-                line.startsWith(QLatin1String("Escolheria")));
+                line.startsWith(LabelTrial::tr("[recusa] ")) || line.startsWith(LabelTrial::tr("Recusaria: "))
+                    || line.startsWith(LabelTrial::tr("Falha no banco de dados: ")),
+                line.startsWith(LabelTrial::tr("Escolheria: ")));
     // What a reading would do, the answer the operator came for.
     if (QListWidgetItem *verdict = m_lines->item(m_lines->count() - 1)) {
         QFont bold = verdict->font();
@@ -120,7 +120,7 @@ void LabelTesterDialog::checkLayouts()
     m_lines->clear();
     const QStringList clashes = layoutClashes();
     if (clashes.isEmpty())
-        addLine(m_lines, QStringLiteral("Leiautes: nenhum conflito entre os leiautes configurados."), false);
+        addLine(m_lines, tr("Leiautes: nenhum conflito entre os leiautes configurados."), false);
     for (const QString &clash : clashes)
         addLine(m_lines, clash, true);
 }

@@ -56,7 +56,7 @@ constexpr int kDescriptionPoints = 13;
 constexpr int kPanelValuePoints = 12;
 constexpr int kCounterPoints = 30;
 // As wide as a chamber's or an address's description.
-const QString kWidestDescription = QStringLiteral("Câmara 00 - Descrição da câmara");
+const char *const kWidestDescription = QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Câmara 00 - Descrição da câmara");
 constexpr int kGridPoints = 11;
 constexpr int kGridRowHeight = 28;
 
@@ -145,12 +145,12 @@ struct GridColumn
 
 // Widths of the original at 8 points, scaled with the grid's type.
 const GridColumn kGridColumns[] = {
-    {"CODIGO_PRODUTO", "Código", 70},
-    {"DESCRICAO_PRODUTO", "Produto", 260},
-    {"DATA", "Data", 72},
-    {"USUARIO", "Usuário", 101},
-    {"NUMERO_CAIXA", "Nº Caixa", 84},
-    {"DESCRICAO_ENDERECO_ALMOXARIFAD", "Endereço", 109},
+    {"CODIGO_PRODUTO", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Código"), 70},
+    {"DESCRICAO_PRODUTO", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Produto"), 260},
+    {"DATA", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Data"), 72},
+    {"USUARIO", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Usuário"), 101},
+    {"NUMERO_CAIXA", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Nº Caixa"), 84},
+    {"DESCRICAO_ENDERECO_ALMOXARIFAD", QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Endereço"), 109},
 };
 
 } // namespace
@@ -161,7 +161,7 @@ TF_EnderecamentoCaixa::TF_EnderecamentoCaixa(QWidget *parent)
     : TF_Single_Form5(parent), d(std::make_unique<TF_EnderecamentoCaixaPrivate>(this))
 {
     setObjectName(QStringLiteral("F_EnderecamentoCaixa"));
-    setWindowTitle(QStringLiteral("Endereçamento"));
+    setWindowTitle(tr("Endereçamento"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
     d->build();
     // Fits a 1024 x 768 terminal with its title bar; larger than the original's
@@ -326,12 +326,12 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     auto fit = [](QToolButton *button) {
         button->setFixedWidth(std::max(70, button->fontMetrics().horizontalAdvance(button->text()) + 20));
     };
-    b_configurar = q->addToolButton(QStringLiteral("b_configurar"), QStringLiteral("S&canner"),
-                                 QStringLiteral("Configurar Scanner"));
-    btnImportar = q->addToolButton(QStringLiteral("btnImportar"), QStringLiteral("&Importar"));
+    b_configurar = q->addToolButton(QStringLiteral("b_configurar"), tr("S&canner"),
+                                 tr("Configurar Scanner"));
+    btnImportar = q->addToolButton(QStringLiteral("btnImportar"), tr("&Importar"));
     // The trial of a collector file goes with the import: hidden as it is.
-    btnExperimentar = q->addToolButton(QStringLiteral("btnExperimentar"), QStringLiteral("E&xperimentar"),
-                                       QStringLiteral("Experimentar um arquivo do coletor sem gravar nada"));
+    btnExperimentar = q->addToolButton(QStringLiteral("btnExperimentar"), tr("E&xperimentar"),
+                                       tr("Experimentar um arquivo do coletor sem gravar nada"));
     for (QToolButton *hidden : {btnImportar, btnExperimentar}) {
         hidden->setVisible(false);
         // A hidden widget of a tool bar stays shown unless its action is hidden.
@@ -341,10 +341,10 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
         // Hidden, but its click still works: a hidden action disables its widget.
         hidden->setEnabled(true);
     }
-    SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("Transferir de &Câmara"));
-    B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), QStringLiteral("CodBar &Manual"));
-    btnTestarEtiqueta = q->addToolButton(QStringLiteral("btnTestarEtiqueta"), QStringLiteral("&Testar Etiqueta"),
-                                         QStringLiteral("Ler uma etiqueta sem gravar nada e ver cada verificação"));
+    SpeedButton2 = q->addToolButton(QStringLiteral("SpeedButton2"), tr("Transferir de &Câmara"));
+    B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), tr("CodBar &Manual"));
+    btnTestarEtiqueta = q->addToolButton(QStringLiteral("btnTestarEtiqueta"), tr("&Testar Etiqueta"),
+                                         tr("Ler uma etiqueta sem gravar nada e ver cada verificação"));
     btnDesfazer = q->addToolButton(QStringLiteral("btnDesfazer"), QStringLiteral("&Desfazer"),
                                    QStringLiteral("Desfazer as últimas leituras desta tela, com a aprovação de um "
                                                   "supervisor"));
@@ -372,20 +372,20 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
     grid->setContentsMargins(10, 0, 10, 5);
     grid->setHorizontalSpacing(8);
 
-    auto *Label1 = caption(pnlSelecao, QStringLiteral("Câmara Destino"), kDescriptionPoints);
+    auto *Label1 = caption(pnlSelecao, tr("Câmara Destino"), kDescriptionPoints);
     Label1->setObjectName(QStringLiteral("Label1"));
     EditCamara = new Platform::NumericEdit(pnlSelecao);
     EditCamara->setObjectName(QStringLiteral("EditCamara"));
-    b_camara = lookupButton(pnlSelecao, QStringLiteral("b_camara"), QStringLiteral("Pesquisar câmaras (F3)"));
-    Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints, kWidestDescription);
+    b_camara = lookupButton(pnlSelecao, QStringLiteral("b_camara"), tr("Pesquisar câmaras (F3)"));
+    Label2 = dataText(pnlSelecao, QStringLiteral("Label2"), kDescriptionPoints, tr(kWidestDescription));
     Label2->setText(QStringLiteral("-"));
 
-    auto *Label3 = caption(pnlSelecao, QStringLiteral("Endereço"), kDescriptionPoints);
+    auto *Label3 = caption(pnlSelecao, tr("Endereço"), kDescriptionPoints);
     Label3->setObjectName(QStringLiteral("Label3"));
     EdtEndereco = new Platform::NumericEdit(pnlSelecao);
     EdtEndereco->setObjectName(QStringLiteral("EdtEndereco"));
-    b_endereco = lookupButton(pnlSelecao, QStringLiteral("b_endereco"), QStringLiteral("Pesquisar endereços (F3)"));
-    LblEndereco = dataText(pnlSelecao, QStringLiteral("LblEndereco"), kDescriptionPoints, kWidestDescription);
+    b_endereco = lookupButton(pnlSelecao, QStringLiteral("b_endereco"), tr("Pesquisar endereços (F3)"));
+    LblEndereco = dataText(pnlSelecao, QStringLiteral("LblEndereco"), kDescriptionPoints, tr(kWidestDescription));
     LblEndereco->setText(QStringLiteral("-"));
 
     for (Platform::NumericEdit *edit : {EditCamara, EdtEndereco}) {
@@ -424,7 +424,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildSelection()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
 {
-    auto *grpUltimaEtiqueta = new QGroupBox(QStringLiteral("Última Etiqueta"), q->clientArea());
+    auto *grpUltimaEtiqueta = new QGroupBox(tr("Última Etiqueta"), q->clientArea());
     grpUltimaEtiqueta->setObjectName(QStringLiteral("grpUltimaEtiqueta"));
     grpUltimaEtiqueta->setFont(sized(kCaptionPoints, true));
     auto *grid = new QGridLayout(grpUltimaEtiqueta);
@@ -443,19 +443,19 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
         const char *widest;
     };
     const Item items[] = {
-        {"Produto", &txtDescricao, "txtDescricao", 0, 0, false, "000000 - Descrição do produto"},
-        {"Lote", &txtNumeroLote, "txtNumeroLote", 1, 0, false, "00000000 - Produção de 00/00/0000"},
-        {"Data de Produção", &txtDataProducao, "txtDataProducao", 2, 0, false, "00/00/0000"},
-        {"Quantidade", &txtQuantidade, "txtQuantidade", 3, 0, false, "000000"},
-        {"Número de Série", &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false, "00.000.000-000"},
-        {"Peso Bruto", &txtPesoBruto, "txtPesoBruto", 2, 2, true, "000.000,000"},
-        {"Tara", &txtTaraTotal, "txtTaraTotal", 3, 2, true, "000.000,000"},
-        {"Peso Líquido", &txtPesoLiquido, "txtPesoLiquido", 4, 2, true, "000.000,000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Produto"), &txtDescricao, "txtDescricao", 0, 0, false, QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "000000 - Descrição do produto")},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Lote"), &txtNumeroLote, "txtNumeroLote", 1, 0, false, QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "00000000 - Produção de 00/00/0000")},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Data de Produção"), &txtDataProducao, "txtDataProducao", 2, 0, false, "00/00/0000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Quantidade"), &txtQuantidade, "txtQuantidade", 3, 0, false, "000000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Número de Série"), &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false, "00.000.000-000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Bruto"), &txtPesoBruto, "txtPesoBruto", 2, 2, true, "000.000,000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Tara"), &txtTaraTotal, "txtTaraTotal", 3, 2, true, "000.000,000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Líquido"), &txtPesoLiquido, "txtPesoLiquido", 4, 2, true, "000.000,000"},
     };
     for (const Item &item : items) {
-        QLabel *label = caption(grpUltimaEtiqueta, QString::fromUtf8(item.caption));
+        QLabel *label = caption(grpUltimaEtiqueta, tr(item.caption));
         Platform::ValueLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints,
-                                QString::fromUtf8(item.widest));
+                                tr(item.widest));
         text->setMinimumHeight(text->fontMetrics().height() + 4);
         *item.text = text;
         grid->addWidget(label, item.row, item.column);
@@ -468,7 +468,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
         }
     }
     // What the last reading did, in the room left of the net weight.
-    txtMovimento = new Platform::ValueLabel(QStringLiteral("Movida de Câmara 00 / A-00-00-00"), grpUltimaEtiqueta);
+    txtMovimento = new Platform::ValueLabel(tr("Movida de Câmara 00 / A-00-00-00"), grpUltimaEtiqueta);
     txtMovimento->setObjectName(QStringLiteral("txtMovimento"));
     txtMovimento->setFont(sized(kPanelValuePoints, true));
     txtMovimento->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -490,7 +490,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
 
-    ckbxData = new QCheckBox(QStringLiteral("Etiquetas Endereçadas em "), bar);
+    ckbxData = new QCheckBox(tr("Etiquetas Endereçadas em "), bar);
     ckbxData->setObjectName(QStringLiteral("ckbxData"));
     ckbxData->setFont(sized(kCaptionPoints, true));
     ckbxData->setChecked(true);
@@ -504,9 +504,9 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
     btnExecuta->setIcon(q->style()->standardIcon(QStyle::SP_BrowserReload));
     btnExecuta->setIconSize(QSize(24, 24));
     btnExecuta->setFixedSize(40, 34);
-    btnExecuta->setToolTip(QStringLiteral("Atualizar"));
+    btnExecuta->setToolTip(tr("Atualizar"));
     btnExecuta->setFocusPolicy(Qt::NoFocus);
-    btnTransferirCamara = new QPushButton(QStringLiteral("&Transferir Caixas Selecionadas de Câmara"), bar);
+    btnTransferirCamara = new QPushButton(tr("&Transferir Caixas Selecionadas de Câmara"), bar);
     btnTransferirCamara->setObjectName(QStringLiteral("btnTransferirCamara"));
     btnTransferirCamara->setFont(sized(kCaptionPoints, true));
     btnTransferirCamara->setIcon(q->style()->standardIcon(QStyle::SP_ArrowRight));
@@ -528,7 +528,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildFilterBar()
 
 QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 {
-    auto *grpEtiquetas = new QGroupBox(QStringLiteral("Etiquetas Endereçadas"), q->clientArea());
+    auto *grpEtiquetas = new QGroupBox(tr("Etiquetas Endereçadas"), q->clientArea());
     grpEtiquetas->setObjectName(QStringLiteral("grpEtiquetas"));
     grpEtiquetas->setFont(sized(kCaptionPoints, true));
     auto *column = new QVBoxLayout(grpEtiquetas);
@@ -540,14 +540,14 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     pnlCodigoBarras->setObjectName(QStringLiteral("pnlCodigoBarras"));
     auto *barcode = new QHBoxLayout(pnlCodigoBarras);
     barcode->setContentsMargins(0, 0, 0, 0);
-    Label12 = caption(pnlCodigoBarras, QStringLiteral("Código de Barras"));
+    Label12 = caption(pnlCodigoBarras, tr("Código de Barras"));
     Label12->setObjectName(QStringLiteral("Label12"));
     EditCodBar = new Platform::BarcodeEdit(pnlCodigoBarras);
     EditCodBar->setObjectName(QStringLiteral("EditCodBar"));
     EditCodBar->setFont(sized(kCodePoints, true));
     EditCodBar->setFixedHeight(40);
     EditCodBar->setMinimumWidth(300);
-    ckbManual = new QCheckBox(QStringLiteral("Manual"), pnlCodigoBarras);
+    ckbManual = new QCheckBox(tr("Manual"), pnlCodigoBarras);
     ckbManual->setObjectName(QStringLiteral("ckbManual"));
     ckbManual->setFont(sized(kCaptionPoints));
     barcode->addWidget(Label12);
@@ -555,12 +555,12 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     barcode->addWidget(ckbManual);
     Label12->setBuddy(EditCodBar);
 
-    auto *lblContador = caption(grpEtiquetas, QStringLiteral("Etiquetas Lidas "), kDescriptionPoints);
+    auto *lblContador = caption(grpEtiquetas, tr("Etiquetas Lidas "), kDescriptionPoints);
     lblContador->setObjectName(QStringLiteral("lblContador"));
     txtContador = dataText(grpEtiquetas, QStringLiteral("txtContador"), kCounterPoints,
                            Addressing::AddressingSession::counterText(0));
     txtContador->setText(Addressing::AddressingSession::counterText(0));
-    btnContador = new QPushButton(QStringLiteral("&Zerar Contador"), grpEtiquetas);
+    btnContador = new QPushButton(tr("&Zerar Contador"), grpEtiquetas);
     btnContador->setObjectName(QStringLiteral("btnContador"));
     btnContador->setFont(sized(kCaptionPoints));
     btnContador->setMinimumHeight(34);
@@ -584,9 +584,9 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     table->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
     table->verticalHeader()->hide();
     table->setAlternatingRowColors(true);
-    table->setToolTip(QStringLiteral("Clique com o botão direito do mouse para mais opções..."));
+    table->setToolTip(tr("Clique com o botão direito do mouse para mais opções..."));
     for (const GridColumn &c : kGridColumns)
-        session.boxList().model()->setTitle(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
+        session.boxList().model()->setTitle(QString::fromLatin1(c.field), tr(c.title));
     Platform::QueryModel *model = session.boxList().model();
     QObject::connect(model, &QAbstractItemModel::modelReset, q, [this] {
         setUpGridColumns();
@@ -598,9 +598,9 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
 
     ppMenuGrid = new QMenu(q);
     ppMenuGrid->setObjectName(QStringLiteral("ppMenuGrid"));
-    AtivarFiltros = ppMenuGrid->addAction(QStringLiteral("A&tivar Filtros Dinâmicos"));
+    AtivarFiltros = ppMenuGrid->addAction(tr("A&tivar Filtros Dinâmicos"));
     AtivarFiltros->setObjectName(QStringLiteral("AtivarFiltros"));
-    DesativarFiltros = ppMenuGrid->addAction(QStringLiteral("D&esativar Filtros Dinâmicos"));
+    DesativarFiltros = ppMenuGrid->addAction(tr("D&esativar Filtros Dinâmicos"));
     DesativarFiltros->setObjectName(QStringLiteral("DesativarFiltros"));
     table->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(table, &QWidget::customContextMenuRequested, q,
@@ -613,7 +613,7 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLabels()
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
     importDialogue.setProgressBar(ProgressBar1);
-    auto *lblTotal = caption(grpEtiquetas, QStringLiteral("Total"), kDescriptionPoints);
+    auto *lblTotal = caption(grpEtiquetas, tr("Total"), kDescriptionPoints);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     txtQtdeCaixas = dataText(grpEtiquetas, QStringLiteral("txtQtdeCaixas"), kDescriptionPoints,
                              QStringLiteral("0000000"));
@@ -766,7 +766,7 @@ void TF_EnderecamentoCaixaPrivate::openReader()
     storedSettings = settings;
     // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
-        messages.labelMessage(QStringLiteral("Não foi possível iniciar o leitor na porta: ") + settings.portName +
+        messages.labelMessage(tr("Não foi possível iniciar o leitor na porta: ") + settings.portName +
                                   QLatin1Char('\n') + reader->failureReason(),
                               14);
 }
@@ -1040,8 +1040,8 @@ void TF_EnderecamentoCaixaPrivate::EditCodBarExit()
 void TF_EnderecamentoCaixaPrivate::B_CodBarManualClick()
 {
     const std::optional<QString> answer = modal([this] {
-        return StandardDialogs::instance().input(q, QStringLiteral("Código de Barras - Manual"),
-                                                 QStringLiteral("Código de Barras"), QString());
+        return StandardDialogs::instance().input(q, tr("Código de Barras - Manual"),
+                                                 tr("Código de Barras"), QString());
     });
     if (answer && !answer->trimmed().isEmpty())
         read(*answer);
@@ -1061,15 +1061,15 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
     } else {
         const QString refused = Platform::SerialSettings::refusal(Platform::serialSettingsPath());
         messages.messageBox(StandardDialogs::Icon::Error,
-                            refused.isEmpty() ? QStringLiteral("Não foi possível gravar as configurações do leitor em "
-                                                               "\"%1\". Verifique os direitos da pasta.")
+                            refused.isEmpty() ? tr("Não foi possível gravar as configurações do leitor em "
+                                                   "\"%1\". Verifique os direitos da pasta.")
                                                     .arg(Platform::serialSettingsPath())
                                               : refused);
     }
     // What the operator chose holds for this session, saved or not.
     if (!reader->open(settings))
         messages.messageBox(StandardDialogs::Icon::Error,
-                            QStringLiteral("Não foi possível abrir a porta de comunicação: ") + settings.portName
+                            tr("Não foi possível abrir a porta de comunicação: ") + settings.portName
                                 + QLatin1Char('\n') + reader->failureReason());
 }
 
@@ -1131,8 +1131,8 @@ void TF_EnderecamentoCaixaPrivate::btnTransferirCamaraClick()
         numeros.append(Platform::Field(QString(), model->value(row, QStringLiteral("NUMERO_CAIXA"))).asString());
     const auto askChamber = [this] {
         return modal([this] {
-            return StandardDialogs::instance().input(q, QStringLiteral("Câmara para transferir as caixas selecionadas."),
-                                                     QStringLiteral(" Informe a Câmara : "), QString());
+            return StandardDialogs::instance().input(q, tr("Câmara para transferir as caixas selecionadas."),
+                                                     tr(" Informe a Câmara : "), QString());
         });
     };
     switch (session.transferSelectedBoxes(numeros, askChamber)) {

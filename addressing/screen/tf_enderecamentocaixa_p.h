@@ -10,6 +10,7 @@
 #include "platform/serialsettings.h"
 #include "platform/standarddialogs.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 
@@ -42,6 +43,8 @@ class ValueLabel;
 
 class TF_EnderecamentoCaixaPrivate
 {
+    Q_DECLARE_TR_FUNCTIONS(TF_EnderecamentoCaixa)
+
 public:
     explicit TF_EnderecamentoCaixaPrivate(TF_EnderecamentoCaixa *screen);
 

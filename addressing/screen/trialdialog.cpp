@@ -34,23 +34,23 @@ TrialDialog::TrialDialog(const Import::TrialReport &report, const QString &fileN
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TF_ExperimentoImportacao"));
-    setWindowTitle(QStringLiteral("Experimentar importação - %1").arg(QFileInfo(fileName).fileName()));
+    setWindowTitle(tr("Experimentar importação - %1").arg(QFileInfo(fileName).fileName()));
 
     const int errors = report.count(Import::RecordVerdict::Kind::Error);
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("lblResumo"));
     m_summary->setWordWrap(true);
     m_summary->setText(report.summary() + u' '
-                       + (errors ? QStringLiteral("A importação pararia no primeiro erro e não gravaria nada do "
-                                                  "layout de registro dele: corrija o arquivo ou o layout e "
-                                                  "experimente de novo.")
-                                 : QStringLiteral("Nada foi gravado: o experimento foi desfeito.")));
+                       + (errors ? tr("A importação pararia no primeiro erro e não gravaria nada do "
+                                      "layout de registro dele: corrija o arquivo ou o layout e "
+                                      "experimente de novo.")
+                                 : tr("Nada foi gravado: o experimento foi desfeito.")));
 
     m_verdicts = new QTableWidget(int(report.verdicts.size()), Columns, this);
     m_verdicts->setObjectName(QStringLiteral("grdVeredictos"));
     m_verdicts->setHorizontalHeaderLabels(
-        {QStringLiteral("Layout de registro"), QStringLiteral("Registro"), QStringLiteral("Resultado"),
-         QStringLiteral("Mensagem")});
+        {tr("Layout de registro"), tr("Registro"), tr("Resultado"),
+         tr("Mensagem")});
     m_verdicts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_verdicts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_verdicts->verticalHeader()->hide();
@@ -72,10 +72,10 @@ TrialDialog::TrialDialog(const Import::TrialReport &report, const QString &fileN
     m_verdicts->horizontalHeader()->setStretchLastSection(true);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_import = buttons->addButton(QStringLiteral("&Importar"), QDialogButtonBox::AcceptRole);
+    m_import = buttons->addButton(tr("&Importar"), QDialogButtonBox::AcceptRole);
     m_import->setObjectName(QStringLiteral("btnImportarExperimento"));
     m_import->setEnabled(errors == 0);
-    m_cancel = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+    m_cancel = buttons->addButton(tr("&Cancelar"), QDialogButtonBox::RejectRole);
     m_cancel->setObjectName(QStringLiteral("btnCancelarExperimento"));
     (errors ? m_cancel : m_import)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
