@@ -2,6 +2,7 @@
 
 #include "sql/errors.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -34,7 +35,7 @@ struct Box
 
 struct Column
 {
-    const char16_t *heading;
+    const char *heading;
     double headingLeft;
     Box field;
     Qt::Alignment alignment;
@@ -42,11 +43,11 @@ struct Column
 
 // Heading and field of each column, left to right; the description is drawn apart.
 const Column kColumns[] = {
-    {u"Empresa", 0.8, {0.5, 0, 11.1}, Qt::AlignRight},
-    {u"Data", 13.2, {13.2, 0, 16.9}, Qt::AlignLeft},
-    {u"Chave", 40.2, {31.0, 0, 17.5}, Qt::AlignRight},
-    {u"Espécie", 49.5, {49.2, 0, 36.0}, Qt::AlignLeft},
-    {u"Documento", 86.5, {86.5, 0, 20.6}, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("InconsistencyReport", "Empresa"), 0.8, {0.5, 0, 11.1}, Qt::AlignRight},
+    {QT_TRANSLATE_NOOP("InconsistencyReport", "Data"), 13.2, {13.2, 0, 16.9}, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("InconsistencyReport", "Chave"), 40.2, {31.0, 0, 17.5}, Qt::AlignRight},
+    {QT_TRANSLATE_NOOP("InconsistencyReport", "Espécie"), 49.5, {49.2, 0, 36.0}, Qt::AlignLeft},
+    {QT_TRANSLATE_NOOP("InconsistencyReport", "Documento"), 86.5, {86.5, 0, 20.6}, Qt::AlignLeft},
 };
 constexpr Box kDescricao{108.0, 0, 85.5};
 constexpr double kHeadingsTop = 33.3;
@@ -145,7 +146,7 @@ void InconsistencyReport::setUpPage(QPrinter &printer)
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(kLeftMargin, kTopMargin, kRightMargin, kBottomMargin),
                                       QPageLayout::Millimeter));
-    printer.setDocName(QStringLiteral("Relação Inconsistências Contabilização"));
+    printer.setDocName(QCoreApplication::translate("InconsistencyReport", "Relação Inconsistências Contabilização"));
 }
 
 int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const QDate &printedOn) const
@@ -153,9 +154,9 @@ int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const 
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString where = printer.outputFileName().isEmpty()
-                                  ? QStringLiteral("na impressora \"%1\"").arg(printer.printerName())
-                                  : QStringLiteral("no arquivo \"%1\"").arg(printer.outputFileName());
-        throw Platform::Error(QStringLiteral("Não foi possível imprimir o relatório %1. Verifique se a impressora "
+                                  ? QCoreApplication::translate("InconsistencyReport", "na impressora \"%1\"").arg(printer.printerName())
+                                  : QCoreApplication::translate("InconsistencyReport", "no arquivo \"%1\"").arg(printer.outputFileName());
+        throw Platform::Error(QCoreApplication::translate("InconsistencyReport", "Não foi possível imprimir o relatório %1. Verifique se a impressora "
                                              "está disponível ou se o arquivo pode ser gravado nessa pasta e tente "
                                              "novamente.")
                                   .arg(where));
@@ -179,22 +180,22 @@ int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const 
         if (page > 0)
             printer.newPage();
         ++page;
-        canvas.text(0, {99.7, 11.4, 97.1}, QStringLiteral("Relação Inconsistências Contabilização"), title,
+        canvas.text(0, {99.7, 11.4, 97.1}, QCoreApplication::translate("InconsistencyReport", "Relação Inconsistências Contabilização"), title,
                     Qt::AlignRight);
         canvas.line(0, 0.3, 18.3, printableWidth);
         canvas.text(0, {0.8, 20.6, 14.0}, QStringLiteral("Empresa:"), caption);
         canvas.text(0, {15.6, 20.6, 113.2}, pplbEmpresa, caption, Qt::AlignLeft, true);
-        canvas.text(0, {2.1, 25.4, 12.7}, QStringLiteral("Período:"), caption);
+        canvas.text(0, {2.1, 25.4, 12.7}, QCoreApplication::translate("InconsistencyReport", "Período:"), caption);
         canvas.text(0, {15.6, 25.4, 67.7}, pplbPeriodo, caption, Qt::AlignLeft, true);
         canvas.line(0, 0, 32.8, printableWidth);
         for (const Column &c : kColumns)
-            canvas.text(0, {c.headingLeft, kHeadingsTop, 20}, QString::fromUtf16(c.heading), small);
-        canvas.text(0, {kDescricao.left, kHeadingsTop, kDescricao.width}, QStringLiteral("Descrição"), small);
+            canvas.text(0, {c.headingLeft, kHeadingsTop, 20}, QCoreApplication::translate("InconsistencyReport", c.heading), small);
+        canvas.text(0, {kDescricao.left, kHeadingsTop, kDescricao.width}, QCoreApplication::translate("InconsistencyReport", "Descrição"), small);
         canvas.line(0, 0, 37.3, printableWidth);
 
         canvas.line(footerTop, 0, 0, printableWidth);
         canvas.text(footerTop, {0, 0.5, 52.7}, QStringLiteral("Torvi - Sistemas Corporativos - RB"), footer);
-        canvas.text(footerTop, {138.4, 0.5, 14.0}, QStringLiteral("Emissão:"), footer);
+        canvas.text(footerTop, {138.4, 0.5, 14.0}, QCoreApplication::translate("InconsistencyReport", "Emissão:"), footer);
         canvas.text(footerTop, {153.7, 0.5, 16.4}, date, footer);
         canvas.text(footerTop, {178.9, 0.5, 7.4}, QStringLiteral("Pag.:"), footer);
         canvas.text(footerTop, {195.0, 0.5, 1.9}, QString::number(page), footer, Qt::AlignRight);

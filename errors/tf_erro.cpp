@@ -36,7 +36,7 @@ QPixmap backgroundPicture(QSize size)
 TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    setWindowTitle(TF_Erro::tr("Mensagem"));
     setFixedSize(479, 208);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -81,9 +81,9 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    Copiarinformaestcnicas1 = PopupMenu1->addAction(TF_Erro::tr("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1 = PopupMenu1->addAction(TF_Erro::tr("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -106,8 +106,8 @@ void TF_Erro::Copiarinformaestcnicas1Click()
     const QString crlf = QStringLiteral("\r\n");
     QString memo = Memo1->toPlainText();
     memo.replace(u'\n', crlf);
-    const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), memo, QString(),
-                            QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica};
+    const QStringList lines{TF_Erro::tr("****** Mensagem Exibida ******"), memo, QString(),
+                            TF_Erro::tr("****** Mensagem Técnica ******"), sMensagemTecnica};
     QApplication::clipboard()->setText(lines.join(crlf) + crlf);
 }
 

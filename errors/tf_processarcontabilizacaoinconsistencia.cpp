@@ -7,6 +7,7 @@
 #include "platform/standarddialogs.h"
 #include "services/utorvi.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -22,13 +23,13 @@ namespace {
 struct GridColumn
 {
     const char *field;
-    const char16_t *title;
+    const char *title;
     int width; // 0: the rest of the grid
 };
 
 const GridColumn kGridColumns[] = {
-    {"CODIGO_EMPRESA", u"Empresa", 76}, {"DATA", u"Data", 74},           {"CHAVE", u"Chave", 69},
-    {"ESPECIE", u"Espécie", 126},       {"DOCUMENTO", u"Documento", 146}, {"DESCRICAO", u"Descrição", 0},
+    {"CODIGO_EMPRESA", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa"), 76}, {"DATA", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data"), 74},           {"CHAVE", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Chave"), 69},
+    {"ESPECIE", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Espécie"), 126},       {"DOCUMENTO", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento"), 146}, {"DESCRICAO", QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição"), 0},
 };
 
 QString dateOnly(const QDateTime &value)
@@ -42,15 +43,15 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(TF_ProcessarContabilizacaoInconsistencia::tr("Inconsistências Contábeis"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
     QAction *divider = ToolBar1->addSeparator();
     divider->setObjectName(QStringLiteral("ToolButton1"));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"));
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), TF_ProcessarContabilizacaoInconsistencia::tr("&Imprime"),
+                              TF_ProcessarContabilizacaoInconsistencia::tr("Imprimir o relatório"));
     B_Imprime->setFixedWidth(65);
     connect(B_Imprime, &QToolButton::clicked, this,
             [this] { Platform::EventGuard::run([this] { B_ImprimeClick(); }); });
@@ -65,7 +66,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     DS_Inconsistencia = new Platform::QueryModel(&Q_Inconsistencia, this);
     DS_Inconsistencia->setDateField(QStringLiteral("DATA"));
     for (const GridColumn &c : kGridColumns)
-        DS_Inconsistencia->setTitle(QString::fromLatin1(c.field), QString::fromUtf16(c.title));
+        DS_Inconsistencia->setTitle(QString::fromLatin1(c.field), tr(c.title));
 
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);

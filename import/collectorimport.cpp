@@ -6,6 +6,7 @@
 #include "sql/errors.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace Import {
@@ -40,7 +41,7 @@ CollectorImport::Outcome CollectorImport::experimentar(const QVariant &empresa, 
 std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(const QVariant &empresa, double idCamara)
 {
     if (idCamara == 0) {
-        m_messages.labelMessage(QStringLiteral("É necessário informar a câmara."));
+        m_messages.labelMessage(QCoreApplication::translate("Import", "É necessário informar a câmara."));
         return Outcome::Stopped;
     }
 
@@ -54,7 +55,7 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
     layouts.open();
     if (layouts.isEmpty()) {
         m_messages.messageBox(Icon::Error,
-                              QStringLiteral("Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
+                              QCoreApplication::translate("Import", "Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
         return Outcome::Stopped;
     }
     if (layouts.field(QStringLiteral("qtde")).asInteger() == 1) {
@@ -66,7 +67,7 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
     }
     layouts.close();
     if (v_IdLayout == 0) {
-        m_messages.messageBox(Icon::Error, QStringLiteral("Nenhum layout de importação foi escolhido. Escolha um layout "
+        m_messages.messageBox(Icon::Error, QCoreApplication::translate("Import", "Nenhum layout de importação foi escolhido. Escolha um layout "
                                                           "na lista para importar o arquivo."));
         return Outcome::Stopped;
     }
@@ -76,7 +77,7 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
         return Outcome::Done;
     v_NomeArquivo = chosenFile;
     if (!QFile::exists(v_NomeArquivo)) {
-        m_messages.messageBox(Icon::Error, QStringLiteral("Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
+        m_messages.messageBox(Icon::Error, QCoreApplication::translate("Import", "Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
         return Outcome::FileMissing;
     }
     if (const QString problem = collectorFileProblem(v_NomeArquivo); !problem.isEmpty()) {
@@ -89,10 +90,10 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
 void CollectorImport::ImportarArquivos(double idCamara)
 {
     const std::optional<Layout> layout = loadLayout(v_IdLayout);
-    if (!m_messages.confirm(QStringLiteral("Confirma importação de arquivo?")))
+    if (!m_messages.confirm(QCoreApplication::translate("Import", "Confirma importação de arquivo?")))
         return;
     if (!layout)
-        throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
+        throw Platform::Error(QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
     runRoute(*layout, idCamara);
 }
 
@@ -100,7 +101,7 @@ void CollectorImport::ExperimentarArquivo(double idCamara)
 {
     const std::optional<Layout> layout = loadLayout(v_IdLayout);
     if (!layout)
-        throw Platform::Error(QStringLiteral("O layout de importação %1 não existe mais.").arg(v_IdLayout));
+        throw Platform::Error(QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
     TrialReport report;
     if (layout->isText()) {
         report = TextRoute(m_dialogue.progress()).trial(*layout, v_NomeArquivo, idCamara);
@@ -118,7 +119,7 @@ void CollectorImport::runRoute(const Layout &layout, double idCamara)
 {
     if (layout.isText()) {
         TextRoute(m_dialogue.progress()).run(layout, v_NomeArquivo, idCamara);
-        m_messages.messageBox(Icon::Information, QStringLiteral("Importação de arquivo Concluída!"));
+        m_messages.messageBox(Icon::Information, QCoreApplication::translate("Import", "Importação de arquivo Concluída!"));
     } else {
         BinaryRoute route(m_dialogue.progress(), m_localTables);
         route.setConversionTimeoutMs(m_conversionTimeoutMs);

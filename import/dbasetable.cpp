@@ -3,6 +3,7 @@
 #include "sql/daynumber.h"
 #include "sql/errors.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 
@@ -75,7 +76,7 @@ void checkHeader(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler a tabela \"%1\": %2.").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("Import", "Não foi possível ler a tabela \"%1\": %2.").arg(path, file.errorString()));
     const QByteArray header = file.read(0xFFFF);
     const auto unreadable = [&path](const QString &why) {
         return Error(QStringLiteral("O arquivo \"%1\" não é uma tabela dBASE legível (%2). Converta o arquivo do "
@@ -85,21 +86,21 @@ void checkHeader(const QString &path)
     constexpr int kFileHeader = 32;
     constexpr int kFieldDescriptor = 32;
     if (header.size() < kFileHeader + 1)
-        throw unreadable(QStringLiteral("cabeçalho incompleto"));
+        throw unreadable(QCoreApplication::translate("Import", "cabeçalho incompleto"));
     const quint32 records = littleEndian(header, 4, 4);
     const int headerLength = int(littleEndian(header, 8, 2));
     const int recordLength = int(littleEndian(header, 10, 2));
     if (headerLength < kFileHeader + 1 || headerLength > header.size() || recordLength < 1)
-        throw unreadable(QStringLiteral("cabeçalho de %1 bytes, registros de %2 bytes").arg(headerLength).arg(recordLength));
+        throw unreadable(QCoreApplication::translate("Import", "cabeçalho de %1 bytes, registros de %2 bytes").arg(headerLength).arg(recordLength));
     // Each field's width as shapelib takes it: within the record, after the deletion mark.
     qint64 width = 1;
     for (int at = kFileHeader; at + kFieldDescriptor <= headerLength && header.at(at) != '\x0D'; at += kFieldDescriptor)
         width += quint8(header.at(at + 16));
     if (width > recordLength)
-        throw unreadable(QStringLiteral("campos de %1 bytes em registros de %2").arg(width - 1).arg(recordLength - 1));
+        throw unreadable(QCoreApplication::translate("Import", "campos de %1 bytes em registros de %2").arg(width - 1).arg(recordLength - 1));
     const qint64 needed = headerLength + qint64(records) * recordLength;
     if (records > quint32(std::numeric_limits<int>::max()) || needed > file.size())
-        throw Error(QStringLiteral("A tabela \"%1\" está incompleta: o cabeçalho diz %2 registros de %3 bytes e o "
+        throw Error(QCoreApplication::translate("Import", "A tabela \"%1\" está incompleta: o cabeçalho diz %2 registros de %3 bytes e o "
                                    "arquivo tem %4 bytes. Converta o arquivo do coletor de novo e importe outra vez.")
                         .arg(path)
                         .arg(records)
@@ -112,11 +113,11 @@ void checkHeader(const QString &path)
 DbaseTable DbaseTable::read(const QString &path)
 {
     if (!QFile::exists(path))
-        throw Error(QStringLiteral("Tabela \"%1\" não encontrada.").arg(path));
+        throw Error(QCoreApplication::translate("Import", "Tabela \"%1\" não encontrada.").arg(path));
     checkHeader(path);
     std::unique_ptr<DBFInfo, DbfCloser> handle(DBFOpen(QFile::encodeName(path).constData(), "rb"));
     if (!handle)
-        throw Error(QStringLiteral("O arquivo \"%1\" não é uma tabela dBASE legível.").arg(path));
+        throw Error(QCoreApplication::translate("Import", "O arquivo \"%1\" não é uma tabela dBASE legível.").arg(path));
 
     DbaseTable table;
     const int fieldCount = DBFGetFieldCount(handle.get());
@@ -138,7 +139,7 @@ DbaseTable DbaseTable::read(const QString &path)
         for (int f = 0; f < fieldCount; ++f) {
             const char *raw = DBFReadStringAttribute(handle.get(), r, f);
             if (!raw)
-                throw Error(QStringLiteral("Não foi possível ler o registro %1 da tabela \"%2\". Converta o arquivo do "
+                throw Error(QCoreApplication::translate("Import", "Não foi possível ler o registro %1 da tabela \"%2\". Converta o arquivo do "
                                            "coletor de novo e importe outra vez.")
                                 .arg(r + 1)
                                 .arg(path));

@@ -10,6 +10,7 @@
 #include "sql/errors.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
@@ -64,7 +65,7 @@ private:
 
 QString recordError(qint64 record, const QString &message)
 {
-    return QStringLiteral(" - Erro no registro %1 - %2").arg(record).arg(message);
+    return QCoreApplication::translate("Import", " - Erro no registro %1 - %2").arg(record).arg(message);
 }
 
 QStringList TextRoute::readLines(const QString &fileName)
@@ -200,7 +201,7 @@ void TextRoute::stage(const RecordLayout &registro, const QList<FieldLayout> &fi
             ++counter;
             const auto insertRecord = [&] {
                 if (insert.isEmpty())
-                    throw Platform::Error(QStringLiteral("O layout de registro %1 não tem campos.").arg(registro.nome));
+                    throw Platform::Error(QCoreApplication::translate("Import", "O layout de registro %1 não tem campos.").arg(registro.nome));
                 Q_Insert_Temp.setInteger(QStringLiteral("XLINHA"), counter);
                 for (const FieldLayout &f : fields)
                     Q_Insert_Temp.setText(f.nome, line.mid(std::max(f.posicaoInicial, 1) - 1 + offset, f.tamanho));

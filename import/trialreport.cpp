@@ -5,6 +5,8 @@
 #include "sql/connection.h"
 #include "sql/errors.h"
 
+#include <QCoreApplication>
+
 namespace Import {
 
 namespace {
@@ -17,11 +19,11 @@ QString RecordVerdict::kindText(Kind kind)
 {
     switch (kind) {
     case Kind::WouldImport:
-        return QStringLiteral("Seria importado");
+        return QCoreApplication::translate("Import", "Seria importado");
     case Kind::OutsideCriterion:
-        return QStringLiteral("Fora do critério");
+        return QCoreApplication::translate("Import", "Fora do critério");
     case Kind::Error:
-        return QStringLiteral("Erro");
+        return QCoreApplication::translate("Import", "Erro");
     }
     return {};
 }
@@ -35,16 +37,16 @@ QString TrialReport::summary() const
 {
     using Kind = RecordVerdict::Kind;
     const int would = count(Kind::WouldImport);
-    QString text = would == 1 ? QStringLiteral("1 registro seria importado")
-                              : QStringLiteral("%1 registros seriam importados").arg(would);
-    text += QStringLiteral(", %1 fora do critério, %2 com erro.").arg(count(Kind::OutsideCriterion)).arg(count(Kind::Error));
+    QString text = would == 1 ? QCoreApplication::translate("Import", "1 registro seria importado")
+                              : QCoreApplication::translate("Import", "%1 registros seriam importados").arg(would);
+    text += QCoreApplication::translate("Import", ", %1 fora do critério, %2 com erro.").arg(count(Kind::OutsideCriterion)).arg(count(Kind::Error));
     return text;
 }
 
 TrialTransaction::TrialTransaction(Platform::Connection &connection) : m_connection(connection)
 {
     m_connection.startTransaction();
-    m_connection.refuseCommits(QStringLiteral("O comando de atualização do layout grava (COMMIT) por conta própria, "
+    m_connection.refuseCommits(QCoreApplication::translate("Import", "O comando de atualização do layout grava (COMMIT) por conta própria, "
                                               "o que um experimento não pode desfazer; este registro não foi "
                                               "experimentado."));
     // Its update statements write as the import's would, until the rollback.

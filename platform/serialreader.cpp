@@ -2,6 +2,7 @@
 
 #include "platform/eventguard.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QDeadlineTimer>
 #include <QSerialPort>
@@ -154,21 +155,21 @@ void SerialReader::noteFailure()
     QString reason;
     switch (m_port->error()) {
     case QSerialPort::DeviceNotFoundError:
-        reason = QStringLiteral("A porta não existe neste computador: verifique se o leitor está ligado e "
+        reason = QCoreApplication::translate("Platform", "A porta não existe neste computador: verifique se o leitor está ligado e "
                                 "escolha a porta dele em Scanner.");
         break;
     case QSerialPort::PermissionError:
-        reason = QStringLiteral("A porta está em uso por outro programa ou o usuário não tem acesso a ela: "
+        reason = QCoreApplication::translate("Platform", "A porta está em uso por outro programa ou o usuário não tem acesso a ela: "
                                 "feche o outro programa ou peça ao suporte o acesso à porta (grupo dialout).");
         break;
     case QSerialPort::OpenError:
-        reason = QStringLiteral("A porta já está aberta por este programa.");
+        reason = QCoreApplication::translate("Platform", "A porta já está aberta por este programa.");
         break;
     case QSerialPort::ResourceError:
-        reason = QStringLiteral("O leitor foi desligado ou desconectado: ligue-o e abra a tela de novo.");
+        reason = QCoreApplication::translate("Platform", "O leitor foi desligado ou desconectado: ligue-o e abra a tela de novo.");
         break;
     default:
-        reason = QStringLiteral("Erro do sistema ao abrir a porta: verifique o leitor e a porta em Scanner.");
+        reason = QCoreApplication::translate("Platform", "Erro do sistema ao abrir a porta: verifique o leitor e a porta em Scanner.");
         break;
     }
     m_failureReason = QStringLiteral("%1 (%2)").arg(reason, m_port->errorString());

@@ -2,6 +2,7 @@
 
 #include "operatorlog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGlobalStatic>
@@ -47,13 +48,13 @@ QString StandardDialogs::captionFor(Icon icon)
 {
     switch (icon) {
     case Icon::Information:
-        return QStringLiteral("Informação");
+        return QCoreApplication::translate("Platform", "Informação");
     case Icon::Warning:
-        return QStringLiteral("Aviso");
+        return QCoreApplication::translate("Platform", "Aviso");
     case Icon::Error:
-        return QStringLiteral("Erro");
+        return QCoreApplication::translate("Platform", "Erro");
     case Icon::Question:
-        return QStringLiteral("Confirmação");
+        return QCoreApplication::translate("Platform", "Confirmação");
     case Icon::None:
         break;
     }
@@ -91,16 +92,16 @@ StandardDialogs::Answer WidgetDialogs::message(QWidget *parent, Icon icon, const
         break;
     case Buttons::OkCancel:
         add(QMessageBox::Ok, QStringLiteral("OK"));
-        add(QMessageBox::Cancel, QStringLiteral("Cancelar"));
+        add(QMessageBox::Cancel, QCoreApplication::translate("Platform", "Cancelar"));
         break;
     case Buttons::YesNo:
-        add(QMessageBox::Yes, QStringLiteral("&Sim"));
-        add(QMessageBox::No, QStringLiteral("&Não"));
+        add(QMessageBox::Yes, QCoreApplication::translate("Platform", "&Sim"));
+        add(QMessageBox::No, QCoreApplication::translate("Platform", "&Não"));
         break;
     case Buttons::YesNoCancel:
-        add(QMessageBox::Yes, QStringLiteral("&Sim"));
-        add(QMessageBox::No, QStringLiteral("&Não"));
-        add(QMessageBox::Cancel, QStringLiteral("Cancelar"));
+        add(QMessageBox::Yes, QCoreApplication::translate("Platform", "&Sim"));
+        add(QMessageBox::No, QCoreApplication::translate("Platform", "&Não"));
+        add(QMessageBox::Cancel, QCoreApplication::translate("Platform", "Cancelar"));
         break;
     }
     switch (box.exec()) {
@@ -142,9 +143,9 @@ bool WidgetDialogs::print(QWidget *parent, QPrinter &printer, const Painter &pai
     // The preview leaves the dialog with a result of its own.
     constexpr int kPreview = QDialog::Accepted + 1;
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    dialog.setWindowTitle(QCoreApplication::translate("Platform", "Imprimir"));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
-        QPushButton *preview = buttons->addButton(QStringLiteral("&Visualizar..."), QDialogButtonBox::ActionRole);
+        QPushButton *preview = buttons->addButton(QCoreApplication::translate("Platform", "&Visualizar..."), QDialogButtonBox::ActionRole);
         preview->setObjectName(QStringLiteral("preview"));
         QObject::connect(preview, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kPreview); });
     }
@@ -158,7 +159,7 @@ bool WidgetDialogs::print(QWidget *parent, QPrinter &printer, const Painter &pai
 
     // paintRequested is emitted inside Qt's code: a failure waits until the preview is closed.
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(QStringLiteral("Visualizar impressão"));
+    preview.setWindowTitle(QCoreApplication::translate("Platform", "Visualizar impressão"));
     std::exception_ptr failure;
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter *target) {
         if (failure)

@@ -112,7 +112,7 @@ void Ex_F_EnderecamentoCaixa(bool modal)
     const QDateTime local = localNow();
     if (!clocksAgree(server, local)) {
         Platform::StandardDialogs::instance().message(nullptr, Platform::StandardDialogs::Icon::Warning,
-                                                      QString::fromUtf8(kClockWarning),
+                                                      QCoreApplication::translate("Plugin", kClockWarning),
                                                       Platform::StandardDialogs::Buttons::Ok);
         qCInfo(lcExports) << "Ex_F_EnderecamentoCaixa: clocks too far apart, screen freed unseen";
         return;

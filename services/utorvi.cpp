@@ -6,6 +6,7 @@
 #include "platform/standarddialogs.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTableView>
 
@@ -47,7 +48,7 @@ QDateTime F_DataHoraServidor()
 QString F_NomeEmpresa(double codigo_empresa)
 {
     if (codigo_empresa <= 0)
-        return QStringLiteral("<Todas>");
+        return QCoreApplication::translate("U_TORVI", "<Todas>");
     Query q;
     q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from TORVI_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.setFloat(QStringLiteral("empresa"), codigo_empresa);
@@ -115,7 +116,7 @@ double F_ProximoSequencial(const QString &sequencia, Query &kept)
         kept.open();
         return kept.field(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const Platform::Error &) {
-        throw Platform::Error(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+        throw Platform::Error(QCoreApplication::translate("U_TORVI", "Sequence ") + name + QCoreApplication::translate("U_TORVI", " não existe!"));
     }
 }
 
@@ -147,7 +148,7 @@ void Pr_GravaClausulaIn(qint32 chave, const QVariant &valor)
         column = QStringLiteral("CARACTER ) ");
         break;
     default:
-        throw Platform::Error(QStringLiteral("Tipo de dado inválido!"));
+        throw Platform::Error(QCoreApplication::translate("U_TORVI", "Tipo de dado inválido!"));
     }
     Query q;
     q.addLine(QStringLiteral("INSERT INTO TORVI.CLAUSULA_IN ( CHAVE , "));
@@ -201,7 +202,7 @@ void Pr_FiltrosDinamicos(Platform::GridView &view, bool Ativar, bool Avisar, boo
     if (Ativar && Avisar)
         Platform::StandardDialogs::instance().message(
             &view, Platform::StandardDialogs::Icon::Information,
-            QStringLiteral("Ao ativar os filtros dinâmicos, o desempenho deste módulo pode ficar mais lento."),
+            QCoreApplication::translate("U_TORVI", "Ao ativar os filtros dinâmicos, o desempenho deste módulo pode ficar mais lento."),
             Platform::StandardDialogs::Buttons::Ok);
     const bool available = view.model() && view.model()->isAvailable();
     if (Reposicionar && available)

@@ -10,6 +10,8 @@
 #include "services/checklocks.h"
 #include "services/utorvi.h"
 
+#include <QCoreApplication>
+
 namespace Transfers {
 
 using Platform::Query;

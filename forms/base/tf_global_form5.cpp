@@ -27,7 +27,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent)
 {
     installFontSubstitutions();
     setObjectName(QStringLiteral("F_Global_Form5"));
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(tr("<Inserir um Título>"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
