@@ -22,7 +22,7 @@ LookupDialogBase::LookupDialogBase(const QString &objectName, QWidget *parent)
     setWindowTitle(tr("Pesquisa "));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), tr("&OK"));
     B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), tr("&Cancela"));
     B_Localiza = LookupWidgets::toolButton(this, QStringLiteral("B_Localiza"), tr("&Localizar"));
     B_Localiza->setToolTip(tr("Localiza um registro"));

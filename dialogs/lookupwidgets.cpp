@@ -238,7 +238,7 @@ Menus menus(QWidget *dialog, QTableView *grid, QLineEdit *searchText, const QStr
     m.Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
     m.Pesquisar1->setEnabled(false);
     m.PopupMenu1->addSeparator();
-    m.OK1 = m.PopupMenu1->addAction(QStringLiteral("OK"));
+    m.OK1 = m.PopupMenu1->addAction(QCoreApplication::translate("LookupWidgets", "OK"));
     m.OK1->setObjectName(QStringLiteral("OK1"));
     m.OK1->setShortcut(QKeySequence(Qt::Key_Return));
     m.Cancela1 = m.PopupMenu1->addAction(QCoreApplication::translate("LookupWidgets", "Cancela"));

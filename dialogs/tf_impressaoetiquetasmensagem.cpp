@@ -129,7 +129,7 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget *parent)
 
     // Created after the label so that a long text never covers them.
     SpeedButton2 = bigButton(Panel1, "SpeedButton2", tr("&Sim"), Glyph::Check, QRect(247, 94, 137, 28));
-    SpeedButton1 = bigButton(Panel1, "SpeedButton1", QStringLiteral("&OK"), Glyph::Check, QRect(385, 94, 137, 28));
+    SpeedButton1 = bigButton(Panel1, "SpeedButton1", tr("&OK"), Glyph::Check, QRect(385, 94, 137, 28));
     SpeedButton3 = bigButton(Panel1, "SpeedButton3", tr("&Não"), Glyph::Cross, QRect(522, 94, 137, 28));
     setTabOrder(SpeedButton2, SpeedButton3);
     setTabOrder(SpeedButton3, SpeedButton1);

@@ -41,7 +41,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : QDialog(parent), Query(s
     setWindowTitle(tr("Pesquisa "));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
 
-    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_OK = LookupWidgets::toolButton(this, QStringLiteral("B_OK"), tr("&OK"));
     B_Cancela = LookupWidgets::toolButton(this, QStringLiteral("B_Cancela"), tr("&Cancela"));
     Panel_ToolBar = LookupWidgets::toolBar(this, {B_OK, B_Cancela});
     buildSearchPanel();

@@ -30,7 +30,7 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent)
     Panel_TopToolBar = strip.Panel_TopToolBar;
     ToolBar1 = strip.ToolBar1;
     Bevel_Panel = strip.Bevel_Panel;
-    B_OK = addToolbarButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), 65, Qt::ToolButtonTextOnly);
+    B_OK = addToolbarButton(ToolBar1, QStringLiteral("B_OK"), tr("&OK"), 65, Qt::ToolButtonTextOnly);
     B_Cancela = addToolbarButton(ToolBar1, QStringLiteral("B_Cancela"), tr("&Cancela"), 65,
                                  Qt::ToolButtonTextOnly);
 

@@ -69,7 +69,7 @@ TF_Erro::TF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
-    SpeedButton1->setText(QStringLiteral("&OK"));
+    SpeedButton1->setText(TF_Erro::tr("&OK"));
     SpeedButton1->setAutoRaise(true);
     SpeedButton1->setFocusPolicy(Qt::NoFocus); // the memo is the only control taking the focus
     SpeedButton1->setCursor(Qt::PointingHandCursor);

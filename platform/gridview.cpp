@@ -2,6 +2,7 @@
 
 #include "sql/querymodel.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGlobalStatic>
 #include <QHeaderView>
@@ -153,7 +154,7 @@ void GridView::rebuildFilters()
     const int columns = m_model ? m_model->columnCount() : 0;
     for (int c = 0; c < columns; ++c) {
         auto *edit = new QLineEdit(m_filterRow);
-        edit->setPlaceholderText(text(QStringLiteral("GridFilterPlaceholder"), QStringLiteral("filtro")));
+        edit->setPlaceholderText(text(QStringLiteral("GridFilterPlaceholder"), QCoreApplication::translate("Platform", "filtro")));
         edit->setClearButtonEnabled(true);
         connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
             if (m_filterable)

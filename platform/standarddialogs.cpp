@@ -88,10 +88,10 @@ StandardDialogs::Answer WidgetDialogs::message(QWidget *parent, Icon icon, const
     };
     switch (buttons) {
     case Buttons::Ok:
-        add(QMessageBox::Ok, QStringLiteral("OK"));
+        add(QMessageBox::Ok, QCoreApplication::translate("Platform", "OK"));
         break;
     case Buttons::OkCancel:
-        add(QMessageBox::Ok, QStringLiteral("OK"));
+        add(QMessageBox::Ok, QCoreApplication::translate("Platform", "OK"));
         add(QMessageBox::Cancel, QCoreApplication::translate("Platform", "Cancelar"));
         break;
     case Buttons::YesNo:

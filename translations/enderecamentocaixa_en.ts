@@ -9,7 +9,7 @@
     </message>
     <message>
         <source> ! Por favor, verifique!</source>
-        <translation>. Please check!</translation>
+        <translation> — please check!</translation>
     </message>
     <message>
         <source>Já existem </source>
@@ -587,6 +587,10 @@
         <source>Localizar</source>
         <translation>Find</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
 </context>
 <context>
     <name>LookupStatement</name>
@@ -632,6 +636,10 @@
     <message>
         <source>Cancela</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -707,6 +715,14 @@
     <message>
         <source>Visualizar impressão</source>
         <translation>Print Preview</translation>
+    </message>
+    <message>
+        <source>filtro</source>
+        <translation>filter</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1070,6 +1086,10 @@
         <source>****** Mensagem Técnica ******</source>
         <translation>****** Technical Message ******</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
 </context>
 <context>
     <name>TF_Global_Form5</name>
@@ -1087,6 +1107,10 @@
     <message>
         <source>&amp;Não</source>
         <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1189,10 @@
     <message>
         <source>Erro no filtro!</source>
         <translation>Filter error!</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -1279,6 +1307,10 @@
     <message>
         <source>&amp;Cancela</source>
         <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>

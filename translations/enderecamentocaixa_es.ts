@@ -587,6 +587,10 @@
         <source>Localizar</source>
         <translation>Buscar</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>LookupStatement</name>
@@ -632,6 +636,10 @@
     <message>
         <source>Cancela</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -707,6 +715,14 @@
     <message>
         <source>Visualizar impressão</source>
         <translation>Vista previa de impresión</translation>
+    </message>
+    <message>
+        <source>filtro</source>
+        <translation>filtro</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1070,6 +1086,10 @@
         <source>****** Mensagem Técnica ******</source>
         <translation>****** Mensaje Técnico ******</translation>
     </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
+    </message>
 </context>
 <context>
     <name>TF_Global_Form5</name>
@@ -1087,6 +1107,10 @@
     <message>
         <source>&amp;Não</source>
         <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1189,10 @@
     <message>
         <source>Erro no filtro!</source>
         <translation>¡Error en el filtro!</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
     </message>
 </context>
 <context>
@@ -1279,6 +1307,10 @@
     <message>
         <source>&amp;Cancela</source>
         <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;Aceptar</translation>
     </message>
 </context>
 <context>
