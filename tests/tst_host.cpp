@@ -152,7 +152,7 @@ void tst_Host::offscreenRunReportsEachStep()
         "host: rows handed over: 6 (SERVER NAME, USER NAME, LANGUAGE, DEFAULT COMPANY, OPEN MODE, SQLPASSTHRU MODE)",
         "host: DBSync called (connection ",
         "host: Ex_F_EnderecamentoCaixa called (modal)",
-        "host: screen shown: \"Endereçamento\" (modal)",
+        "host: screen shown: \"Box Put-Away\" (modal)", // the language handed over, 3
         "host: screenshot saved: " + shot,
         "host: screen closed",
         "host: Ex_F_EnderecamentoCaixa returned",

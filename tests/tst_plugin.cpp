@@ -310,7 +310,8 @@ void tst_Plugin::modalScreenShowsTheSessionAndIsFreedWhenClosed()
         if (!modal || !modal->isVisible())
             return;
         titles.append(modal->windowTitle());
-        if (modal->windowTitle() == QStringLiteral("Endereçamento"))
+        // The session's language, 3: the screen speaks English.
+        if (modal->windowTitle() == QStringLiteral("Box Put-Away"))
             screen = modal;
         modal->close();
     });
@@ -318,7 +319,7 @@ void tst_Plugin::modalScreenShowsTheSessionAndIsFreedWhenClosed()
 
     m_library->exF(nullptr, 1);
 
-    QVERIFY2(titles.contains(QStringLiteral("Endereçamento")), qPrintable(titles.join(u'|')));
+    QVERIFY2(titles.contains(QStringLiteral("Box Put-Away")), qPrintable(titles.join(u'|')));
     QVERIFY2(screen.isNull(), "the modal screen is freed before the call returns");
     QVERIFY(!g_libraryLog.join(u'\n').contains(QStringLiteral("s3gr3d0")));
 }
@@ -361,7 +362,8 @@ void tst_Plugin::libExitFreesTheScreensOnceAndKeepsTheHostConnection()
     m_library->dbSync(nullptr, m_db->qtName().toUtf8().constData(), nullptr);
     m_library->exF(nullptr, 0);
     m_library->exF(nullptr, 0);
-    QPointer<QWidget> screen = visibleWindowTitled(QStringLiteral("Endereçamento"));
+    // The session's language, 2: the screen speaks Spanish.
+    QPointer<QWidget> screen = visibleWindowTitled(QStringLiteral("Ubicación de Cajas"));
     QVERIFY2(screen, "a modeless screen is shown at once");
     screen->close();
     QVERIFY2(!screen.isNull(), "a closed modeless screen stays the library's until LibExit");
@@ -370,7 +372,7 @@ void tst_Plugin::libExitFreesTheScreensOnceAndKeepsTheHostConnection()
     m_library->libExit();
 
     QVERIFY(screen.isNull());
-    QVERIFY(!visibleWindowTitled(QStringLiteral("Endereçamento")));
+    QVERIFY(!visibleWindowTitled(QStringLiteral("Ubicación de Cajas")));
     QCOMPARE(loggedWithPrefix(QStringLiteral("LibExit: ")), (QStringList{"freed", "nothing to free"}));
     QVERIFY(m_db->database().isOpen());
     QSqlQuery q(m_db->database());
