@@ -2,7 +2,13 @@
 // transfer screens with no Portuguese text left and none cut, the operator's messages
 // of a reading in each language.
 #include "addressing/logic/addressingsession.h"
+#include "addressing/screen/labeltesterdialog.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
+#include "addressing/screen/trialdialog.h"
+#include "dialogs/serialsettingsdialog.h"
+#include "dialogs/tf_login_aprovacao.h"
+#include "errors/tf_erro.h"
+#include "import/trialreport.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
 #include "platform/eventguard.h"
 #include "platform/sound.h"
@@ -26,13 +32,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using Platform::StandardDialogs;
@@ -156,7 +164,10 @@ QList<Shown> textsOf(QWidget *window)
             add(w, "title", group->title());
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
             add(w, "placeholder", edit->placeholderText());
-        else if (auto *combo = qobject_cast<QComboBox *>(w))
+        else if (auto *list = qobject_cast<QListWidget *>(w))
+            for (int i = 0; i < list->count(); ++i)
+                add(w, "line", list->item(i)->text());
+        else if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable()) // editable: values
             for (int i = 0; i < combo->count(); ++i)
                 add(w, "item", combo->itemText(i));
         else if (auto *header = qobject_cast<QHeaderView *>(w); header && header->orientation() == Qt::Horizontal)
@@ -208,7 +219,77 @@ void saveShot(QWidget *window, const QString &name)
         window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
+// The texts a catalogue keeps as they are on purpose; %1... stand for any value.
+QList<QRegularExpression> keptOnPurpose(const QString &language)
+{
+    QList<QRegularExpression> kept;
+    static const QRegularExpression argument(QStringLiteral("%\\d"));
+    for (const Message &m : readCatalogue(cataloguePath(language))) {
+        if (m.translation != m.source)
+            continue;
+        QStringList parts = m.source.split(argument);
+        for (QString &part : parts)
+            part = QRegularExpression::escape(part);
+        kept << QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))));
+    }
+    return kept;
+}
+
+bool isKept(const QList<QRegularExpression> &kept, const QString &text)
+{
+    return std::any_of(kept.begin(), kept.end(), [&text](const QRegularExpression &k) { return k.match(text).hasMatch(); });
+}
+
+// The texts that read the same as the Portuguese ones.
+QStringList untranslated(const QList<Shown> &portuguese, const QList<Shown> &translated,
+                         const QList<QRegularExpression> &kept)
+{
+    QStringList same;
+    if (portuguese.size() != translated.size())
+        return {QStringLiteral("%1 texts in Portuguese, %2 translated").arg(portuguese.size()).arg(translated.size())};
+    for (qsizetype i = 0; i < portuguese.size(); ++i) {
+        const QString &pt = portuguese.at(i).text;
+        if (translated.at(i).where != portuguese.at(i).where)
+            same << portuguese.at(i).where + QStringLiteral(" became ") + translated.at(i).where;
+        else if (isWords(pt) && translated.at(i).text == pt && !isKept(kept, pt))
+            same << portuguese.at(i).where + QStringLiteral(": \"") + pt + u'"';
+    }
+    return same;
+}
+
 const QString kBox3 = QStringLiteral("12345678903");
+
+// A dialog of the library as the operator meets it, shown.
+std::unique_ptr<QWidget> openDialog(const QString &which, Addressing::AddressingSession &session)
+{
+    std::unique_ptr<QWidget> dialog;
+    if (which == QLatin1String("label tester")) {
+        auto tester = std::make_unique<Addressing::LabelTesterDialog>(session);
+        tester->findChild<QLineEdit *>(QStringLiteral("edtEtiquetaTeste"))->setText(kBox3);
+        QTest::mouseClick(tester->findChild<QPushButton *>(QStringLiteral("btnTestar")), Qt::LeftButton);
+        dialog = std::move(tester);
+    } else if (which == QLatin1String("collector trial")) {
+        Import::TrialReport report;
+        report.verdicts = {{QStringLiteral("TMP_COLETOR"), 1, Import::RecordVerdict::Kind::WouldImport, QString()},
+                           {QStringLiteral("TMP_COLETOR"), 2, Import::RecordVerdict::Kind::Error,
+                            QStringLiteral("ORA-01722: invalid number")}};
+        dialog = std::make_unique<Addressing::TrialDialog>(report, QStringLiteral("/tmp/coletor.txt"));
+    } else if (which == QLatin1String("approval login")) {
+        dialog = std::make_unique<TF_Login_Aprovacao>();
+    } else if (which == QLatin1String("scanner settings")) {
+        dialog = std::make_unique<SerialSettingsDialog>(Platform::SerialSettings());
+    } else if (which == QLatin1String("message dialog")) {
+        dialog = std::make_unique<TF_ImpressaoEtiquetasMensagem>();
+    } else if (which == QLatin1String("error dialog")) {
+        dialog = std::make_unique<TF_Erro>();
+    }
+    if (!dialog)
+        qFatal("no dialog %s", qPrintable(which));
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog.get()))
+        qWarning("the dialog was not shown");
+    return dialog;
+}
 
 } // namespace
 
@@ -225,6 +306,8 @@ private slots:
     void catalogueIsWhole();
     void screensSpeakTheLanguage_data();
     void screensSpeakTheLanguage();
+    void dialogsSpeakTheLanguage_data();
+    void dialogsSpeakTheLanguage();
     void operatorMessages_data();
     void operatorMessages();
     void portugueseLoadsNoCatalogueOfTheLibrary();
@@ -328,11 +411,7 @@ void tst_Translations::screensSpeakTheLanguage()
     QFETCH(QString, catalogue);
     QFETCH(QString, title);
 
-    QSet<QString> keptOnPurpose;
-    for (const Message &m : readCatalogue(cataloguePath(catalogue)))
-        if (m.translation == m.source)
-            keptOnPurpose.insert(m.source);
-
+    const QList<QRegularExpression> kept = keptOnPurpose(catalogue);
     Session::QtTranslations translations;
     QList<Shown> portuguese;
     QList<Shown> portugueseTransfer;
@@ -352,18 +431,9 @@ void tst_Translations::screensSpeakTheLanguage()
     transfer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&transfer));
 
-    QStringList untranslated;
-    for (const auto &[before, after] : {std::pair{portuguese, textsOf(screen.get())},
-                                        std::pair{portugueseTransfer, textsOf(&transfer)}}) {
-        QCOMPARE(after.size(), before.size());
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            QCOMPARE(after.at(i).where, before.at(i).where);
-            const QString &pt = before.at(i).text;
-            if (isWords(pt) && after.at(i).text == pt && !keptOnPurpose.contains(pt))
-                untranslated << before.at(i).where + QStringLiteral(": \"") + pt + u'"';
-        }
-    }
-    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
+    const QStringList same = untranslated(portuguese, textsOf(screen.get()), kept)
+                             + untranslated(portugueseTransfer, textsOf(&transfer), kept);
+    QVERIFY2(same.isEmpty(), qPrintable(same.join(u'\n')));
 
     const QStringList cut = cutCaptions(screen.get()) + cutCaptions(&transfer);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
@@ -371,6 +441,44 @@ void tst_Translations::screensSpeakTheLanguage()
     saveShot(&transfer, QStringLiteral("transfer-") + catalogue);
     transfer.close();
     screen->close();
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+void tst_Translations::dialogsSpeakTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("dialog");
+    for (const char *dialog :
+         {"label tester", "collector trial", "approval login", "scanner settings", "message dialog", "error dialog"}) {
+        QTest::addRow("Spanish: %s", dialog) << 2 << QStringLiteral("es") << QString::fromLatin1(dialog);
+        QTest::addRow("English: %s", dialog) << 3 << QStringLiteral("en") << QString::fromLatin1(dialog);
+    }
+}
+
+// The dialogs of the screen, read against themselves in Portuguese, as the screens are.
+void tst_Translations::dialogsSpeakTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, catalogue);
+    QFETCH(QString, dialog);
+
+    RecordedMessages messages;
+    Addressing::AddressingSession session(messages);
+    session.start(1, QStringLiteral("ESTACAO07"));
+    QVERIFY(session.selectChamber(13));
+    session.selectAddress(101);
+
+    Session::QtTranslations translations;
+    const QList<Shown> portuguese = textsOf(openDialog(dialog, session).get());
+    translations.setLanguage(language);
+    const auto shown = openDialog(dialog, session);
+
+    const QStringList same = untranslated(portuguese, textsOf(shown.get()), keptOnPurpose(catalogue));
+    QVERIFY2(same.isEmpty(), qPrintable(same.join(u'\n')));
+    const QStringList cut = cutCaptions(shown.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    saveShot(shown.get(), dialog.replace(u' ', u'-') + u'-' + catalogue);
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
