@@ -57,8 +57,8 @@ LookupDialogBase::~LookupDialogBase()
 void LookupDialogBase::setGrid(QTableView *grid)
 {
     m_grid = grid;
-    const LookupWidgets::Menus menus = LookupWidgets::menus(this, grid, Word_Search, tr("&Localizar"),
-                                                            QStringLiteral("Localizar1"), tr("Localizar"));
+    const LookupWidgets::Menus menus =
+        LookupWidgets::menus(this, grid, Word_Search, tr("&Localizar"), QStringLiteral("Localizar1"), tr("Localizar"));
     PopupMenu1 = menus.PopupMenu1;
     Pesquisar1 = menus.Pesquisar1;
     OK1 = menus.OK1;

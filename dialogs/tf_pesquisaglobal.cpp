@@ -255,8 +255,7 @@ void TF_PesquisaGlobal::OrdenarGridPorColuna(QTableView *grid, int column)
     } catch (const Platform::Error &e) {
         Platform::OperatorLog::warning("filter refused", e.message());
         Platform::StandardDialogs::instance().message(grid->window(), Platform::StandardDialogs::Icon::Error,
-                                                      tr("Erro no filtro!"),
-                                                      Platform::StandardDialogs::Buttons::Ok);
+                                                      tr("Erro no filtro!"), Platform::StandardDialogs::Buttons::Ok);
         query.setSql(former);
         restoreParameters();
         query.close();

@@ -114,12 +114,12 @@ void TF_PesquisaGlobal5Report::buildPanels()
     pnlMultiplasSelecao = new QFrame(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(25);
-    b_SelecionarTodos = flatButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"),
-                                   tr("Selecionar Todos"), QStringLiteral("☑"));
-    b_DesmarcarTodos = flatButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"),
-                                  tr("Desmarcar Todos"), QStringLiteral("☐"));
-    b_InverterSelecao = flatButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"),
-                                   tr("Inverter Seleção"), QStringLiteral("⇄"));
+    b_SelecionarTodos = flatButton(pnlMultiplasSelecao, QStringLiteral("b_SelecionarTodos"), tr("Selecionar Todos"),
+                                   QStringLiteral("☑"));
+    b_DesmarcarTodos =
+        flatButton(pnlMultiplasSelecao, QStringLiteral("b_DesmarcarTodos"), tr("Desmarcar Todos"), QStringLiteral("☐"));
+    b_InverterSelecao = flatButton(pnlMultiplasSelecao, QStringLiteral("b_InverterSelecao"), tr("Inverter Seleção"),
+                                   QStringLiteral("⇄"));
     auto *buttons = new QHBoxLayout(pnlMultiplasSelecao);
     buttons->setContentsMargins(2, 0, 2, 0);
     buttons->setSpacing(1);
@@ -196,9 +196,8 @@ void TF_PesquisaGlobal5Report::prepare()
     const QStringList names = Query->fieldNames();
     const qsizetype bound = multi ? kGridColumns : kGridColumns - 1;
     if (names.size() > bound)
-        throw Platform::Error(tr("A pesquisa tem %1 colunas; a grade mostra no máximo %2.")
-                                  .arg(names.size())
-                                  .arg(bound));
+        throw Platform::Error(
+            tr("A pesquisa tem %1 colunas; a grade mostra no máximo %2.").arg(names.size()).arg(bound));
     int selColumn = -1;
     for (int i = 0; i < names.size(); ++i) {
         const QString upper = names.at(i).toUpper();

@@ -31,8 +31,7 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent)
     ToolBar1 = strip.ToolBar1;
     Bevel_Panel = strip.Bevel_Panel;
     B_OK = addToolbarButton(ToolBar1, QStringLiteral("B_OK"), tr("&OK"), 65, Qt::ToolButtonTextOnly);
-    B_Cancela = addToolbarButton(ToolBar1, QStringLiteral("B_Cancela"), tr("&Cancela"), 65,
-                                 Qt::ToolButtonTextOnly);
+    B_Cancela = addToolbarButton(ToolBar1, QStringLiteral("B_Cancela"), tr("&Cancela"), 65, Qt::ToolButtonTextOnly);
 
     m_clientArea = new QWidget(this);
     m_clientArea->setObjectName(QStringLiteral("clientArea"));

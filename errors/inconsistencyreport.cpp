@@ -153,13 +153,16 @@ int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const 
 {
     QPainter painter;
     if (!painter.begin(&printer)) {
-        const QString where = printer.outputFileName().isEmpty()
-                                  ? QCoreApplication::translate("InconsistencyReport", "na impressora \"%1\"").arg(printer.printerName())
-                                  : QCoreApplication::translate("InconsistencyReport", "no arquivo \"%1\"").arg(printer.outputFileName());
-        throw Platform::Error(QCoreApplication::translate("InconsistencyReport", "Não foi possível imprimir o relatório %1. Verifique se a impressora "
-                                             "está disponível ou se o arquivo pode ser gravado nessa pasta e tente "
-                                             "novamente.")
-                                  .arg(where));
+        const QString where =
+            printer.outputFileName().isEmpty()
+                ? QCoreApplication::translate("InconsistencyReport", "na impressora \"%1\"").arg(printer.printerName())
+                : QCoreApplication::translate("InconsistencyReport", "no arquivo \"%1\"").arg(printer.outputFileName());
+        throw Platform::Error(
+            QCoreApplication::translate("InconsistencyReport",
+                                        "Não foi possível imprimir o relatório %1. Verifique se a impressora "
+                                        "está disponível ou se o arquivo pode ser gravado nessa pasta e tente "
+                                        "novamente.")
+                .arg(where));
     }
     const double dotsPerMm = printer.resolution() / 25.4;
     const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Millimeter);
@@ -180,7 +183,8 @@ int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const 
         if (page > 0)
             printer.newPage();
         ++page;
-        canvas.text(0, {99.7, 11.4, 97.1}, QCoreApplication::translate("InconsistencyReport", "Relação Inconsistências Contabilização"), title,
+        canvas.text(0, {99.7, 11.4, 97.1},
+                    QCoreApplication::translate("InconsistencyReport", "Relação Inconsistências Contabilização"), title,
                     Qt::AlignRight);
         canvas.line(0, 0.3, 18.3, printableWidth);
         canvas.text(0, {0.8, 20.6, 14.0}, QStringLiteral("Empresa:"), caption);
@@ -189,13 +193,16 @@ int InconsistencyReport::print(QPrinter &printer, const QList<Row> &rows, const 
         canvas.text(0, {15.6, 25.4, 67.7}, pplbPeriodo, caption, Qt::AlignLeft, true);
         canvas.line(0, 0, 32.8, printableWidth);
         for (const Column &c : kColumns)
-            canvas.text(0, {c.headingLeft, kHeadingsTop, 20}, QCoreApplication::translate("InconsistencyReport", c.heading), small);
-        canvas.text(0, {kDescricao.left, kHeadingsTop, kDescricao.width}, QCoreApplication::translate("InconsistencyReport", "Descrição"), small);
+            canvas.text(0, {c.headingLeft, kHeadingsTop, 20},
+                        QCoreApplication::translate("InconsistencyReport", c.heading), small);
+        canvas.text(0, {kDescricao.left, kHeadingsTop, kDescricao.width},
+                    QCoreApplication::translate("InconsistencyReport", "Descrição"), small);
         canvas.line(0, 0, 37.3, printableWidth);
 
         canvas.line(footerTop, 0, 0, printableWidth);
         canvas.text(footerTop, {0, 0.5, 52.7}, QStringLiteral("Torvi - Sistemas Corporativos - RB"), footer);
-        canvas.text(footerTop, {138.4, 0.5, 14.0}, QCoreApplication::translate("InconsistencyReport", "Emissão:"), footer);
+        canvas.text(footerTop, {138.4, 0.5, 14.0}, QCoreApplication::translate("InconsistencyReport", "Emissão:"),
+                    footer);
         canvas.text(footerTop, {153.7, 0.5, 16.4}, date, footer);
         canvas.text(footerTop, {178.9, 0.5, 7.4}, QStringLiteral("Pag.:"), footer);
         canvas.text(footerTop, {195.0, 0.5, 1.9}, QString::number(page), footer, Qt::AlignRight);

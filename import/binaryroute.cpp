@@ -53,15 +53,17 @@ QString BinaryRoute::converterPath()
     const QString configured = qEnvironmentVariable(kConverterVariable);
     if (!configured.isEmpty()) {
         if (QDir::isRelativePath(configured))
-            throw Platform::Error(QCoreApplication::translate("Import", "A configuração %1 (\"%2\") não é um caminho absoluto: indique nela o "
-                                                 "caminho completo do conversor CONVXPF.")
+            throw Platform::Error(QCoreApplication::translate(
+                                      "Import", "A configuração %1 (\"%2\") não é um caminho absoluto: indique nela o "
+                                                "caminho completo do conversor CONVXPF.")
                                       .arg(QLatin1StringView(kConverterVariable), configured));
         return QDir::cleanPath(configured);
     }
     Dl_info module = {};
     if (::dladdr(reinterpret_cast<const void *>(&BinaryRoute::converterPath), &module) == 0 || !module.dli_fname)
-        throw Platform::Error(QCoreApplication::translate("Import", "Não foi possível saber onde o conversor CONVXPF está instalado: indique "
-                                             "o caminho completo dele na configuração %1.")
+        throw Platform::Error(QCoreApplication::translate(
+                                  "Import", "Não foi possível saber onde o conversor CONVXPF está instalado: indique "
+                                            "o caminho completo dele na configuração %1.")
                                   .arg(QLatin1StringView(kConverterVariable)));
     const QDir folder = QFileInfo(QFile::decodeName(module.dli_fname)).absoluteDir();
     const QString beside = folder.filePath(QStringLiteral("CONVXPF"));
@@ -168,9 +170,10 @@ QString BinaryRoute::prepare(const Layout &layout, const QString &fileName)
     m_tables.open(layout.formato, folderOf(fileName));
     const QString converter = converterPath();
     if (!QFileInfo(converter).isExecutable())
-        throw Platform::Error(QCoreApplication::translate("Import", "O conversor CONVXPF \"%1\" não existe ou não pode ser executado. "
-                                             "Instale-o ou indique o caminho completo dele na configuração %2.")
-                                  .arg(converter, QLatin1StringView(kConverterVariable)));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "O conversor CONVXPF \"%1\" não existe ou não pode ser executado. "
+                                                  "Instale-o ou indique o caminho completo dele na configuração %2.")
+                .arg(converter, QLatin1StringView(kConverterVariable)));
     convert(fileName, converter);
     m_tables.loadTable(table);
     return table;
@@ -182,8 +185,9 @@ void BinaryRoute::convert(const QString &fileName, const QString &converter)
     {
         QFile batch(batchPath);
         if (!batch.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Platform::Error(QCoreApplication::translate("Import", "Não foi possível gravar o arquivo \"%1\": %2. Verifique se a pasta "
-                                                 "do arquivo do coletor aceita gravação.")
+            throw Platform::Error(QCoreApplication::translate(
+                                      "Import", "Não foi possível gravar o arquivo \"%1\": %2. Verifique se a pasta "
+                                                "do arquivo do coletor aceita gravação.")
                                       .arg(batchPath, batch.errorString()));
         // File names go as the system spells them (UTF-8), quoted.
         batch.write((batchLines(fileName, converter).join(u'\n') + u'\n').toLocal8Bit());
@@ -202,27 +206,30 @@ void BinaryRoute::convert(const QString &fileName, const QString &converter)
     shell.start();
     if (!shell.waitForStarted()) {
         QFile::remove(batchPath);
-        throw Platform::Error(QCoreApplication::translate("Import", "Não foi possível iniciar o interpretador de comandos /bin/sh para "
-                                             "converter o arquivo: %1.")
-                                  .arg(shell.errorString()));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "Não foi possível iniciar o interpretador de comandos /bin/sh para "
+                                                  "converter o arquivo: %1.")
+                .arg(shell.errorString()));
     }
     if (!shell.waitForFinished(m_timeoutMs)) {
         ::kill(-pid_t(shell.processId()), SIGKILL);
         shell.waitForFinished(5000);
         QFile::remove(batchPath);
-        throw Platform::Error(QCoreApplication::translate("Import", "A conversão do arquivo \"%1\" pelo conversor CONVXPF não terminou em %2 "
-                                             "segundos e foi interrompida. Verifique o arquivo e o conversor e importe "
-                                             "de novo.")
+        throw Platform::Error(QCoreApplication::translate(
+                                  "Import", "A conversão do arquivo \"%1\" pelo conversor CONVXPF não terminou em %2 "
+                                            "segundos e foi interrompida. Verifique o arquivo e o conversor e importe "
+                                            "de novo.")
                                   .arg(fileName)
                                   .arg(m_timeoutMs / 1000));
     }
     QFile::remove(batchPath); // the script removes itself unless the shell stopped early
     const QString said = QString::fromLocal8Bit(shell.readAll()).trimmed();
     if (!QFile::exists(convertedTable(fileName)))
-        throw Platform::Error(QCoreApplication::translate("Import", "O conversor CONVXPF não gerou a tabela \"%1\"%2. Verifique se ele está "
-                                             "instalado e se o arquivo é do coletor.")
-                                  .arg(convertedTable(fileName),
-                                       said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said)));
+        throw Platform::Error(
+            QCoreApplication::translate("Import",
+                                        "O conversor CONVXPF não gerou a tabela \"%1\"%2. Verifique se ele está "
+                                        "instalado e se o arquivo é do coletor.")
+                .arg(convertedTable(fileName), said.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(said)));
 }
 
 void BinaryRoute::apply(const RecordLayout &registro, const QString &table, double idCamara)

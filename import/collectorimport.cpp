@@ -54,8 +54,9 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
     layouts.setParam(QStringLiteral("codigo_empresa"), empresa);
     layouts.open();
     if (layouts.isEmpty()) {
-        m_messages.messageBox(Icon::Error,
-                              QCoreApplication::translate("Import", "Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
+        m_messages.messageBox(
+            Icon::Error, QCoreApplication::translate(
+                             "Import", "Não existe layout para importação de dados com origem \"Coletor de Dados\"."));
         return Outcome::Stopped;
     }
     if (layouts.field(QStringLiteral("qtde")).asInteger() == 1) {
@@ -67,8 +68,9 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
     }
     layouts.close();
     if (v_IdLayout == 0) {
-        m_messages.messageBox(Icon::Error, QCoreApplication::translate("Import", "Nenhum layout de importação foi escolhido. Escolha um layout "
-                                                          "na lista para importar o arquivo."));
+        m_messages.messageBox(Icon::Error, QCoreApplication::translate(
+                                               "Import", "Nenhum layout de importação foi escolhido. Escolha um layout "
+                                                         "na lista para importar o arquivo."));
         return Outcome::Stopped;
     }
 
@@ -77,7 +79,8 @@ std::optional<CollectorImport::Outcome> CollectorImport::chooseLayoutAndFile(con
         return Outcome::Done;
     v_NomeArquivo = chosenFile;
     if (!QFile::exists(v_NomeArquivo)) {
-        m_messages.messageBox(Icon::Error, QCoreApplication::translate("Import", "Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
+        m_messages.messageBox(
+            Icon::Error, QCoreApplication::translate("Import", "Arquivo \"%1\", não encontrado.").arg(v_NomeArquivo));
         return Outcome::FileMissing;
     }
     if (const QString problem = collectorFileProblem(v_NomeArquivo); !problem.isEmpty()) {
@@ -93,7 +96,8 @@ void CollectorImport::ImportarArquivos(double idCamara)
     if (!m_messages.confirm(QCoreApplication::translate("Import", "Confirma importação de arquivo?")))
         return;
     if (!layout)
-        throw Platform::Error(QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
     runRoute(*layout, idCamara);
 }
 
@@ -101,7 +105,8 @@ void CollectorImport::ExperimentarArquivo(double idCamara)
 {
     const std::optional<Layout> layout = loadLayout(v_IdLayout);
     if (!layout)
-        throw Platform::Error(QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "O layout de importação %1 não existe mais.").arg(v_IdLayout));
     TrialReport report;
     if (layout->isText()) {
         report = TextRoute(m_dialogue.progress()).trial(*layout, v_NomeArquivo, idCamara);
@@ -119,7 +124,8 @@ void CollectorImport::runRoute(const Layout &layout, double idCamara)
 {
     if (layout.isText()) {
         TextRoute(m_dialogue.progress()).run(layout, v_NomeArquivo, idCamara);
-        m_messages.messageBox(Icon::Information, QCoreApplication::translate("Import", "Importação de arquivo Concluída!"));
+        m_messages.messageBox(Icon::Information,
+                              QCoreApplication::translate("Import", "Importação de arquivo Concluída!"));
     } else {
         BinaryRoute route(m_dialogue.progress(), m_localTables);
         route.setConversionTimeoutMs(m_conversionTimeoutMs);

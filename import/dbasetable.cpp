@@ -76,7 +76,8 @@ void checkHeader(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("Import", "Não foi possível ler a tabela \"%1\": %2.").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("Import", "Não foi possível ler a tabela \"%1\": %2.")
+                        .arg(path, file.errorString()));
     const QByteArray header = file.read(0xFFFF);
     const auto unreadable = [&path](const QString &why) {
         return Error(QStringLiteral("O arquivo \"%1\" não é uma tabela dBASE legível (%2). Converta o arquivo do "
@@ -91,17 +92,22 @@ void checkHeader(const QString &path)
     const int headerLength = int(littleEndian(header, 8, 2));
     const int recordLength = int(littleEndian(header, 10, 2));
     if (headerLength < kFileHeader + 1 || headerLength > header.size() || recordLength < 1)
-        throw unreadable(QCoreApplication::translate("Import", "cabeçalho de %1 bytes, registros de %2 bytes").arg(headerLength).arg(recordLength));
+        throw unreadable(QCoreApplication::translate("Import", "cabeçalho de %1 bytes, registros de %2 bytes")
+                             .arg(headerLength)
+                             .arg(recordLength));
     // Each field's width as shapelib takes it: within the record, after the deletion mark.
     qint64 width = 1;
     for (int at = kFileHeader; at + kFieldDescriptor <= headerLength && header.at(at) != '\x0D'; at += kFieldDescriptor)
         width += quint8(header.at(at + 16));
     if (width > recordLength)
-        throw unreadable(QCoreApplication::translate("Import", "campos de %1 bytes em registros de %2").arg(width - 1).arg(recordLength - 1));
+        throw unreadable(QCoreApplication::translate("Import", "campos de %1 bytes em registros de %2")
+                             .arg(width - 1)
+                             .arg(recordLength - 1));
     const qint64 needed = headerLength + qint64(records) * recordLength;
     if (records > quint32(std::numeric_limits<int>::max()) || needed > file.size())
-        throw Error(QCoreApplication::translate("Import", "A tabela \"%1\" está incompleta: o cabeçalho diz %2 registros de %3 bytes e o "
-                                   "arquivo tem %4 bytes. Converta o arquivo do coletor de novo e importe outra vez.")
+        throw Error(QCoreApplication::translate(
+                        "Import", "A tabela \"%1\" está incompleta: o cabeçalho diz %2 registros de %3 bytes e o "
+                                  "arquivo tem %4 bytes. Converta o arquivo do coletor de novo e importe outra vez.")
                         .arg(path)
                         .arg(records)
                         .arg(recordLength)
@@ -117,7 +123,8 @@ DbaseTable DbaseTable::read(const QString &path)
     checkHeader(path);
     std::unique_ptr<DBFInfo, DbfCloser> handle(DBFOpen(QFile::encodeName(path).constData(), "rb"));
     if (!handle)
-        throw Error(QCoreApplication::translate("Import", "O arquivo \"%1\" não é uma tabela dBASE legível.").arg(path));
+        throw Error(
+            QCoreApplication::translate("Import", "O arquivo \"%1\" não é uma tabela dBASE legível.").arg(path));
 
     DbaseTable table;
     const int fieldCount = DBFGetFieldCount(handle.get());
@@ -139,8 +146,9 @@ DbaseTable DbaseTable::read(const QString &path)
         for (int f = 0; f < fieldCount; ++f) {
             const char *raw = DBFReadStringAttribute(handle.get(), r, f);
             if (!raw)
-                throw Error(QCoreApplication::translate("Import", "Não foi possível ler o registro %1 da tabela \"%2\". Converta o arquivo do "
-                                           "coletor de novo e importe outra vez.")
+                throw Error(QCoreApplication::translate(
+                                "Import", "Não foi possível ler o registro %1 da tabela \"%2\". Converta o arquivo do "
+                                          "coletor de novo e importe outra vez.")
                                 .arg(r + 1)
                                 .arg(path));
             row.append(valueOf(table.m_columns[f].type, QByteArray(raw)));

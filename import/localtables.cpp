@@ -56,9 +56,10 @@ void LocalTables::open(const QString &driver, const QString &folder)
     m_connection->close();
     m_types.clear();
     if (driver.compare(QLatin1StringView("DBASE"), Qt::CaseInsensitive) != 0)
-        throw Platform::Error(QCoreApplication::translate("Import", "O formato \"%1\" do layout não é um driver de tabela local que esta "
-                                             "estação leia. Use DBASE no layout ou TEXTO para arquivos texto.")
-                                  .arg(driver));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "O formato \"%1\" do layout não é um driver de tabela local que esta "
+                                                  "estação leia. Use DBASE no layout ou TEXTO para arquivos texto.")
+                .arg(driver));
     m_connection->setParams({QStringLiteral("PATH=") + folder, QStringLiteral("DEFAULT DRIVER=") + driver,
                              QStringLiteral("ENABLE BCD=FALSE")});
     m_connection->open();

@@ -40,12 +40,15 @@ StagingTableLock::StagingTableLock(const QString &tableName) : m_id(lockId(table
     request.open();
     const qint64 answer = request.field(QStringLiteral("RESULTADO")).asInteger();
     if (answer == kBusy)
-        throw Platform::Error(QCoreApplication::translate("Import", "Outra estação está importando na tabela %1 neste momento. "
-                                             "Aguarde o término dessa importação e importe o arquivo de novo.")
-                                  .arg(tableName));
+        throw Platform::Error(
+            QCoreApplication::translate("Import", "Outra estação está importando na tabela %1 neste momento. "
+                                                  "Aguarde o término dessa importação e importe o arquivo de novo.")
+                .arg(tableName));
     if (answer != kGranted && answer != kAlreadyOwned)
         throw Platform::DatabaseError(
-            QCoreApplication::translate("Import", "DBMS_LOCK.REQUEST respondeu %1 para a tabela %2.").arg(answer).arg(tableName));
+            QCoreApplication::translate("Import", "DBMS_LOCK.REQUEST respondeu %1 para a tabela %2.")
+                .arg(answer)
+                .arg(tableName));
     // Held already by this session (an import inside another): the outer one lets it go.
     m_release = answer == kGranted;
 }

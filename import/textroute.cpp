@@ -201,7 +201,9 @@ void TextRoute::stage(const RecordLayout &registro, const QList<FieldLayout> &fi
             ++counter;
             const auto insertRecord = [&] {
                 if (insert.isEmpty())
-                    throw Platform::Error(QCoreApplication::translate("Import", "O layout de registro %1 não tem campos.").arg(registro.nome));
+                    throw Platform::Error(
+                        QCoreApplication::translate("Import", "O layout de registro %1 não tem campos.")
+                            .arg(registro.nome));
                 Q_Insert_Temp.setInteger(QStringLiteral("XLINHA"), counter);
                 for (const FieldLayout &f : fields)
                     Q_Insert_Temp.setText(f.nome, line.mid(std::max(f.posicaoInicial, 1) - 1 + offset, f.tamanho));

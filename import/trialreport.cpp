@@ -39,14 +39,17 @@ QString TrialReport::summary() const
     const int would = count(Kind::WouldImport);
     QString text = would == 1 ? QCoreApplication::translate("Import", "1 registro seria importado")
                               : QCoreApplication::translate("Import", "%1 registros seriam importados").arg(would);
-    text += QCoreApplication::translate("Import", ", %1 fora do critério, %2 com erro.").arg(count(Kind::OutsideCriterion)).arg(count(Kind::Error));
+    text += QCoreApplication::translate("Import", ", %1 fora do critério, %2 com erro.")
+                .arg(count(Kind::OutsideCriterion))
+                .arg(count(Kind::Error));
     return text;
 }
 
 TrialTransaction::TrialTransaction(Platform::Connection &connection) : m_connection(connection)
 {
     m_connection.startTransaction();
-    m_connection.refuseCommits(QCoreApplication::translate("Import", "O comando de atualização do layout grava (COMMIT) por conta própria, "
+    m_connection.refuseCommits(
+        QCoreApplication::translate("Import", "O comando de atualização do layout grava (COMMIT) por conta própria, "
                                               "o que um experimento não pode desfazer; este registro não foi "
                                               "experimentado."));
     // Its update statements write as the import's would, until the rollback.

@@ -16,7 +16,8 @@ void bindUpdateParameters(Platform::Query &update, double idCamara, const Column
         }
         const std::optional<QVariant> value = column(name);
         if (!value)
-            throw Platform::Error(QCoreApplication::translate("Import", "O parâmetro :%1 do comando de atualização não é coluna do registro.")
+            throw Platform::Error(QCoreApplication::translate(
+                                      "Import", "O parâmetro :%1 do comando de atualização não é coluna do registro.")
                                       .arg(name));
         if (value->isValid())
             update.setParam(name, *value);

@@ -154,7 +154,8 @@ void GridView::rebuildFilters()
     const int columns = m_model ? m_model->columnCount() : 0;
     for (int c = 0; c < columns; ++c) {
         auto *edit = new QLineEdit(m_filterRow);
-        edit->setPlaceholderText(text(QStringLiteral("GridFilterPlaceholder"), QCoreApplication::translate("Platform", "filtro")));
+        edit->setPlaceholderText(
+            text(QStringLiteral("GridFilterPlaceholder"), QCoreApplication::translate("Platform", "filtro")));
         edit->setClearButtonEnabled(true);
         connect(edit, &QLineEdit::textChanged, this, [this, c](const QString &text) {
             if (m_filterable)

@@ -155,21 +155,25 @@ void SerialReader::noteFailure()
     QString reason;
     switch (m_port->error()) {
     case QSerialPort::DeviceNotFoundError:
-        reason = QCoreApplication::translate("Platform", "A porta não existe neste computador: verifique se o leitor está ligado e "
-                                "escolha a porta dele em Scanner.");
+        reason = QCoreApplication::translate("Platform",
+                                             "A porta não existe neste computador: verifique se o leitor está ligado e "
+                                             "escolha a porta dele em Scanner.");
         break;
     case QSerialPort::PermissionError:
-        reason = QCoreApplication::translate("Platform", "A porta está em uso por outro programa ou o usuário não tem acesso a ela: "
-                                "feche o outro programa ou peça ao suporte o acesso à porta (grupo dialout).");
+        reason = QCoreApplication::translate(
+            "Platform", "A porta está em uso por outro programa ou o usuário não tem acesso a ela: "
+                        "feche o outro programa ou peça ao suporte o acesso à porta (grupo dialout).");
         break;
     case QSerialPort::OpenError:
         reason = QCoreApplication::translate("Platform", "A porta já está aberta por este programa.");
         break;
     case QSerialPort::ResourceError:
-        reason = QCoreApplication::translate("Platform", "O leitor foi desligado ou desconectado: ligue-o e abra a tela de novo.");
+        reason = QCoreApplication::translate("Platform",
+                                             "O leitor foi desligado ou desconectado: ligue-o e abra a tela de novo.");
         break;
     default:
-        reason = QCoreApplication::translate("Platform", "Erro do sistema ao abrir a porta: verifique o leitor e a porta em Scanner.");
+        reason = QCoreApplication::translate(
+            "Platform", "Erro do sistema ao abrir a porta: verifique o leitor e a porta em Scanner.");
         break;
     }
     m_failureReason = QStringLiteral("%1 (%2)").arg(reason, m_port->errorString());

@@ -133,18 +133,22 @@ QString SerialSettings::refusal(const QString &path)
     const QFileInfo folder(file.absolutePath());
     if (folder.exists()
         && (!trustedOwner(folder) || folder.permissions().testFlag(QFileDevice::WriteOther)))
-        return QCoreApplication::translate("Platform", "A pasta \"%1\" das configurações do leitor pertence a outro usuário ou pode ser alterada "
-                              "por qualquer um, e as configurações não foram usadas: quem as grava escolhe a porta de "
-                              "onde vêm as etiquetas. Use uma pasta só do usuário (ENDERECAMENTO_WORK_FOLDER).")
+        return QCoreApplication::translate(
+                   "Platform",
+                   "A pasta \"%1\" das configurações do leitor pertence a outro usuário ou pode ser alterada "
+                   "por qualquer um, e as configurações não foram usadas: quem as grava escolhe a porta de "
+                   "onde vêm as etiquetas. Use uma pasta só do usuário (ENDERECAMENTO_WORK_FOLDER).")
             .arg(folder.absoluteFilePath());
     if (file.isSymLink())
-        return QCoreApplication::translate("Platform", "O arquivo de configurações do leitor \"%1\" é um link simbólico e não foi usado. "
-                              "Substitua-o por um arquivo comum do usuário.")
+        return QCoreApplication::translate(
+                   "Platform", "O arquivo de configurações do leitor \"%1\" é um link simbólico e não foi usado. "
+                               "Substitua-o por um arquivo comum do usuário.")
             .arg(path);
     if (file.exists() && (!file.isFile() || !trustedOwner(file)))
-        return QCoreApplication::translate("Platform", "O arquivo de configurações do leitor \"%1\" pertence a outro usuário (%2) ou não é um "
-                              "arquivo comum, e não foi usado: quem o grava escolhe a porta de onde vêm as etiquetas. "
-                              "Substitua-o por um arquivo do usuário.")
+        return QCoreApplication::translate(
+                   "Platform", "O arquivo de configurações do leitor \"%1\" pertence a outro usuário (%2) ou não é um "
+                               "arquivo comum, e não foi usado: quem o grava escolhe a porta de onde vêm as etiquetas. "
+                               "Substitua-o por um arquivo do usuário.")
             .arg(path, file.owner());
     return {};
 }

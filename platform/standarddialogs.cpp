@@ -145,7 +145,8 @@ bool WidgetDialogs::print(QWidget *parent, QPrinter &printer, const Painter &pai
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QCoreApplication::translate("Platform", "Imprimir"));
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
-        QPushButton *preview = buttons->addButton(QCoreApplication::translate("Platform", "&Visualizar..."), QDialogButtonBox::ActionRole);
+        QPushButton *preview =
+            buttons->addButton(QCoreApplication::translate("Platform", "&Visualizar..."), QDialogButtonBox::ActionRole);
         preview->setObjectName(QStringLiteral("preview"));
         QObject::connect(preview, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(kPreview); });
     }

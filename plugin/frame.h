@@ -29,6 +29,7 @@ using LocalClock = std::function<QDateTime()>;
 void setLocalClock(LocalClock clock);
 
 // The addressing screen's warning when the clocks are too far apart.
-inline constexpr char kClockWarning[] = QT_TRANSLATE_NOOP("Plugin", "Data/hora do servidor é muito diferente do computador local.");
+inline constexpr char kClockWarning[] =
+    QT_TRANSLATE_NOOP("Plugin", "Data/hora do servidor é muito diferente do computador local.");
 
 } // namespace Plugin

@@ -116,7 +116,8 @@ double F_ProximoSequencial(const QString &sequencia, Query &kept)
         kept.open();
         return kept.field(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const Platform::Error &) {
-        throw Platform::Error(QCoreApplication::translate("U_TORVI", "Sequence ") + name + QCoreApplication::translate("U_TORVI", " não existe!"));
+        throw Platform::Error(QCoreApplication::translate("U_TORVI", "Sequence ") + name
+                              + QCoreApplication::translate("U_TORVI", " não existe!"));
     }
 }
 
@@ -202,7 +203,8 @@ void Pr_FiltrosDinamicos(Platform::GridView &view, bool Ativar, bool Avisar, boo
     if (Ativar && Avisar)
         Platform::StandardDialogs::instance().message(
             &view, Platform::StandardDialogs::Icon::Information,
-            QCoreApplication::translate("U_TORVI", "Ao ativar os filtros dinâmicos, o desempenho deste módulo pode ficar mais lento."),
+            QCoreApplication::translate(
+                "U_TORVI", "Ao ativar os filtros dinâmicos, o desempenho deste módulo pode ficar mais lento."),
             Platform::StandardDialogs::Buttons::Ok);
     const bool available = view.model() && view.model()->isAvailable();
     if (Reposicionar && available)

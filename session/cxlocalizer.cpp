@@ -17,7 +17,8 @@ void TcxLocalizer::LoadFromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Platform::Error(QCoreApplication::translate("Session", "Não foi possível ler o arquivo de tradução \"%1\".").arg(path));
+        throw Platform::Error(
+            QCoreApplication::translate("Session", "Não foi possível ler o arquivo de tradução \"%1\".").arg(path));
     // QSettings would lose the order of the sections, which numbers the languages.
     const QString content = QStringDecoder(QStringDecoder::Utf8)(file.readAll());
     QList<Language> languages;

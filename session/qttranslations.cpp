@@ -20,7 +20,8 @@ QLocale localeOf(int language)
     switch (language) {
     case 1: return QLocale(QLocale::Portuguese, QLocale::Brazil);
     case 2: return QLocale(QLocale::Spanish, QLocale::Spain);
-    case 3: return QLocale(QLocale::English, QLocale::UnitedStates);
+    case 3:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
     default: return QLocale::c();
     }
 }
@@ -28,7 +29,9 @@ QLocale localeOf(int language)
 } // namespace
 
 QtTranslations::QtTranslations(QObject *parent)
-    : QObject(parent), m_translator(new QTranslator(this)), m_library(new QTranslator(this))
+    : QObject(parent)
+    , m_translator(new QTranslator(this))
+    , m_library(new QTranslator(this))
 {
     setLanguage(1);
 }
@@ -51,7 +54,8 @@ void QtTranslations::setLanguage(int language)
         if (m_library->load(own))
             m_libraryInstalled = QCoreApplication::installTranslator(m_library);
         else
-            qCWarning(lcTranslations).noquote() << "the library's catalogue" << own << "did not load: its texts stay in Portuguese";
+            qCWarning(lcTranslations).noquote()
+                << "the library's catalogue" << own << "did not load: its texts stay in Portuguese";
     }
     const QLocale locale = localeOf(language);
     if (locale == QLocale::c())

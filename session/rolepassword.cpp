@@ -28,7 +28,8 @@ QString fromFile()
         return QString();
     QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
-        throw Platform::DatabaseError(QCoreApplication::translate("Session", "O arquivo de configuração \"%1\" não pôde ser lido.").arg(path));
+        throw Platform::DatabaseError(
+            QCoreApplication::translate("Session", "O arquivo de configuração \"%1\" não pôde ser lido.").arg(path));
     return settings.value(QStringLiteral("Database/RolePassword")).toString().trimmed();
 }
 
@@ -53,13 +54,14 @@ QString configured()
         password = fromFile();
     if (password.isEmpty())
         throw Platform::DatabaseError(
-            QCoreApplication::translate("Session", "A senha do papel TORVI_USER não está configurada (variável %1 ou arquivo %2).")
+            QCoreApplication::translate("Session",
+                                        "A senha do papel TORVI_USER não está configurada (variável %1 ou arquivo %2).")
                 .arg(QLatin1StringView(kVariable), QString(kRelativePath)));
     // Oracle takes it unquoted after IDENTIFIED BY; anything else could change the statement.
     static const QRegularExpression plainWord(QStringLiteral("^[A-Za-z0-9_$#]+$"));
     if (!plainWord.match(password).hasMatch())
-        throw Platform::DatabaseError(
-            QCoreApplication::translate("Session", "A senha do papel TORVI_USER configurada contém caracteres não permitidos."));
+        throw Platform::DatabaseError(QCoreApplication::translate(
+            "Session", "A senha do papel TORVI_USER configurada contém caracteres não permitidos."));
     return password;
 }
 

@@ -56,7 +56,8 @@ QSqlDatabase openFromParams(Platform::Connection &connection)
     const QString user = connection.param(QStringLiteral("USER NAME"));
     if (user.isEmpty())
         throw Platform::DatabaseError(
-            QCoreApplication::translate("Session", "A conexão \"%1\" não tem servidor nem usuário definidos.").arg(connection.alias()));
+            QCoreApplication::translate("Session", "A conexão \"%1\" não tem servidor nem usuário definidos.")
+                .arg(connection.alias()));
     return Platform::DatabaseAliases::openAlias(connection.alias(), user, connection.param(QStringLiteral("PASSWORD")),
                                                 connection.alias() + u'-'
                                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));

@@ -47,8 +47,7 @@ using Platform::StandardDialogs;
 
 namespace {
 
-struct Message
-{
+struct Message {
     QString context;
     QString source;
     QString translation;
@@ -130,8 +129,7 @@ bool isWords(const QString &text)
     return words.match(text).hasMatch();
 }
 
-struct Shown
-{
+struct Shown {
     QString where;
     QString text;
 };
@@ -237,7 +235,8 @@ QList<QRegularExpression> keptOnPurpose(const QString &language)
 
 bool isKept(const QList<QRegularExpression> &kept, const QString &text)
 {
-    return std::any_of(kept.begin(), kept.end(), [&text](const QRegularExpression &k) { return k.match(text).hasMatch(); });
+    return std::any_of(kept.begin(), kept.end(),
+                       [&text](const QRegularExpression &k) { return k.match(text).hasMatch(); });
 }
 
 // The texts that read the same as the Portuguese ones.
@@ -293,8 +292,7 @@ std::unique_ptr<QWidget> openDialog(const QString &which, Addressing::Addressing
 
 } // namespace
 
-class tst_Translations : public QObject
-{
+class tst_Translations : public QObject {
     Q_OBJECT
 
 private slots:
@@ -329,9 +327,10 @@ void tst_Translations::init()
 {
     m_db = std::make_unique<ErpTestDatabase>();
     m_db->insertPlant();
-    runStatements({QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
-                   QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)"),
-                   QStringLiteral("INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)")});
+    runStatements(
+        {QStringLiteral("BEGIN TORVI.PKG_TORVI.SET_EMPRESA(1); END;"),
+         QStringLiteral("INSERT INTO torvi_pcp.PARAMETRO_CODIGO_BARRAS VALUES (2, 1, 'Caixa', 11)"),
+         QStringLiteral("INSERT INTO torvi_pcp.ITEM_PARAMETRO_CODIGO_BARRAS VALUES (3, 2, 'NUMERO_CAIXA', 1, 11)")});
     StandardDialogs::install(std::make_unique<Platform::ScriptedDialogs>());
     Platform::Sound::install(std::make_unique<Platform::Sound::RecordingOutput>());
     m_errors.clear();
@@ -493,7 +492,8 @@ void tst_Translations::operatorMessages_data()
 
     const QString mixing = QStringLiteral("label: %1 2 %2 0007 - Picanha %3");
     QTest::newRow("Spanish: no chamber") << 2 << 0 << qint64(0) << kBox3
-                                         << QStringList{QStringLiteral("panel: ¡Indique la cámara destino!")} << QString();
+                                         << QStringList{QStringLiteral("panel: ¡Indique la cámara destino!")}
+                                         << QString();
     QTest::newRow("Spanish: unknown chamber")
         << 2 << 99 << qint64(0) << QString()
         << QStringList{QStringLiteral("box: ¡Atención! Cámara no encontrada o no pertenece a la empresa conectada. "
@@ -511,18 +511,21 @@ void tst_Translations::operatorMessages_data()
     QTest::newRow("Spanish: accepted") << 2 << 13 << qint64(101) << kBox3 << QStringList{QStringLiteral("sound")}
                                        << QStringLiteral("Primera ubicación");
     QTest::newRow("English: no chamber") << 3 << 0 << qint64(0) << kBox3
-                                         << QStringList{QStringLiteral("panel: Enter the destination chamber!")} << QString();
+                                         << QStringList{QStringLiteral("panel: Enter the destination chamber!")}
+                                         << QString();
     QTest::newRow("English: unknown chamber")
         << 3 << 99 << qint64(0) << QString()
-        << QStringList{QStringLiteral("box: Attention! Chamber not found or not of the logged-on company. Please check!")}
+        << QStringList{QStringLiteral(
+               "box: Attention! Chamber not found or not of the logged-on company. Please check!")}
         << QString();
     QTest::newRow("English: not registered")
         << 3 << 13 << qint64(101) << QStringLiteral("99999999999")
         << QStringList{QStringLiteral("panel: Box not in the system or already shipped!")} << QString();
     QTest::newRow("English: mixing refused")
         << 3 << 12 << qint64(101) << kBox3
-        << QStringList{mixing.arg(QStringLiteral("There are already"), QStringLiteral("boxes/pieces of product"),
-                                  QStringLiteral("in this location, and mixing products is not allowed. Please check!"))}
+        << QStringList{mixing.arg(
+               QStringLiteral("There are already"), QStringLiteral("boxes/pieces of product"),
+               QStringLiteral("in this location, and mixing products is not allowed. Please check!"))}
         << QString();
     QTest::newRow("English: accepted") << 3 << 13 << qint64(101) << kBox3 << QStringList{QStringLiteral("sound")}
                                        << QStringLiteral("First placement");

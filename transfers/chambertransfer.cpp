@@ -158,9 +158,9 @@ bool ChamberTransfer::leaveChamber(Side side)
         emit placeChanged(side);
         return true;
     }
-    m_messages.messageBox(StandardDialogs::Icon::Information, side == Side::Origem
-                                                                  ? ChamberTransfer::tr("Câmara de Origem Inexistente! ")
-                                                                  : ChamberTransfer::tr("Câmara de Destino Inexistente! "));
+    m_messages.messageBox(StandardDialogs::Icon::Information,
+                          side == Side::Origem ? ChamberTransfer::tr("Câmara de Origem Inexistente! ")
+                                               : ChamberTransfer::tr("Câmara de Destino Inexistente! "));
     p.codigoCamara = 0;
     p.descricaoCamara.clear();
     emit placeChanged(side);
@@ -340,10 +340,11 @@ std::optional<int> ChamberTransfer::transferir(const Progress &progress)
         transaction.commit();
     }
     localizar();
-    m_resultado = (moved == total ? QString::number(moved) : ChamberTransfer::tr("%1 de %2").arg(moved).arg(total))
-                  + (total == 1 ? ChamberTransfer::tr(" caixa transferida") : ChamberTransfer::tr(" caixas transferidas"))
-                  + ChamberTransfer::tr(" para a Câmara ") + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
-                  + m_destino.descricaoCamara;
+    m_resultado =
+        (moved == total ? QString::number(moved) : ChamberTransfer::tr("%1 de %2").arg(moved).arg(total))
+        + (total == 1 ? ChamberTransfer::tr(" caixa transferida") : ChamberTransfer::tr(" caixas transferidas"))
+        + ChamberTransfer::tr(" para a Câmara ") + QString::number(m_destino.codigoCamara) + QStringLiteral(" - ")
+        + m_destino.descricaoCamara;
     if (m_destino.codigoEndereco != 0)
         m_resultado += ChamberTransfer::tr(", endereço ") + m_destino.descricaoEndereco;
     return moved;

@@ -127,8 +127,10 @@ TF_EnderecamentoCaixaTransferenciaPrivate::TF_EnderecamentoCaixaTransferenciaPri
 void TF_EnderecamentoCaixaTransferenciaPrivate::build()
 {
     q->ToolBar1->addSeparator();
-    btnLocalizar = q->addToolButton(QStringLiteral("btnLocalizar"), TF_EnderecamentoCaixaTransferencia::tr("&Localizar"));
-    SpeedButton1 = q->addToolButton(QStringLiteral("SpeedButton1"), TF_EnderecamentoCaixaTransferencia::tr("&Transferir"));
+    btnLocalizar =
+        q->addToolButton(QStringLiteral("btnLocalizar"), TF_EnderecamentoCaixaTransferencia::tr("&Localizar"));
+    SpeedButton1 =
+        q->addToolButton(QStringLiteral("SpeedButton1"), TF_EnderecamentoCaixaTransferencia::tr("&Transferir"));
     QObject::connect(btnLocalizar, &QToolButton::clicked, q,
                      [this] { Platform::EventGuard::run([this] { btnLocalizarClick(); }); });
     QObject::connect(SpeedButton1, &QToolButton::clicked, q,

@@ -138,9 +138,10 @@ std::optional<QString> AddressRules::blockReason(double idEndereco)
 
 QString AddressRules::blockMessage(const QString &reason, const QString &P_Msg)
 {
-    const QString text = AddressRules::tr("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"")
-                         + reason + u'"';
-    return P_Msg == QLatin1String("S") ? text + QStringLiteral(" !") : text + AddressRules::tr(" ! Por favor, verifique!");
+    const QString text =
+        AddressRules::tr("Endereço não pode ser utilizado porque ele está bloqueado pelo Motivo: \"") + reason + u'"';
+    return P_Msg == QLatin1String("S") ? text + QStringLiteral(" !")
+                                       : text + AddressRules::tr(" ! Por favor, verifique!");
 }
 
 std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEndereco, const QString &numeroCaixa)
@@ -157,7 +158,8 @@ std::optional<QString> AddressRules::mixingRefusal(double idCamara, double idEnd
     return AddressRules::tr("Já existem ") + q.field(QStringLiteral("CAIXAS_ENDERECADAS")).asString()
            + AddressRules::tr(" Caixas/Peças do Produto ") + q.field(QStringLiteral("CODIGO_PRODUTO")).asString()
            + QStringLiteral(" - ") + q.field(QStringLiteral("DESCRICAO")).asString()
-           + AddressRules::tr(" endereçadas neste endereço, e não é permitido misturar Produtos! Por favor, verifique!");
+           + AddressRules::tr(
+               " endereçadas neste endereço, e não é permitido misturar Produtos! Por favor, verifique!");
 }
 
 AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco, bool informarEndereco)
@@ -178,13 +180,15 @@ AddressRules::Capacity AddressRules::capacity(double idCamara, double idEndereco
     const Platform::CloseOnExit closing(q);
     q.open();
     if (q.isEmpty())
-        return {Outcome::Refused, AddressRules::tr("Operação não permitida! Endereço não localizado ou não disponível!")};
+        return {Outcome::Refused,
+                AddressRules::tr("Operação não permitida! Endereço não localizado ou não disponível!")};
     auto text = [&q](const char *name) { return q.field(QString::fromLatin1(name)).asString(); };
     auto number = [&q](const char *name) { return q.field(QString::fromLatin1(name)).asFloat(); };
     const QString tipo = text("TIPO_ENDERECO");
     if (text("MODO_ARMAZENAGEM") != QLatin1String("C"))
-        return {Outcome::Refused, AddressRules::tr("Não é permitido endereçar Caixas/Peças em Endereços configurados para "
-                                                 "Armazenar Pallets! Por favor, verifique!")};
+        return {Outcome::Refused,
+                AddressRules::tr("Não é permitido endereçar Caixas/Peças em Endereços configurados para "
+                                 "Armazenar Pallets! Por favor, verifique!")};
     if (number("ID_CAMARA") != idCamara)
         return {Outcome::Refused, AddressRules::tr("Endereço informado não pertence à Câmara Destino informada!")};
     if (tipo == QLatin1String("U") && number("CAIXAS_ENDERECADAS") >= 1)

@@ -286,7 +286,7 @@ ReadingResult LabelReading::check(const QString &label, double idCamara, double 
                                  LabelReading::tr("Atenção! Esta etiqueta já pertence ao Pallet ")
                                      + pallet.field(QStringLiteral("ID_PALLET")).asString()
                                      + LabelReading::tr("! Para endereça-la é preciso endereçar o Pallet ou então "
-                                                      "desmontar o mesmo!")));
+                                                        "desmontar o mesmo!")));
     }
     note("pallet");
 

@@ -193,7 +193,8 @@ LabelTrial LabelReading::trial(const QString &dadosEntrada, double idCamara, dou
         }
         const bool there = alreadyInPlace(r.idLoteEntrada, idCamara, idEndereco);
         // Not a refusal: the reading then writes nothing.
-        t.checks.append({checkName("place"), true, there ? LabelTrial::tr("sim, nada a gravar") : LabelTrial::tr("não")});
+        t.checks.append(
+            {checkName("place"), true, there ? LabelTrial::tr("sim, nada a gravar") : LabelTrial::tr("não")});
         t.outcome = there ? Outcome::AlreadyInPlace : Outcome::Accepted;
     } catch (const Platform::Error &e) {
         t.outcome = Outcome::DatabaseFailure;
@@ -305,7 +306,8 @@ QStringList LabelTrial::lines(const QString &camara, const QString &endereco) co
         out << LabelTrial::tr("Caixa: %1 (lote de entrada %2), %3")
                    .arg(numeroCaixa)
                    .arg(idLoteEntrada)
-                   .arg(now ? LabelTrial::tr("endereçada em ") + placeText(*now) : LabelTrial::tr("sem endereçamento aberto"));
+                   .arg(now ? LabelTrial::tr("endereçada em ") + placeText(*now)
+                            : LabelTrial::tr("sem endereçamento aberto"));
     else
         out << LabelTrial::tr("Caixa: nenhuma encontrada");
     out << checkLines(checks);

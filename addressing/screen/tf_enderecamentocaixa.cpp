@@ -327,8 +327,7 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     auto fit = [](QToolButton *button) {
         button->setFixedWidth(std::max(70, button->fontMetrics().horizontalAdvance(button->text()) + 20));
     };
-    b_configurar = q->addToolButton(QStringLiteral("b_configurar"), tr("S&canner"),
-                                 tr("Configurar Scanner"));
+    b_configurar = q->addToolButton(QStringLiteral("b_configurar"), tr("S&canner"), tr("Configurar Scanner"));
     btnImportar = q->addToolButton(QStringLiteral("btnImportar"), tr("&Importar"));
     // The trial of a collector file goes with the import: hidden as it is.
     btnExperimentar = q->addToolButton(QStringLiteral("btnExperimentar"), tr("E&xperimentar"),
@@ -444,19 +443,26 @@ QWidget *TF_EnderecamentoCaixaPrivate::buildLastLabel()
         const char *widest;
     };
     const Item items[] = {
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Produto"), &txtDescricao, "txtDescricao", 0, 0, false, QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "000000 - Descrição do produto")},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Lote"), &txtNumeroLote, "txtNumeroLote", 1, 0, false, QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "00000000 - Produção de 00/00/0000")},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Data de Produção"), &txtDataProducao, "txtDataProducao", 2, 0, false, "00/00/0000"},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Quantidade"), &txtQuantidade, "txtQuantidade", 3, 0, false, "000000"},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Número de Série"), &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false, "00.000.000-000"},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Bruto"), &txtPesoBruto, "txtPesoBruto", 2, 2, true, "000.000,000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Produto"), &txtDescricao, "txtDescricao", 0, 0, false,
+         QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "000000 - Descrição do produto")},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Lote"), &txtNumeroLote, "txtNumeroLote", 1, 0, false,
+         QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "00000000 - Produção de 00/00/0000")},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Data de Produção"), &txtDataProducao, "txtDataProducao", 2, 0,
+         false, "00/00/0000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Quantidade"), &txtQuantidade, "txtQuantidade", 3, 0, false,
+         "000000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Número de Série"), &txtNumeroCaixa, "txtNumeroCaixa", 1, 2, false,
+         "00.000.000-000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Bruto"), &txtPesoBruto, "txtPesoBruto", 2, 2, true,
+         "000.000,000"},
         {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Tara"), &txtTaraTotal, "txtTaraTotal", 3, 2, true, "000.000,000"},
-        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Líquido"), &txtPesoLiquido, "txtPesoLiquido", 4, 2, true, "000.000,000"},
+        {QT_TRANSLATE_NOOP("TF_EnderecamentoCaixa", "Peso Líquido"), &txtPesoLiquido, "txtPesoLiquido", 4, 2, true,
+         "000.000,000"},
     };
     for (const Item &item : items) {
         QLabel *label = caption(grpUltimaEtiqueta, tr(item.caption));
-        Platform::ValueLabel *text = dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints,
-                                tr(item.widest));
+        Platform::ValueLabel *text =
+            dataText(grpUltimaEtiqueta, QString::fromLatin1(item.name), kPanelValuePoints, tr(item.widest));
         text->setMinimumHeight(text->fontMetrics().height() + 4);
         *item.text = text;
         grid->addWidget(label, item.row, item.column);
@@ -767,8 +773,8 @@ void TF_EnderecamentoCaixaPrivate::openReader()
     storedSettings = settings;
     // The reason makes the message two lines, too many for the panel's one.
     if (!reader->open(settings))
-        messages.labelMessage(tr("Não foi possível iniciar o leitor na porta: ") + settings.portName +
-                                  QLatin1Char('\n') + reader->failureReason(),
+        messages.labelMessage(tr("Não foi possível iniciar o leitor na porta: ") + settings.portName + QLatin1Char('\n')
+                                  + reader->failureReason(),
                               14);
 }
 
@@ -1041,8 +1047,7 @@ void TF_EnderecamentoCaixaPrivate::EditCodBarExit()
 void TF_EnderecamentoCaixaPrivate::B_CodBarManualClick()
 {
     const std::optional<QString> answer = modal([this] {
-        return StandardDialogs::instance().input(q, tr("Código de Barras - Manual"),
-                                                 tr("Código de Barras"), QString());
+        return StandardDialogs::instance().input(q, tr("Código de Barras - Manual"), tr("Código de Barras"), QString());
     });
     if (answer && !answer->trimmed().isEmpty())
         read(*answer);

@@ -48,9 +48,7 @@ TrialDialog::TrialDialog(const Import::TrialReport &report, const QString &fileN
 
     m_verdicts = new QTableWidget(int(report.verdicts.size()), Columns, this);
     m_verdicts->setObjectName(QStringLiteral("grdVeredictos"));
-    m_verdicts->setHorizontalHeaderLabels(
-        {tr("Layout de registro"), tr("Registro"), tr("Resultado"),
-         tr("Mensagem")});
+    m_verdicts->setHorizontalHeaderLabels({tr("Layout de registro"), tr("Registro"), tr("Resultado"), tr("Mensagem")});
     m_verdicts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_verdicts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_verdicts->verticalHeader()->hide();
