@@ -2,11 +2,13 @@
 // transfer screens with no Portuguese text left and none cut, the operator's messages
 // of a reading in each language.
 #include "addressing/logic/addressingsession.h"
+#include "addressing/logic/chamberselection.h"
 #include "addressing/screen/labeltesterdialog.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "addressing/screen/trialdialog.h"
 #include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_login_aprovacao.h"
+#include "dialogs/tf_pesquisaglobal5.h"
 #include "errors/tf_erro.h"
 #include "import/trialreport.h"
 #include "dialogs/tf_impressaoetiquetasmensagem.h"
@@ -16,6 +18,7 @@
 #include "platform/valuelabel.h"
 #include "session/qttranslations.h"
 #include "sql/query.h"
+#include "sql/querymodel.h"
 #include "support/erptestdatabase.h"
 #include "support/recordedmessages.h"
 #include "support/scannersettings.h"
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -290,6 +294,33 @@ std::unique_ptr<QWidget> openDialog(const QString &which, Addressing::Addressing
     return dialog;
 }
 
+// The chamber lookup as the transfer screen opens it (F3, "Contendo" first): what it shows
+// and cuts, read while it is open.
+struct LookupSeen
+{
+    QList<Shown> texts;
+    QStringList cut;
+    int found = -1; // rows after searching the description for "13"
+};
+
+LookupSeen chamberLookup(const QString &shot)
+{
+    TF_PesquisaGlobal5 lookup;
+    LookupSeen seen;
+    QTimer::singleShot(0, &lookup, [&] {
+        seen.texts = textsOf(&lookup);
+        seen.cut = cutCaptions(&lookup);
+        if (!shot.isEmpty())
+            saveShot(&lookup, shot);
+        lookup.Word_Search->setText(QStringLiteral("13"));
+        QTest::mouseClick(lookup.B_Localiza, Qt::LeftButton);
+        seen.found = lookup.DataSource1->rowCount();
+        lookup.reject();
+    });
+    lookup.Open(Addressing::ChamberSelection::chamberLookupSql(1), 1, 2, 3, pgWordSearch, QString());
+    return seen;
+}
+
 } // namespace
 
 class tst_Translations : public QObject {
@@ -306,6 +337,8 @@ private slots:
     void screensSpeakTheLanguage();
     void dialogsSpeakTheLanguage_data();
     void dialogsSpeakTheLanguage();
+    void lookupSpeaksTheLanguage_data();
+    void lookupSpeaksTheLanguage();
     void operatorMessages_data();
     void operatorMessages();
     void portugueseLoadsNoCatalogueOfTheLibrary();
@@ -478,6 +511,37 @@ void tst_Translations::dialogsSpeakTheLanguage()
     const QStringList cut = cutCaptions(shown.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     saveShot(shown.get(), dialog.replace(u' ', u'-') + u'-' + catalogue);
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+}
+
+void tst_Translations::lookupSpeaksTheLanguage_data()
+{
+    catalogueIsWhole_data();
+}
+
+// The lookup's column titles and search fields come from the statement's column names:
+// the library's own read in the language, the statement unchanged.
+void tst_Translations::lookupSpeaksTheLanguage()
+{
+    QFETCH(QString, language);
+    const int number = language == QLatin1String("es") ? 2 : 3;
+    Session::QtTranslations translations;
+    const LookupSeen portuguese = chamberLookup(QString());
+    translations.setLanguage(number);
+    const LookupSeen seen = chamberLookup(QStringLiteral("chamber-lookup-") + language);
+
+    const QStringList same = untranslated(portuguese.texts, seen.texts, keptOnPurpose(language));
+    QVERIFY2(same.isEmpty(), qPrintable(same.join(u'\n')));
+    QVERIFY2(seen.cut.isEmpty(), qPrintable(seen.cut.join(u'\n')));
+    QStringList columns;
+    for (const Shown &t : seen.texts)
+        if (t.where.endsWith(QLatin1String(" column")))
+            columns << t.text;
+    QCOMPARE(columns, language == QLatin1String("es")
+                          ? (QStringList{QStringLiteral("Código"), QStringLiteral("Descripción"), QStringLiteral("Número cámara")})
+                          : (QStringList{QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Chamber No.")}));
+    // The search still names the statement's column: one chamber's description holds "13".
+    QCOMPARE(seen.found, 1);
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
