@@ -6,6 +6,7 @@
 #include "addressing/screen/labeltesterdialog.h"
 #include "addressing/screen/tf_enderecamentocaixa.h"
 #include "addressing/screen/trialdialog.h"
+#include "addressing/screen/undodialog.h"
 #include "dialogs/serialsettingsdialog.h"
 #include "dialogs/tf_login_aprovacao.h"
 #include "dialogs/tf_pesquisaglobal5.h"
@@ -277,6 +278,8 @@ std::unique_ptr<QWidget> openDialog(const QString &which, Addressing::Addressing
                            {QStringLiteral("TMP_COLETOR"), 2, Import::RecordVerdict::Kind::Error,
                             QStringLiteral("ORA-01722: invalid number")}};
         dialog = std::make_unique<Addressing::TrialDialog>(report, QStringLiteral("/tmp/coletor.txt"));
+    } else if (which == QLatin1String("undo")) {
+        dialog = std::make_unique<Addressing::UndoReadingsDialog>(session, [] { return std::optional<QString>(); });
     } else if (which == QLatin1String("approval login")) {
         dialog = std::make_unique<TF_Login_Aprovacao>();
     } else if (which == QLatin1String("scanner settings")) {
@@ -481,8 +484,8 @@ void tst_Translations::dialogsSpeakTheLanguage_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("catalogue");
     QTest::addColumn<QString>("dialog");
-    for (const char *dialog :
-         {"label tester", "collector trial", "approval login", "scanner settings", "message dialog", "error dialog"}) {
+    for (const char *dialog : {"label tester", "collector trial", "undo", "approval login", "scanner settings",
+                               "message dialog", "error dialog"}) {
         QTest::addRow("Spanish: %s", dialog) << 2 << QStringLiteral("es") << QString::fromLatin1(dialog);
         QTest::addRow("English: %s", dialog) << 3 << QStringLiteral("en") << QString::fromLatin1(dialog);
     }
@@ -500,6 +503,8 @@ void tst_Translations::dialogsSpeakTheLanguage()
     session.start(1, QStringLiteral("ESTACAO07"));
     QVERIFY(session.selectChamber(13));
     session.selectAddress(101);
+    // A reading of this screen, for the undo's list.
+    QCOMPARE(session.readLabel(kBox3).outcome, Addressing::ReadingResult::Outcome::Accepted);
 
     Session::QtTranslations translations;
     const QList<Shown> portuguese = textsOf(openDialog(dialog, session).get());

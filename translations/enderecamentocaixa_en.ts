@@ -114,6 +114,30 @@
         <source>Câmara informada não encontrada. Verifique!</source>
         <translation>Chamber not found. Please check!</translation>
     </message>
+    <message>
+        <source>Atenção! Usuário sem permissão para desfazer leituras!<byte value="xd"/>Verifique as permissões no cadastro de funcionário!</source>
+        <translation>Attention! This user may not undo readings!<byte value="xd"/>Check the permissions in the employee record.</translation>
+    </message>
+    <message>
+        <source>Marque as leituras que deseja desfazer.</source>
+        <translation>Tick the readings to undo.</translation>
+    </message>
+    <message>
+        <source>Leitura desfeita: a caixa %1 voltou para onde estava antes da leitura.</source>
+        <translation>Reading undone: box %1 is back where it was before the reading.</translation>
+    </message>
+    <message>
+        <source>Leituras desfeitas: %1 caixas voltaram para onde estavam antes da leitura.</source>
+        <translation>Readings undone: %1 boxes are back where they were before the reading.</translation>
+    </message>
+    <message>
+        <source>Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: ela continua onde está.</source>
+        <translation>Attention! Box %1 was moved after the reading and cannot be undone: it stays where it is.</translation>
+    </message>
+    <message>
+        <source>Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: elas continuam onde estão.</source>
+        <translation>Attention! Boxes %1 were moved after the readings and cannot be undone: they stay where they are.</translation>
+    </message>
 </context>
 <context>
     <name>Addressing::LabelReading</name>
@@ -321,6 +345,13 @@
     </message>
 </context>
 <context>
+    <name>Addressing::ReadingUndo</name>
+    <message>
+        <source>Desfazer leituras não está disponível neste banco de dados: falta a tabela TORVI_PCP.DESFAZ_ENDERECAMENTO. Peça ao administrador do sistema para criá-la.</source>
+        <translation>Undoing readings is not available on this database: table TORVI_PCP.DESFAZ_ENDERECAMENTO is missing. Ask the system administrator to create it.</translation>
+    </message>
+</context>
+<context>
     <name>Addressing::TrialDialog</name>
     <message>
         <source>Experimentar importação - %1</source>
@@ -357,6 +388,61 @@
     <message>
         <source>&amp;Cancelar</source>
         <translation>&amp;Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Addressing::UndoReadingsDialog</name>
+    <message>
+        <source>&amp;Desfazer Marcadas</source>
+        <translation>&amp;Undo Ticked</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Desfazer Leituras</source>
+        <translation>Undo Readings</translation>
+    </message>
+    <message>
+        <source>Toque nas leituras que deseja desfazer. Um supervisor aprova com a senha. Uma caixa movida depois da leitura não pode ser desfeita.</source>
+        <translation>Touch the readings to undo. A supervisor approves with a password. A box moved after the reading cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Caixa</source>
+        <translation>Box</translation>
+    </message>
+    <message>
+        <source>De</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>Para</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>Hora</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Primeiro endereçamento</source>
+        <translation>First placement</translation>
+    </message>
+    <message>
+        <source>Pode desfazer</source>
+        <translation>Can undo</translation>
+    </message>
+    <message>
+        <source>Movida depois</source>
+        <translation>Moved since</translation>
+    </message>
+    <message>
+        <source>Marcadas: %1 de %2</source>
+        <translation>Ticked: %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1105,18 @@
     <message>
         <source> Informe a Câmara : </source>
         <translation> Enter the Chamber : </translation>
+    </message>
+    <message>
+        <source>&amp;Desfazer</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>Desfazer as últimas leituras desta tela, com a aprovação de um supervisor</source>
+        <translation>Undo the last readings of this screen, with a supervisor&apos;s approval</translation>
+    </message>
+    <message>
+        <source>Nenhuma leitura desta tela para desfazer desde que ela foi aberta.</source>
+        <translation>No reading of this screen to undo since it was opened.</translation>
     </message>
 </context>
 <context>

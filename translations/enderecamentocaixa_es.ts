@@ -114,6 +114,30 @@
         <source>Câmara informada não encontrada. Verifique!</source>
         <translation>Cámara no encontrada. ¡Verifique!</translation>
     </message>
+    <message>
+        <source>Atenção! Usuário sem permissão para desfazer leituras!<byte value="xd"/>Verifique as permissões no cadastro de funcionário!</source>
+        <translation>¡Atención! ¡El usuario no tiene permiso para deshacer lecturas!<byte value="xd"/>Verifique los permisos en el registro del empleado.</translation>
+    </message>
+    <message>
+        <source>Marque as leituras que deseja desfazer.</source>
+        <translation>Marque las lecturas que desea deshacer.</translation>
+    </message>
+    <message>
+        <source>Leitura desfeita: a caixa %1 voltou para onde estava antes da leitura.</source>
+        <translation>Lectura deshecha: la caja %1 volvió a donde estaba antes de la lectura.</translation>
+    </message>
+    <message>
+        <source>Leituras desfeitas: %1 caixas voltaram para onde estavam antes da leitura.</source>
+        <translation>Lecturas deshechas: %1 cajas volvieron a donde estaban antes de la lectura.</translation>
+    </message>
+    <message>
+        <source>Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: ela continua onde está.</source>
+        <translation>¡Atención! La caja %1 se movió después de la lectura y no se puede deshacer: sigue donde está.</translation>
+    </message>
+    <message>
+        <source>Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: elas continuam onde estão.</source>
+        <translation>¡Atención! Las cajas %1 se movieron después de las lecturas y no se pueden deshacer: siguen donde están.</translation>
+    </message>
 </context>
 <context>
     <name>Addressing::LabelReading</name>
@@ -321,6 +345,13 @@
     </message>
 </context>
 <context>
+    <name>Addressing::ReadingUndo</name>
+    <message>
+        <source>Desfazer leituras não está disponível neste banco de dados: falta a tabela TORVI_PCP.DESFAZ_ENDERECAMENTO. Peça ao administrador do sistema para criá-la.</source>
+        <translation>Deshacer lecturas no está disponible en esta base de datos: falta la tabla TORVI_PCP.DESFAZ_ENDERECAMENTO. Pida al administrador del sistema que la cree.</translation>
+    </message>
+</context>
+<context>
     <name>Addressing::TrialDialog</name>
     <message>
         <source>Experimentar importação - %1</source>
@@ -357,6 +388,61 @@
     <message>
         <source>&amp;Cancelar</source>
         <translation>&amp;Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>Addressing::UndoReadingsDialog</name>
+    <message>
+        <source>&amp;Desfazer Marcadas</source>
+        <translation>&amp;Deshacer Marcadas</translation>
+    </message>
+    <message>
+        <source>&amp;Fechar</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message>
+        <source>Desfazer Leituras</source>
+        <translation>Deshacer Lecturas</translation>
+    </message>
+    <message>
+        <source>Toque nas leituras que deseja desfazer. Um supervisor aprova com a senha. Uma caixa movida depois da leitura não pode ser desfeita.</source>
+        <translation>Toque las lecturas que desea deshacer. Un supervisor aprueba con su contraseña. Una caja movida después de la lectura no se puede deshacer.</translation>
+    </message>
+    <message>
+        <source>Caixa</source>
+        <translation>Caja</translation>
+    </message>
+    <message>
+        <source>De</source>
+        <translation>Desde</translation>
+    </message>
+    <message>
+        <source>Para</source>
+        <translation>Hacia</translation>
+    </message>
+    <message>
+        <source>Hora</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Primeiro endereçamento</source>
+        <translation>Primera ubicación</translation>
+    </message>
+    <message>
+        <source>Pode desfazer</source>
+        <translation>Se puede deshacer</translation>
+    </message>
+    <message>
+        <source>Movida depois</source>
+        <translation>Movida después</translation>
+    </message>
+    <message>
+        <source>Marcadas: %1 de %2</source>
+        <translation>Marcadas: %1 de %2</translation>
     </message>
 </context>
 <context>
@@ -1019,6 +1105,18 @@
     <message>
         <source> Informe a Câmara : </source>
         <translation> Indique la Cámara : </translation>
+    </message>
+    <message>
+        <source>&amp;Desfazer</source>
+        <translation>&amp;Deshacer</translation>
+    </message>
+    <message>
+        <source>Desfazer as últimas leituras desta tela, com a aprovação de um supervisor</source>
+        <translation>Deshacer las últimas lecturas de esta pantalla, con la aprobación de un supervisor</translation>
+    </message>
+    <message>
+        <source>Nenhuma leitura desta tela para desfazer desde que ela foi aberta.</source>
+        <translation>Ninguna lectura de esta pantalla para deshacer desde que se abrió.</translation>
     </message>
 </context>
 <context>

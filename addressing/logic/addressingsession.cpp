@@ -55,7 +55,10 @@ bool AddressingSession::selectChamber(qint64 codigo)
             m_descricaoCamara = chamber->descricao;
         } else {
             found = false;
-            m_messages.messageBox(StandardDialogs::Icon::Error, ChamberSelection::chamberNotFoundMessage());
+            m_messages.messageBox(
+                StandardDialogs::Icon::Error,
+                AddressingSession::tr(
+                    "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
             m_idCamara = 0;
             m_codigoCamara = 0;
             m_descricaoCamara.clear();
@@ -95,7 +98,8 @@ qint64 AddressingSession::selectAddress(qint64 busca)
         m_idEndereco = address->id;
         m_descricaoEndereco = address->descricao;
     } else {
-        m_messages.messageBox(StandardDialogs::Icon::Information, ChamberSelection::addressNotFoundMessage());
+        m_messages.messageBox(StandardDialogs::Icon::Information,
+                              AddressingSession::tr("Endereço inválido ou não cadastrado!"));
         m_idEndereco = 0;
         m_descricaoEndereco = QStringLiteral("-");
         shown = 0;
@@ -341,9 +345,10 @@ bool AddressingSession::mayTypeBarcodes(const QString &usuario)
 {
     if (supervisor(usuario))
         return true;
-    m_messages.messageBox(StandardDialogs::Icon::Error,
-                          AddressingSession::tr("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
-                                         "Verifique as permissões no cadastro de funcionário!"));
+    m_messages.messageBox(
+        StandardDialogs::Icon::Error,
+        AddressingSession::tr("Atenção! Usuário sem permissão de digitar o codigo de barras manualmente!\r"
+                              "Verifique as permissões no cadastro de funcionário!"));
     return false;
 }
 
@@ -391,7 +396,7 @@ bool AddressingSession::mayUndoReadings(const QString &usuario)
         return true;
     m_messages.messageBox(StandardDialogs::Icon::Error,
                           AddressingSession::tr("Atenção! Usuário sem permissão para desfazer leituras!\r"
-                                         "Verifique as permissões no cadastro de funcionário!"));
+                                                "Verifique as permissões no cadastro de funcionário!"));
     return false;
 }
 
@@ -466,11 +471,12 @@ AddressingSession::undoReadings(const QList<double> &chosen, const std::function
                      .arg(result.undone.size());
     if (result.movedSince.size() == 1)
         lines << AddressingSession::tr("Atenção! A caixa %1 foi movida depois da leitura e não pode ser desfeita: "
-                                "ela continua onde está.")
+                                       "ela continua onde está.")
                      .arg(result.movedSince.constFirst());
     else if (!result.movedSince.isEmpty())
-        lines << AddressingSession::tr("Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: "
-                                "elas continuam onde estão.")
+        lines << AddressingSession::tr(
+                     "Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: "
+                     "elas continuam onde estão.")
                      .arg(result.movedSince.join(QStringLiteral(", ")));
     m_messages.messageBox(result.movedSince.isEmpty() ? StandardDialogs::Icon::Information
                                                       : StandardDialogs::Icon::Warning,
@@ -512,7 +518,8 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
     chamber.setInteger(QStringLiteral("codigo_camara"), codigo);
     chamber.open();
     if (chamber.isEmpty()) {
-        m_messages.messageBox(StandardDialogs::Icon::Error, AddressingSession::tr("Câmara informada não encontrada. Verifique!"));
+        m_messages.messageBox(StandardDialogs::Icon::Error,
+                              AddressingSession::tr("Câmara informada não encontrada. Verifique!"));
         return SelectedTransfer::ChamberRefused;
     }
 
@@ -523,7 +530,7 @@ AddressingSession::transferSelectedBoxes(const QStringList &numerosCaixa,
         QStringLiteral("                  FROM torvi.clausula_in"),
         QStringLiteral("                 WHERE chave = 0 )"),
         QStringLiteral("     LOOP"),
-        AddressingSession::tr("         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );"),
+        QStringLiteral("         torvi_pcp.pkg_enderecamento_caixa.transferir_caixa_camara( :p_id_camara, r.caracter );"),
         QStringLiteral("         COMMIT;"),
         QStringLiteral("     END LOOP;"),
         QStringLiteral("END;"),

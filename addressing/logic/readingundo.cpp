@@ -52,8 +52,8 @@ ReadingUndo::ReadingUndo()
 
 QString ReadingUndo::unavailableMessage()
 {
-    return QStringLiteral("Desfazer leituras não está disponível neste banco de dados: falta a tabela "
-                          "TORVI_PCP.DESFAZ_ENDERECAMENTO. Peça ao administrador do sistema para criá-la.");
+    return ReadingUndo::tr("Desfazer leituras não está disponível neste banco de dados: falta a tabela "
+                           "TORVI_PCP.DESFAZ_ENDERECAMENTO. Peça ao administrador do sistema para criá-la.");
 }
 
 bool ReadingUndo::available()

@@ -3,6 +3,7 @@
 #include "addressing/logic/labelreading.h"
 #include "sql/query.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -38,6 +39,8 @@ struct UndoApproval
 
 class ReadingUndo
 {
+    Q_DECLARE_TR_FUNCTIONS(Addressing::ReadingUndo)
+
 public:
     ReadingUndo();
     ReadingUndo(const ReadingUndo &) = delete;

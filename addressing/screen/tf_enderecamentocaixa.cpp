@@ -345,9 +345,9 @@ void TF_EnderecamentoCaixaPrivate::buildToolBar()
     B_CodBarManual = q->addToolButton(QStringLiteral("B_CodBarManual"), tr("CodBar &Manual"));
     btnTestarEtiqueta = q->addToolButton(QStringLiteral("btnTestarEtiqueta"), tr("&Testar Etiqueta"),
                                          tr("Ler uma etiqueta sem gravar nada e ver cada verificação"));
-    btnDesfazer = q->addToolButton(QStringLiteral("btnDesfazer"), QStringLiteral("&Desfazer"),
-                                   QStringLiteral("Desfazer as últimas leituras desta tela, com a aprovação de um "
-                                                  "supervisor"));
+    btnDesfazer = q->addToolButton(QStringLiteral("btnDesfazer"), tr("&Desfazer"),
+                                   tr("Desfazer as últimas leituras desta tela, com a aprovação de um "
+                                      "supervisor"));
     for (QToolButton *button :
          {b_configurar, btnImportar, btnExperimentar, SpeedButton2, B_CodBarManual, btnTestarEtiqueta, btnDesfazer})
         fit(button);
@@ -931,7 +931,7 @@ void TF_EnderecamentoCaixaPrivate::btnDesfazerClick()
     }
     if (session.recentReadings().isEmpty()) {
         messages.messageBox(StandardDialogs::Icon::Information,
-                            QStringLiteral("Nenhuma leitura desta tela para desfazer desde que ela foi aberta."));
+                            tr("Nenhuma leitura desta tela para desfazer desde que ela foi aberta."));
         return;
     }
     Addressing::UndoReadingsDialog dialog(session, [this, &dialog] { return approveUndo(&dialog); }, q);

@@ -66,27 +66,25 @@ UndoReadingsDialog::UndoReadingsDialog(AddressingSession &session, std::function
     , m_approve(std::move(approve))
     , m_readings(new QTableWidget(this))
     , m_ticked(new QLabel(this))
-    , m_undo(new QPushButton(QStringLiteral("&Desfazer Marcadas"), this))
-    , m_close(new QPushButton(QStringLiteral("&Fechar"), this))
+    , m_undo(new QPushButton(tr("&Desfazer Marcadas"), this))
+    , m_close(new QPushButton(tr("&Fechar"), this))
 {
     setObjectName(QStringLiteral("UndoReadingsDialog"));
-    setWindowTitle(QStringLiteral("Desfazer Leituras"));
+    setWindowTitle(tr("Desfazer Leituras"));
     m_readings->setObjectName(QStringLiteral("grdLeituras"));
     m_ticked->setObjectName(QStringLiteral("lblMarcadas"));
     m_undo->setObjectName(QStringLiteral("btnDesfazerMarcadas"));
     m_close->setObjectName(QStringLiteral("btnFechar"));
 
-    auto *hint = new QLabel(QStringLiteral("Toque nas leituras que deseja desfazer. Um supervisor aprova com a senha. "
-                                           "Uma caixa movida depois da leitura não pode ser desfeita."),
+    auto *hint = new QLabel(tr("Toque nas leituras que deseja desfazer. Um supervisor aprova com a senha. "
+                               "Uma caixa movida depois da leitura não pode ser desfeita."),
                             this);
     hint->setObjectName(QStringLiteral("lblInstrucao"));
     hint->setFont(sized(font(), kListPoints, true));
     hint->setWordWrap(true);
 
     m_readings->setColumnCount(Columns);
-    m_readings->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Caixa"), QStringLiteral("De"), QStringLiteral("Para"), QStringLiteral("Hora"),
-         QStringLiteral("Situação")});
+    m_readings->setHorizontalHeaderLabels({QString(), tr("Caixa"), tr("De"), tr("Para"), tr("Hora"), tr("Situação")});
     m_readings->setFont(sized(font(), kListPoints));
     m_readings->horizontalHeader()->setFont(sized(font(), kListPoints, true));
     m_readings->horizontalHeader()->setHighlightSections(false);
@@ -152,10 +150,10 @@ void UndoReadingsDialog::fill()
         const QString cells[Columns] = {
             QString(),
             reading.numeroCaixa,
-            reading.from ? placeText(*reading.from) : QStringLiteral("Nenhum\n(primeira leitura)"),
+            reading.from ? placeText(*reading.from) : tr("Nenhum\n(primeira leitura)"),
             placeText(reading.to),
             reading.when.toString(QStringLiteral("HH:mm:ss")),
-            undoable ? QStringLiteral("Pode desfazer") : QStringLiteral("Movida depois"),
+            undoable ? tr("Pode desfazer") : tr("Movida depois"),
         };
         for (int c = 0; c < Columns; ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
@@ -205,7 +203,7 @@ void UndoReadingsDialog::showTicked()
     int ticked = 0;
     for (int row = 0; row < m_readings->rowCount(); ++row)
         ticked += isTicked(row) ? 1 : 0;
-    m_ticked->setText(QStringLiteral("Marcadas: %1 de %2").arg(ticked).arg(m_readings->rowCount()));
+    m_ticked->setText(tr("Marcadas: %1 de %2").arg(ticked).arg(m_readings->rowCount()));
     m_undo->setEnabled(ticked > 0);
 }
 
