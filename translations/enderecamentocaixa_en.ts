@@ -429,10 +429,6 @@
         <translation>Status</translation>
     </message>
     <message>
-        <source>Primeiro endereçamento</source>
-        <translation>First placement</translation>
-    </message>
-    <message>
         <source>Pode desfazer</source>
         <translation>Can undo</translation>
     </message>
@@ -443,6 +439,12 @@
     <message>
         <source>Marcadas: %1 de %2</source>
         <translation>Ticked: %1 of %2</translation>
+    </message>
+    <message>
+        <source>Nenhum
+(primeira leitura)</source>
+        <translation>None
+(first reading)</translation>
     </message>
 </context>
 <context>

@@ -429,10 +429,6 @@
         <translation>Estado</translation>
     </message>
     <message>
-        <source>Primeiro endereçamento</source>
-        <translation>Primera ubicación</translation>
-    </message>
-    <message>
         <source>Pode desfazer</source>
         <translation>Se puede deshacer</translation>
     </message>
@@ -443,6 +439,12 @@
     <message>
         <source>Marcadas: %1 de %2</source>
         <translation>Marcadas: %1 de %2</translation>
+    </message>
+    <message>
+        <source>Nenhum
+(primeira leitura)</source>
+        <translation>Ninguna
+(primera lectura)</translation>
     </message>
 </context>
 <context>
