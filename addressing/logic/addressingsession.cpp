@@ -55,10 +55,7 @@ bool AddressingSession::selectChamber(qint64 codigo)
             m_descricaoCamara = chamber->descricao;
         } else {
             found = false;
-            m_messages.messageBox(
-                StandardDialogs::Icon::Error,
-                AddressingSession::tr(
-                    "Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!"));
+            m_messages.messageBox(StandardDialogs::Icon::Error, ChamberSelection::chamberNotFoundMessage());
             m_idCamara = 0;
             m_codigoCamara = 0;
             m_descricaoCamara.clear();
@@ -98,8 +95,7 @@ qint64 AddressingSession::selectAddress(qint64 busca)
         m_idEndereco = address->id;
         m_descricaoEndereco = address->descricao;
     } else {
-        m_messages.messageBox(StandardDialogs::Icon::Information,
-                              AddressingSession::tr("Endereço inválido ou não cadastrado!"));
+        m_messages.messageBox(StandardDialogs::Icon::Information, ChamberSelection::addressNotFoundMessage());
         m_idEndereco = 0;
         m_descricaoEndereco = QStringLiteral("-");
         shown = 0;
