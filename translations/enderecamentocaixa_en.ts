@@ -67,14 +67,6 @@
 <context>
     <name>Addressing::AddressingSession</name>
     <message>
-        <source>Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!</source>
-        <translation>Attention! Chamber not found or not of the logged-on company. Please check!</translation>
-    </message>
-    <message>
-        <source>Endereço inválido ou não cadastrado!</source>
-        <translation>Invalid or unknown location!</translation>
-    </message>
-    <message>
         <source>Atenção! Câmara Destino não informada!</source>
         <translation>Attention! No destination chamber entered!</translation>
     </message>
@@ -137,6 +129,17 @@
     <message>
         <source>Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: elas continuam onde estão.</source>
         <translation>Attention! Boxes %1 were moved after the readings and cannot be undone: they stay where they are.</translation>
+    </message>
+</context>
+<context>
+    <name>Addressing::ChamberSelection</name>
+    <message>
+        <source>Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!</source>
+        <translation>Attention! Chamber not found or not of the logged-on company. Please check!</translation>
+    </message>
+    <message>
+        <source>Endereço inválido ou não cadastrado!</source>
+        <translation>Invalid or unknown location!</translation>
     </message>
 </context>
 <context>
@@ -342,6 +345,86 @@
     <message>
         <source>Leiaute &quot;%1&quot;: o código da fábrica (posições %2 a %3) sobrepõe o número da caixa (posições %4 a %5)</source>
         <translation>Layout &quot;%1&quot;: the plant code (positions %2 to %3) overlaps the box number (positions %4 to %5)</translation>
+    </message>
+    <message>
+        <source>Câmara e endereço em números</source>
+        <translation>Chamber and location as numbers</translation>
+    </message>
+    <message>
+        <source>Câmara cadastrada</source>
+        <translation>Chamber known</translation>
+    </message>
+    <message>
+        <source>Câmara ativa</source>
+        <translation>Chamber active</translation>
+    </message>
+    <message>
+        <source>Câmara da empresa conectada</source>
+        <translation>Chamber of the logged-on company</translation>
+    </message>
+    <message>
+        <source>Endereço ativo na câmara</source>
+        <translation>Location active in the chamber</translation>
+    </message>
+    <message>
+        <source>Endereço não bloqueado</source>
+        <translation>Location not blocked</translation>
+    </message>
+    <message>
+        <source>Escolheria: %1, sem endereço</source>
+        <translation>Would choose: %1, no location</translation>
+    </message>
+    <message>
+        <source>Escolheria: %1 / endereço %2</source>
+        <translation>Would choose: %1 / location %2</translation>
+    </message>
+    <message>
+        <source>%1: posição %2, %3 dígitos, corte &quot;%4&quot; (%5)</source>
+        <translation>%1: position %2, %3 digits, cut &quot;%4&quot; (%5)</translation>
+    </message>
+    <message>
+        <source>código %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>não é um número</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>Etiqueta de endereço: leiaute &quot;%1&quot; (%2 caracteres, prefixo &quot;%3&quot;)</source>
+        <translation>Location label: layout &quot;%1&quot; (%2 characters, prefix &quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>Câmara</source>
+        <translation>Chamber</translation>
+    </message>
+    <message>
+        <source>Endereço: nenhum no leiaute, a câmara sozinha</source>
+        <translation>Location: none in the layout, the chamber alone</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>, a câmara sozinha</source>
+        <translation>, the chamber alone</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: a câmara e o endereço ficam como estão</source>
+        <translation>After the refusal: chamber and location stay as they are</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: nenhuma câmara escolhida</source>
+        <translation>After the refusal: no chamber chosen</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: %1, sem endereço</source>
+        <translation>After the refusal: %1, no location</translation>
+    </message>
+    <message>
+        <source>Escolheria: </source>
+        <translation>Would choose: </translation>
     </message>
 </context>
 <context>

@@ -67,14 +67,6 @@
 <context>
     <name>Addressing::AddressingSession</name>
     <message>
-        <source>Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!</source>
-        <translation>¡Atención! Cámara no encontrada o no pertenece a la empresa conectada. ¡Verifique, por favor!</translation>
-    </message>
-    <message>
-        <source>Endereço inválido ou não cadastrado!</source>
-        <translation>¡Ubicación inválida o no registrada!</translation>
-    </message>
-    <message>
         <source>Atenção! Câmara Destino não informada!</source>
         <translation>¡Atención! ¡Falta la cámara destino!</translation>
     </message>
@@ -137,6 +129,17 @@
     <message>
         <source>Atenção! As caixas %1 foram movidas depois das leituras e não podem ser desfeitas: elas continuam onde estão.</source>
         <translation>¡Atención! Las cajas %1 se movieron después de las lecturas y no se pueden deshacer: siguen donde están.</translation>
+    </message>
+</context>
+<context>
+    <name>Addressing::ChamberSelection</name>
+    <message>
+        <source>Atenção! Câmara não encontrada ou não pertence a Empresa conectada. Por favor, verifique!</source>
+        <translation>¡Atención! Cámara no encontrada o no pertenece a la empresa conectada. ¡Verifique, por favor!</translation>
+    </message>
+    <message>
+        <source>Endereço inválido ou não cadastrado!</source>
+        <translation>¡Ubicación inválida o no registrada!</translation>
     </message>
 </context>
 <context>
@@ -342,6 +345,86 @@
     <message>
         <source>Leiaute &quot;%1&quot;: o código da fábrica (posições %2 a %3) sobrepõe o número da caixa (posições %4 a %5)</source>
         <translation>Formato &quot;%1&quot;: el código de la planta (posiciones %2 a %3) se superpone al número de caja (posiciones %4 a %5)</translation>
+    </message>
+    <message>
+        <source>Câmara e endereço em números</source>
+        <translation>Cámara y ubicación en números</translation>
+    </message>
+    <message>
+        <source>Câmara cadastrada</source>
+        <translation>Cámara registrada</translation>
+    </message>
+    <message>
+        <source>Câmara ativa</source>
+        <translation>Cámara activa</translation>
+    </message>
+    <message>
+        <source>Câmara da empresa conectada</source>
+        <translation>Cámara de la empresa conectada</translation>
+    </message>
+    <message>
+        <source>Endereço ativo na câmara</source>
+        <translation>Ubicación activa en la cámara</translation>
+    </message>
+    <message>
+        <source>Endereço não bloqueado</source>
+        <translation>Ubicación no bloqueada</translation>
+    </message>
+    <message>
+        <source>Escolheria: %1, sem endereço</source>
+        <translation>Elegiría: %1, sin ubicación</translation>
+    </message>
+    <message>
+        <source>Escolheria: %1 / endereço %2</source>
+        <translation>Elegiría: %1 / ubicación %2</translation>
+    </message>
+    <message>
+        <source>%1: posição %2, %3 dígitos, corte &quot;%4&quot; (%5)</source>
+        <translation>%1: posición %2, %3 dígitos, corte &quot;%4&quot; (%5)</translation>
+    </message>
+    <message>
+        <source>código %1</source>
+        <translation>código %1</translation>
+    </message>
+    <message>
+        <source>não é um número</source>
+        <translation>no es un número</translation>
+    </message>
+    <message>
+        <source>Etiqueta de endereço: leiaute &quot;%1&quot; (%2 caracteres, prefixo &quot;%3&quot;)</source>
+        <translation>Etiqueta de ubicación: formato &quot;%1&quot; (%2 caracteres, prefijo &quot;%3&quot;)</translation>
+    </message>
+    <message>
+        <source>Câmara</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Endereço: nenhum no leiaute, a câmara sozinha</source>
+        <translation>Ubicación: ninguna en el formato, solo la cámara</translation>
+    </message>
+    <message>
+        <source>Endereço</source>
+        <translation>Ubicación</translation>
+    </message>
+    <message>
+        <source>, a câmara sozinha</source>
+        <translation>, solo la cámara</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: a câmara e o endereço ficam como estão</source>
+        <translation>Tras el rechazo: la cámara y la ubicación quedan como están</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: nenhuma câmara escolhida</source>
+        <translation>Tras el rechazo: ninguna cámara elegida</translation>
+    </message>
+    <message>
+        <source>Depois da recusa: %1, sem endereço</source>
+        <translation>Tras el rechazo: %1, sin ubicación</translation>
+    </message>
+    <message>
+        <source>Escolheria: </source>
+        <translation>Elegiría: </translation>
     </message>
 </context>
 <context>

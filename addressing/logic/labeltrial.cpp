@@ -334,10 +334,10 @@ QStringList layoutClashes()
         Query q;
         q.setSql(QStringList{
             QStringLiteral("SELECT p.id_parametro_codigo_barras, p.descricao, p.campo_chave,"),
-            LabelTrial::tr("       i.coluna_relacionada, i.posicao, i.qtd_digitos"),
+            QStringLiteral("       i.coluna_relacionada, i.posicao, i.qtd_digitos"),
             QStringLiteral("  FROM torvi_pcp.parametro_codigo_barras p"),
-            LabelTrial::tr("       LEFT JOIN torvi_pcp.item_parametro_codigo_barras i"),
-            LabelTrial::tr("              ON i.id_parametro_codigo_barras = p.id_parametro_codigo_barras"),
+            QStringLiteral("       LEFT JOIN torvi_pcp.item_parametro_codigo_barras i"),
+            QStringLiteral("              ON i.id_parametro_codigo_barras = p.id_parametro_codigo_barras"),
             QStringLiteral(" ORDER BY p.campo_chave, p.id_parametro_codigo_barras, i.posicao"),
         });
         q.open();

@@ -1074,9 +1074,9 @@ void TF_EnderecamentoCaixaPrivate::b_configurarClick()
     }
     // What the operator chose holds for this session, saved or not.
     if (!reader->open(settings))
-        messages.messageBox(StandardDialogs::Icon::Error,
-                            tr("Não foi possível abrir a porta de comunicação: ") + settings.portName
-                                + QLatin1Char('\n') + reader->failureReason());
+        messages.messageBox(StandardDialogs::Icon::Error, tr("Não foi possível abrir a porta de comunicação: ")
+                                                              + settings.portName + QLatin1Char('\n')
+                                                              + reader->failureReason());
 }
 
 void TF_EnderecamentoCaixaPrivate::ckbManualClick()
