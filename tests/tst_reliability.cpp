@@ -1,13 +1,19 @@
 // The host program under faults and load, on a demo plant built once per run:
 // killed at random moments while it writes, two of them reading the same boxes,
 // a scanner's rhythm while the list reloads, and what a session leaves on disk.
+// On a PostgreSQL server the same, but for what is about the embedded file itself (its
+// log, its index, its rights): a killed host leaves nothing half written there either.
 // Sizes are bounded for CTest; docs/reliability.md gives the long runs
 // (RELIABILITY_ROUNDS, RELIABILITY_LABELS, RELIABILITY_CONTENTION_SECONDS, RELIABILITY_SECONDS).
 #include "erpdb/collectorsamples.h"
+#include "erpdb/demoplant.h"
 #include "support/erpfile.h"
+#include "support/erptables.h"
+#include "support/erptestdatabase.h"
 #include "support/hostenvironment.h"
 
 #include <QDirIterator>
+#include <QSqlQuery>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -32,9 +38,11 @@ int setting(const char *name, int bounded)
 }
 
 // The demo users' password and the role's, as this run sets them: texts that occur
-// nowhere else, so that finding one on disk or in the output is a leak.
+// nowhere else, so that finding one on disk or in the output is a leak. On the server the
+// role's is the one the tests' template database was built with.
 const QString kUserPassword = QStringLiteral("Usr7pQ2xVb9LmSenha");
-const QString kRolePassword = QStringLiteral("PAPEL8ZtK4wR1nNj6Hc");
+const QString kRolePassword =
+    ErpTestDatabase::onServer() ? ErpTestDatabase::rolePassword() : QStringLiteral("PAPEL8ZtK4wR1nNj6Hc");
 
 // A host process of the test: started, watched line by line, killed or waited for.
 class HostRun
@@ -162,6 +170,29 @@ QStringList heldStagingLocks(const QString &dbFolder)
     return held;
 }
 
+// On the server the staging tables' locks are advisory locks of sessions: none may be
+// left once the host is gone. The server ends a killed client's session when it next
+// reads from it: those still ending are waited for first.
+QStringList heldServerLocks(const ErpFile &erp)
+{
+    const QString others = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                          "AND pid <> pg_backend_pid()");
+    while (erp.column(others).value(0) != QLatin1String("0"))
+        QThread::msleep(20);
+    return erp.column(QStringLiteral("SELECT objid FROM pg_locks l JOIN pg_database d ON d.oid = l.database "
+                                     "WHERE l.locktype = 'advisory' AND d.datname = current_database()"));
+}
+
+// The staging tables an import left (TMP_…), by name.
+QList<ErpTables::Table> stagingTables(const ErpFile &erp)
+{
+    QList<ErpTables::Table> found;
+    for (const ErpTables::Table &table : ErpTables::all(erp.database()))
+        if (ErpTables::bareName(table).startsWith(QLatin1String("TMP"), Qt::CaseInsensitive))
+            found.append(table);
+    return found;
+}
+
 // A file's rights bind root only through another user: as root, the host runs as
 // nobody on a folder given to nobody.
 QStringList asOrdinaryUser(const QString &folder)
@@ -191,7 +222,9 @@ class tst_Reliability : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
+    void cleanup();
     void killedReadingsLeaveTheDatabaseConsistent();
     void twoWorkstationsOnTheSameBoxes();
     void scannerRhythmWhileTheListReloads();
@@ -243,7 +276,9 @@ private:
 
     QTemporaryDir m_template;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_db;
+    QString m_db; // the embedded database's folder, or the server's database's address
+    // On the server: the plant's database, its users' roles' prefix, and the test's copy.
+    QString m_serverTemplate, m_rolePrefix, m_serverCopy;
     QString m_chamberId;
     QStringList m_addresses; // two codes (BUSCA) of addresses of chamber 1 that take any product
     QStringList m_addressIds;
@@ -256,14 +291,29 @@ private:
 
 void tst_Reliability::initTestCase()
 {
-    // The demo plant, created once: each test works on a copy.
-    const QString db = m_template.filePath(QStringLiteral("db"));
+    // The demo plant, created once: each test works on a copy. On the server the host
+    // never creates one: made here, with the run's passwords.
+    QString db = m_template.filePath(QStringLiteral("db"));
     QVERIFY(QDir().mkpath(m_template.filePath(QStringLiteral("tmp"))));
-    HostRun create(m_template.path(), {"--db", db, "--script", writeFile(m_template.filePath("empty.txt"), "# nothing\n")},
-                   {"TMPDIR=" + m_template.filePath(QStringLiteral("tmp")), "ERPDB_DEMO_PASSWORD=" + kUserPassword,
-                    "TORVI_ROLE_PASSWORD=" + kRolePassword});
-    const int created = create.finish();
-    QVERIFY2(created == 0, qPrintable(create.output()));
+    if (ErpTestDatabase::onServer()) {
+        m_serverTemplate = ErpTestDatabase::serverDatabaseWithoutUsers(&m_rolePrefix);
+        qputenv("ERPDB_DEMO_PASSWORD", kUserPassword.toUtf8());
+        ErpDb::OpenOptions options;
+        options.server = ErpTestDatabase::serverOptions(m_serverTemplate);
+        options.connectionName = QStringLiteral("reliability-plant");
+        options.createIfMissing = false;
+        ErpDb::generateDemoPlant(ErpDb::open(options), ErpDb::PlantSize::demo(), 20240601);
+        ErpDb::close(options.connectionName);
+        qunsetenv("ERPDB_DEMO_PASSWORD");
+        db = ErpDb::serverUrl(options.server);
+    } else {
+        HostRun create(m_template.path(),
+                       {"--db", db, "--script", writeFile(m_template.filePath("empty.txt"), "# nothing\n")},
+                       {"TMPDIR=" + m_template.filePath(QStringLiteral("tmp")), "ERPDB_DEMO_PASSWORD=" + kUserPassword,
+                        "TORVI_ROLE_PASSWORD=" + kRolePassword});
+        const int created = create.finish();
+        QVERIFY2(created == 0, qPrintable(create.output()));
+    }
 
     const ErpFile erp(db);
     QVERIFY(erp.isOpen());
@@ -319,12 +369,30 @@ void tst_Reliability::initTestCase()
     m_twiceBefore = twiceOpen(erp);
 }
 
+void tst_Reliability::cleanupTestCase()
+{
+    if (!m_serverTemplate.isEmpty())
+        ErpTestDatabase::dropServerDatabase(m_serverTemplate, m_rolePrefix);
+}
+
+void tst_Reliability::cleanup()
+{
+    if (!m_serverCopy.isEmpty())
+        ErpTestDatabase::dropServerDatabase(m_serverCopy, QString());
+    m_serverCopy.clear();
+}
+
 void tst_Reliability::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("tmp"))));
+    if (ErpTestDatabase::onServer()) {
+        m_serverCopy = ErpTestDatabase::copyOfServerDatabase(m_serverTemplate);
+        m_db = ErpDb::serverUrl(ErpTestDatabase::serverOptions(m_serverCopy));
+        return;
+    }
     m_db = m_dir->filePath(QStringLiteral("db"));
     QVERIFY(QDir().mkpath(m_db));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("tmp"))));
     QDirIterator files(m_template.filePath(QStringLiteral("db")), QDir::Files);
     while (files.hasNext()) {
         const QString from = files.next();
@@ -341,7 +409,9 @@ QStringList tst_Reliability::twiceOpen(const ErpFile &erp)
 
 QString tst_Reliability::databaseProblem(const ErpFile &erp) const
 {
-    const QStringList integrity = erp.column(QStringLiteral("PRAGMA integrity_check"));
+    // The file's own pages; a server keeps its own.
+    const QStringList integrity =
+        erp.onServer() ? QStringList{QStringLiteral("ok")} : erp.column(QStringLiteral("PRAGMA integrity_check"));
     if (integrity != QStringList{QStringLiteral("ok")})
         return QStringLiteral("integrity_check: ") + integrity.join(u'\n');
     const QStringList twice = twiceOpen(erp);
@@ -524,23 +594,21 @@ tst_Reliability::Scenario tst_Reliability::importScenario(Route route, const QSt
             return QStringLiteral("an import half applied: boxes gained ") + shown.join(QStringLiteral(" or "))
                    + QStringLiteral(" addressings");
         }
-        for (const QString &table :
-             erp.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TMP%'"))) {
-            const QString rows = erp.column("SELECT COUNT(*) FROM \"" + table + "\"").value(0);
+        for (const ErpTables::Table &table : stagingTables(erp)) {
+            const QString rows = erp.column("SELECT COUNT(*) FROM " + table.name).value(0);
             if (rows != QLatin1String("0") && rows.toInt() != boxes.size())
-                return QStringLiteral("staging table %1 left with %2 rows").arg(table, rows);
+                return QStringLiteral("staging table %1 left with %2 rows").arg(table.name, rows);
         }
-        const QStringList held = heldStagingLocks(m_db);
+        const QStringList held = erp.onServer() ? heldServerLocks(erp) : heldStagingLocks(m_db);
         return held.isEmpty() ? QString() : QStringLiteral("staging table locks still held: ") + held.join(u' ');
     };
     s.state = [this, counts, boxes, before](const ErpFile &erp) {
         const QString row = erp.column(counts, values(boxes)).value(0);
         QStringList left{QStringLiteral("imports committed so far: %1")
                              .arg(row.section(u' ', 1, 1).toInt() - before.value(row.section(u' ', 0, 0)))};
-        for (const QString &table :
-             erp.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'TMP%'")))
+        for (const ErpTables::Table &table : stagingTables(erp))
             left << QStringLiteral("staging table %1 left with %2 rows")
-                        .arg(table, erp.column("SELECT COUNT(*) FROM \"" + table + "\"").value(0));
+                        .arg(table.name, erp.column("SELECT COUNT(*) FROM " + table.name).value(0));
         const QStringList files = QDir(m_dir->filePath(QStringLiteral("coletor")))
                                       .entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString &file : files)
@@ -735,6 +803,14 @@ void tst_Reliability::passwordsNeverWrittenInTheClear()
     }();
     for (const QByteArray &form : forms)
         QVERIFY2(!host.output().toUtf8().contains(form), qPrintable(host.output()));
+    // On the server, what the session wrote is rows of its database.
+    const ErpFile erp(m_db);
+    if (erp.onServer())
+        for (const ErpTables::Table &table : ErpTables::all(erp.database())) {
+            const QByteArray rows = ErpTables::rowsText(erp.database(), table);
+            for (const QByteArray &form : forms)
+                QVERIFY2(!rows.contains(form), qPrintable(table.name));
+        }
     int files = 0;
     QDirIterator every(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (every.hasNext()) {
@@ -745,7 +821,8 @@ void tst_Reliability::passwordsNeverWrittenInTheClear()
         for (const QByteArray &form : forms)
             QVERIFY2(!bytes.contains(form), qPrintable(file.fileName()));
     }
-    QVERIFY(files >= 3);
+    // The embedded database's files among them.
+    QVERIFY(files >= (erp.onServer() ? 1 : 3));
 }
 
 void tst_Reliability::programsStartedGetNoSecrets()
@@ -783,7 +860,11 @@ void tst_Reliability::programsStartedGetNoSecrets()
     for (const QString &program : {QStringLiteral("socat"), QStringLiteral("converter")}) {
         const QByteArray environ = contentsOf(recorded + program);
         QVERIFY2(environ.contains("PATH="), qPrintable(program + " left no record"));
-        for (const QString &secret : {kUserPassword, kRolePassword})
+        // On the server also the connection's own password, which libpq takes from PGPASSWORD.
+        QStringList secrets{kUserPassword, kRolePassword};
+        if (ErpTestDatabase::onServer())
+            secrets << ErpTestDatabase::ownerPassword();
+        for (const QString &secret : std::as_const(secrets))
             QVERIFY2(!environ.contains(secret.toUtf8()), qPrintable(program + ":\n" + QString::fromUtf8(environ)));
     }
     const ErpFile erp(m_db);
@@ -812,8 +893,8 @@ void tst_Reliability::aReadingWaitsForAnImport()
     // Staged (committed apart, before the applying's transaction): the applying is under way.
     for (;;) {
         const ErpFile erp(m_db);
-        if (erp.column(QStringLiteral("SELECT COUNT(*) FROM TMP_COLETOR_ENDERECAMENTO")).value(0)
-            == QLatin1String("30000"))
+        const QList<ErpTables::Table> staging = stagingTables(erp);
+        if (!staging.isEmpty() && erp.column("SELECT COUNT(*) FROM " + staging.first().name).value(0) == QLatin1String("30000"))
             break;
         QVERIFY2(!importing.hasEnded(), qPrintable(importing.output()));
         QThread::msleep(20);
@@ -869,9 +950,18 @@ void tst_Reliability::everyCommandEnds()
         lines << QStringLiteral("transferir 1 %1 2 %2").arg(m_transferFrom, m_transferTo);
         // The transfer's rows cannot be written, as on a damaged page.
         const ErpFile erp(m_db);
-        QCOMPARE(erp.column("CREATE TRIGGER damaged BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
-                            "WHEN NEW.OPERACAO = 'T' BEGIN SELECT RAISE(ABORT, 'database disk image is malformed'); END"),
-                 QStringList{});
+        if (erp.onServer()) {
+            QCOMPARE(erp.column("CREATE FUNCTION torvi_pcp.damaged() RETURNS trigger LANGUAGE plpgsql AS "
+                                "$$ BEGIN RAISE EXCEPTION 'database disk image is malformed'; END $$"),
+                     QStringList{});
+            QCOMPARE(erp.column("CREATE TRIGGER damaged BEFORE INSERT ON torvi_pcp.enderecamento_caixa FOR EACH ROW "
+                                "WHEN (NEW.operacao = 'T') EXECUTE FUNCTION torvi_pcp.damaged()"),
+                     QStringList{});
+        } else {
+            QCOMPARE(erp.column("CREATE TRIGGER damaged BEFORE INSERT ON torvi_pcp__ENDERECAMENTO_CAIXA "
+                                "WHEN NEW.OPERACAO = 'T' BEGIN SELECT RAISE(ABORT, 'database disk image is malformed'); END"),
+                     QStringList{});
+        }
     }
     if (kind == QLatin1String("folder")) {
         const QString folder = m_dir->filePath(QStringLiteral("coletor"));
@@ -921,6 +1011,9 @@ void tst_Reliability::filesBesideTheDatabase_data()
 
 void tst_Reliability::filesBesideTheDatabase()
 {
+    // A server's readings a killed session committed stay: killedReadingsLeaveTheDatabaseConsistent.
+    if (TestEngine::isPostgresql())
+        QSKIP("about the embedded database's file");
     QFETCH(QString, beside);
     QFETCH(int, exitCode);
     QFETCH(QString, said);
