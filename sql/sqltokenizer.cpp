@@ -168,4 +168,16 @@ int nextSignificant(const Tokens &tokens, int from)
     return from;
 }
 
+DottedName dottedName(const Tokens &tokens, int from)
+{
+    DottedName name{{tokens[from].text}, tokens[from].kind == TokenKind::QuotedName, from + 1};
+    const int n = int(tokens.size());
+    while (name.end + 1 < n && tokens[name.end].isPunct(QLatin1StringView(".")) && tokens[name.end + 1].isName()) {
+        name.names.append(tokens[name.end + 1].text);
+        name.quoted = name.quoted || tokens[name.end + 1].kind == TokenKind::QuotedName;
+        name.end += 2;
+    }
+    return name;
+}
+
 } // namespace Platform::Sql

@@ -44,6 +44,15 @@ int nextSignificant(const Tokens &tokens, int from);
 // The text back, parameters written as :name.
 QString join(const Tokens &tokens);
 
+// A name and the names dotted after it ("schema.package.routine"), from tokens[from].
+struct DottedName
+{
+    QStringList names; // as written
+    bool quoted = false; // any of them quoted
+    int end = 0;         // the token after the last name
+};
+DottedName dottedName(const Tokens &tokens, int from);
+
 // The distinct parameter names in order of first appearance (case kept as first written).
 QStringList parameterNames(const Tokens &tokens);
 

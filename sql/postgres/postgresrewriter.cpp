@@ -239,14 +239,10 @@ public:
                 ++i;
                 continue;
             }
-            QStringList parts{t.text};
-            bool quoted = t.kind == TokenKind::QuotedName;
-            int j = i + 1;
-            while (j + 1 < n && tokens[j].isPunct(QLatin1StringView(".")) && tokens[j + 1].isName()) {
-                parts.append(tokens[j + 1].text);
-                quoted = quoted || tokens[j + 1].kind == TokenKind::QuotedName;
-                j += 2;
-            }
+            const DottedName dotted = dottedName(tokens, i);
+            const QStringList &names = dotted.names;
+            const bool quoted = dotted.quoted;
+            const int j = dotted.end;
             const int nextIndex = nextSignificant(tokens, j);
             const Token *next = nextIndex < n ? &tokens[nextIndex] : nullptr;
             const bool callFollows = next && next->isPunct(QLatin1StringView("("));
@@ -266,8 +262,8 @@ public:
                 }
                 continue;
             }
-            if (parts.size() == 1) {
-                const QString &w = parts.first();
+            if (names.size() == 1) {
+                const QString &w = names.first();
                 const QString type = columnType(t);
                 const bool emptyCall = callFollows && nextIndex + 1 < n && tokens[nextIndex + 1].isPunct(QLatin1StringView(")"));
                 if (!callFollows && scope.variables.contains(w.toUpper())) {
@@ -305,10 +301,10 @@ public:
                 }
                 continue;
             }
-            const QString last = parts.last();
+            const QString last = names.last();
             if (last.compare(QLatin1StringView("NEXTVAL"), Qt::CaseInsensitive) == 0
                 || last.compare(QLatin1StringView("CURRVAL"), Qt::CaseInsensitive) == 0) {
-                const QString sequence = parts.mid(0, parts.size() - 1).join(u'.');
+                const QString sequence = names.mid(0, names.size() - 1).join(u'.');
                 // One row takes one value of a sequence: its first reference draws it
                 // (also a CURRVAL before the NEXTVAL), the others repeat it.
                 const QString key = sequence.toUpper();
@@ -319,23 +315,23 @@ public:
                 out.append(word(QStringLiteral("ora.") + function + u'(' + quoteLiteral(sequence.toLower()) + u')'));
                 continue;
             }
-            if (parts.size() == 2 && scope.loopRows.contains(parts.first(), Qt::CaseInsensitive)) {
+            if (names.size() == 2 && scope.loopRows.contains(names.first(), Qt::CaseInsensitive)) {
                 out.append(Token{TokenKind::Punct, QStringLiteral("?")});
-                result.placeholders.append(parts.first() + u'.' + parts.last());
+                result.placeholders.append(names.first() + u'.' + names.last());
                 continue;
             }
-            if (parts.size() == 3
-                && (callFollows || !m_tables.contains((parts[0] + u'.' + parts[1]).toLower()))) {
+            if (names.size() == 3
+                && (callFollows || !m_tables.contains((names[0] + u'.' + names[1]).toLower()))) {
                 // A package's function; the server calls one without arguments without parentheses.
-                out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2]
+                out.append(word(names[0] + u'.' + names[1] + QStringLiteral("__") + names[2]
                                 + (callFollows ? QString() : QStringLiteral("()"))));
                 continue;
             }
             // A package's function without arguments (TORVI.PKG_TORVI.Get_Empresa), not a
             // table's column: Oracle calls it without parentheses.
-            if (parts.size() == 3 && (parts[1].startsWith(QLatin1StringView("PKG_"), Qt::CaseInsensitive)
-                                      || parts[1].startsWith(QLatin1StringView("DBMS_"), Qt::CaseInsensitive))) {
-                out.append(word(parts[0] + u'.' + parts[1] + QStringLiteral("__") + parts[2] + QStringLiteral("()")));
+            if (names.size() == 3 && (names[1].startsWith(QLatin1StringView("PKG_"), Qt::CaseInsensitive)
+                                      || names[1].startsWith(QLatin1StringView("DBMS_"), Qt::CaseInsensitive))) {
+                out.append(word(names[0] + u'.' + names[1] + QStringLiteral("__") + names[2] + QStringLiteral("()")));
                 continue;
             }
             out += tokens.mid(start, j - start);
@@ -434,13 +430,13 @@ private:
         for (int i = 2; i < tokens.size(); ++i) {
             if (!tokens[i].isWord(QLatin1StringView("NEXTVAL")) || !tokens[i - 1].isPunct(QLatin1StringView(".")))
                 continue;
-            QStringList parts;
+            QStringList names;
             for (int j = i - 2; j >= 0 && tokens[j].isName(); j -= 2) {
-                parts.prepend(tokens[j].text);
+                names.prepend(tokens[j].text);
                 if (j < 1 || !tokens[j - 1].isPunct(QLatin1StringView(".")))
                     break;
             }
-            sequences.insert(parts.join(u'.').toUpper());
+            sequences.insert(names.join(u'.').toUpper());
         }
         return sequences;
     }

@@ -129,14 +129,10 @@ public:
                 ++i;
                 continue;
             }
-            QStringList parts{t.text};
-            bool quoted = t.kind == TokenKind::QuotedName;
-            int j = i + 1;
-            while (j + 1 < n && tokens[j].isPunct(QLatin1StringView(".")) && tokens[j + 1].isName()) {
-                parts.append(tokens[j + 1].text);
-                quoted = quoted || tokens[j + 1].kind == TokenKind::QuotedName;
-                j += 2;
-            }
+            const DottedName dotted = dottedName(tokens, i);
+            const QStringList &parts = dotted.names;
+            const bool quoted = dotted.quoted;
+            const int j = dotted.end;
             const int nextIndex = nextSignificant(tokens, j);
             const Token *next = nextIndex < n ? &tokens[nextIndex] : nullptr;
             const bool callFollows = next && next->isPunct(QLatin1StringView("("));
