@@ -47,19 +47,13 @@ private slots:
     void endedBySignalLeavesNoPrivateFolder();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
+    using Run = HostOutcome;
     // The demo plant's users log on with their demo passwords unless told otherwise.
     Run runHost(const QTemporaryDir &dir, const QStringList &arguments, const QStringList &environment = {},
                 bool demoPassword = true);
     // Started without waiting; finishHost waits for it and reads what it said.
     std::unique_ptr<QProcess> startHost(const QTemporaryDir &dir, const QStringList &arguments,
                                         const QStringList &environment = {}, bool demoPassword = true);
-    static Run finishHost(QProcess &host);
     static QString writeScript(const QTemporaryDir &dir, const QString &text);
 };
 
@@ -119,20 +113,6 @@ std::unique_ptr<QProcess> tst_Host::startHost(const QTemporaryDir &dir, const QS
     host->start(QStringLiteral(HOST_PROGRAM),
                 demoPassword ? QStringList{QStringLiteral("--demo-password")} + arguments : arguments);
     return host;
-}
-
-tst_Host::Run tst_Host::finishHost(QProcess &host)
-{
-    Run run;
-    if (!host.waitForStarted() || !host.waitForFinished(180000)) {
-        host.kill();
-        run.err = QStringLiteral("the host did not run to its end");
-        return run;
-    }
-    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
-    run.out = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(host.readAllStandardError());
-    return run;
 }
 
 void tst_Host::offscreenRunReportsEachStep()

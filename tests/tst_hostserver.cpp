@@ -40,15 +40,9 @@ private slots:
     void siteDatabaseFromTheSchemaAlone();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QStringList out;
-        QString err;
-    };
+    using Run = HostOutcome;
     std::unique_ptr<QProcess> startHost(const QString &folder, const QStringList &arguments,
                                         const QStringList &environment = {});
-    static Run finishHost(QProcess &host);
     QString writeFile(const QString &name, const QString &text);
     QStringList onServer(const QString &sql);
 
@@ -130,20 +124,6 @@ std::unique_ptr<QProcess> tst_HostServer::startHost(const QString &folder, const
     host->setProcessEnvironment(hostEnvironment(folder, QStringList{"PGPASSFILE=" + m_passFile} + environment));
     host->start(QStringLiteral(HOST_PROGRAM), QStringList{QStringLiteral("--demo-password")} + arguments);
     return host;
-}
-
-tst_HostServer::Run tst_HostServer::finishHost(QProcess &host)
-{
-    Run run;
-    if (!host.waitForStarted() || !host.waitForFinished(180000)) {
-        host.kill();
-        run.err = QStringLiteral("the host did not run to its end");
-        return run;
-    }
-    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
-    run.out = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(host.readAllStandardError());
-    return run;
 }
 
 void tst_HostServer::initTestCase()

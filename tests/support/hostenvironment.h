@@ -5,6 +5,7 @@
 // the test's folder. Extra "NAME=value" pairs come last.
 
 #include <QDir>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -20,4 +21,27 @@ inline QProcessEnvironment hostEnvironment(const QString &folder, const QStringL
     for (const QString &pair : extra)
         env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     return env;
+}
+
+// What a host run said and how it ended.
+struct HostOutcome
+{
+    int exitCode = -1; // -2 when it crashed
+    QStringList out;
+    QString err;
+};
+
+// Waits for a host started by the test (three minutes at most) and reads what it said.
+inline HostOutcome finishHost(QProcess &host)
+{
+    HostOutcome run;
+    if (!host.waitForStarted() || !host.waitForFinished(180000)) {
+        host.kill();
+        run.err = QStringLiteral("the host did not run to its end");
+        return run;
+    }
+    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -2;
+    run.out = QString::fromUtf8(host.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(host.readAllStandardError());
+    return run;
 }
